@@ -1,0 +1,454 @@
+#include "host/db/DataBase.h"
+
+#include <boost/crc.hpp>
+#include <fstream>
+#include <iterator>
+
+#include "host/db/IPMStream.h"
+#include "host/object/ClassRegistry.h"
+#include "host/object/HostBoss.h"
+#include "host/object/PlugIn.h"
+
+namespace {
+constexpr uint8 kMagic[4] = {'Z', 'D', 'O', 'C'};
+constexpr int32 kHostFormatVersion = 1;
+// Bounds that keep a damaged header from asking for absurd allocations.
+constexpr int32 kMaxPlugIns = 1024;
+}  // namespace
+
+IPMUnknown* HostInstantiate(IDataBase* db, UID uid, PMIID interfaceID) {
+  if (db == nullptr || uid == kInvalidUID) return nullptr;
+  return db->Instantiate(uid, interfaceID);
+}
+
+bool16 UIDRef::ExistsInDB() const { return mDataBase != nullptr && mDataBase->IsValidUID(mUID); }
+
+const UIDRef UIDRef::gNull;
+
+std::unique_ptr<DataBase> DataBase::New(ClassID rootClass, const std::string& name) {
+  std::unique_ptr<DataBase> db(new DataBase());
+  db->mName = name;
+  db->mClasses[kRootUID] = rootClass;
+  db->mNextUID = 2;
+  return db;
+}
+
+DataBase::~DataBase() {
+  // Detach first so that implementations going away mark nothing dirty.
+  std::map<UID, HostBoss*> bosses;
+  bosses.swap(mBosses);
+  for (auto& entry : bosses) entry.second->Detach();
+  for (auto& entry : bosses) entry.second->Release();
+}
+
+HostBoss* DataBase::FindBoss(UID uid) const {
+  auto found = mBosses.find(uid);
+  return found == mBosses.end() ? nullptr : found->second;
+}
+
+HostBoss* DataBase::MakeBoss(UID uid, ClassID classID) {
+  HostBoss* boss = FindBoss(uid);
+  if (boss != nullptr) return boss;
+  boss = new HostBoss(classID, this, uid);
+  boss->AddRef();  // the database's reference
+  mBosses[uid] = boss;
+  return boss;
+}
+
+UID DataBase::NewUID(ClassID classID) {
+  if (!ClassRegistry::Instance().IsDefined(classID)) return kInvalidUID;
+  const UID uid(mNextUID++);
+  mClasses[uid] = classID;
+  Action action{Action::kRemoveObject, uid, classID, kInvalidImpl, {}, {}};
+  Record(std::move(action));
+  return uid;
+}
+
+ClassID DataBase::GetClass(UID uid) const {
+  auto found = mClasses.find(uid);
+  return found == mClasses.end() ? kInvalidClass : found->second;
+}
+
+IPMUnknown* DataBase::Instantiate(UID uid, PMIID interfaceID) {
+  auto found = mClasses.find(uid);
+  if (found == mClasses.end()) return nullptr;
+  return MakeBoss(uid, found->second)->QueryInterface(interfaceID);
+}
+
+std::vector<UID> DataBase::GetObjectUIDs() const {
+  std::vector<UID> uids;
+  uids.reserve(mClasses.size());
+  for (const auto& entry : mClasses) uids.push_back(entry.first);
+  return uids;
+}
+
+std::map<ImplementationID, std::vector<uint8>> DataBase::CaptureObject(HostBoss* boss) {
+  std::map<ImplementationID, std::vector<uint8>> data;
+  for (ImplementationID id : boss->GetPersistentImplementations()) {
+    MemoryStream stream;
+    boss->ReadWriteImplementation(id, &stream);
+    data[id] = stream.TakeBytes();
+  }
+  return data;
+}
+
+namespace {
+// A writing stream that only notes the objects an implementation owns.
+class OwnedObjectCollector : public MemoryStream {
+ public:
+  void XferObject(UID& value) override {
+    if (value != kInvalidUID) mOwned.push_back(value);
+  }
+  std::vector<UID> mOwned;
+};
+}  // namespace
+
+void DataBase::CollectOwned(UID uid, std::vector<UID>* into, std::set<UID>* seen) {
+  if (!seen->insert(uid).second || GetClass(uid) == kInvalidClass) return;
+  HostBoss* boss = MakeBoss(uid, GetClass(uid));
+  boss->AddRef();
+  for (ImplementationID id : boss->GetPersistentImplementations()) {
+    OwnedObjectCollector collector;
+    boss->ReadWriteImplementation(id, &collector);
+    for (UID owned : collector.mOwned) CollectOwned(owned, into, seen);
+  }
+  boss->Release();
+  into->push_back(uid);
+}
+
+bool16 DataBase::DeleteUID(UID uid) {
+  if (uid == kRootUID || GetClass(uid) == kInvalidClass) return kFalse;
+  std::vector<UID> doomed;  // owned objects first, the owner last
+  std::set<UID> seen;
+  CollectOwned(uid, &doomed, &seen);
+  for (UID victim : doomed) {
+    HostBoss* boss = MakeBoss(victim, GetClass(victim));
+    Action action{Action::kRestoreObject, victim, GetClass(victim), kInvalidImpl, CaptureObject(boss), {}};
+    RemoveObject(victim);
+    Record(std::move(action));
+  }
+  return kTrue;
+}
+
+void DataBase::RemoveObject(UID uid) {
+  mClasses.erase(uid);
+  auto found = mBosses.find(uid);
+  if (found == mBosses.end()) return;
+  HostBoss* boss = found->second;
+  mBosses.erase(found);
+  boss->Detach();
+  boss->Release();
+}
+
+void DataBase::PreDirty(const HostBoss* boss, ImplementationID id) {
+  if (mApplying) return;
+  mModified = kTrue;
+  if (!mDirtied.back().insert({boss->GetUID(), id}).second) return;
+  MemoryStream stream;
+  boss->ReadWriteImplementation(id, &stream);
+  Action action{Action::kSetData, boss->GetUID(), boss->GetClass(), id, {}, stream.TakeBytes()};
+  Record(std::move(action));
+}
+
+void DataBase::Record(Action action) {
+  if (mApplying) return;
+  mModified = kTrue;
+  mRedo.clear();
+  if (mMarks.empty()) {
+    mLoose.actions.push_back(std::move(action));
+  } else {
+    mOpen.actions.push_back(std::move(action));
+  }
+}
+
+DataBase::Action DataBase::Apply(const Action& action) {
+  switch (action.kind) {
+    case Action::kRemoveObject: {
+      Action inverse{Action::kRestoreObject, action.uid, GetClass(action.uid), kInvalidImpl, {}, {}};
+      if (HostBoss* boss = MakeBoss(action.uid, GetClass(action.uid))) inverse.data = CaptureObject(boss);
+      RemoveObject(action.uid);
+      return inverse;
+    }
+    case Action::kRestoreObject: {
+      mClasses[action.uid] = action.classID;
+      HostBoss* boss = MakeBoss(action.uid, action.classID);
+      for (const auto& entry : action.data) boss->SetStoredData(entry.first, entry.second);
+      return Action{Action::kRemoveObject, action.uid, action.classID, kInvalidImpl, {}, {}};
+    }
+    case Action::kSetData: {
+      Action inverse{Action::kSetData, action.uid, action.classID, action.implementation, {}, {}};
+      HostBoss* boss = FindBoss(action.uid);
+      if (boss == nullptr && GetClass(action.uid) != kInvalidClass) boss = MakeBoss(action.uid, GetClass(action.uid));
+      if (boss == nullptr) return inverse;
+      MemoryStream current;
+      boss->ReadWriteImplementation(action.implementation, &current);
+      inverse.bytes = current.TakeBytes();
+      if (boss->HasImplementation(action.implementation)) {
+        MemoryStream old(action.bytes);
+        boss->ReadWriteImplementation(action.implementation, &old);
+      } else {
+        boss->SetStoredData(action.implementation, action.bytes);
+      }
+      return inverse;
+    }
+  }
+  return action;
+}
+
+DataBase::Step DataBase::ApplyStep(const Step& step) {
+  Step inverse;
+  inverse.name = step.name;
+  inverse.mergeWithPrevious = step.mergeWithPrevious;
+  mApplying = true;
+  for (auto it = step.actions.rbegin(); it != step.actions.rend(); ++it) inverse.actions.push_back(Apply(*it));
+  mApplying = false;
+  mModified = kTrue;
+  return inverse;
+}
+
+void DataBase::CloseLooseStep() {
+  if (mLoose.actions.empty()) return;
+  mLoose.name = "Change";
+  mUndo.push_back(std::move(mLoose));
+  mLoose = Step();
+  mDirtied.back().clear();
+}
+
+void DataBase::BeginTransaction(const std::string& name) {
+  if (mMarks.empty()) {
+    CloseLooseStep();
+    mOpen = Step();
+    mOpen.name = name;
+  }
+  mMarks.push_back(mOpen.actions.size());
+  mDirtied.emplace_back();
+}
+
+void DataBase::EndTransaction() {
+  if (mMarks.empty()) return;
+  mMarks.pop_back();
+  std::set<std::pair<UID, ImplementationID>> level = std::move(mDirtied.back());
+  mDirtied.pop_back();
+  if (!mMarks.empty()) {
+    mDirtied.back().insert(level.begin(), level.end());
+    return;
+  }
+  if (!mOpen.actions.empty()) mUndo.push_back(std::move(mOpen));
+  mOpen = Step();
+}
+
+void DataBase::AbortTransaction() {
+  if (mMarks.empty()) return;
+  const size_t mark = mMarks.back();
+  Step tail;
+  tail.actions.assign(std::make_move_iterator(mOpen.actions.begin() + static_cast<std::ptrdiff_t>(mark)),
+                      std::make_move_iterator(mOpen.actions.end()));
+  mOpen.actions.resize(mark);
+  ApplyStep(tail);
+  mDirtied.back().clear();
+  EndTransaction();
+}
+
+void DataBase::MergeLastStepWithPrevious() {
+  if (!mUndo.empty()) mUndo.back().mergeWithPrevious = true;
+}
+
+bool16 DataBase::Undo() {
+  if (!mMarks.empty()) return kFalse;
+  CloseLooseStep();
+  if (mUndo.empty()) return kFalse;
+  bool more = true;
+  while (more && !mUndo.empty()) {
+    Step step = std::move(mUndo.back());
+    mUndo.pop_back();
+    more = step.mergeWithPrevious;
+    mRedo.push_back(ApplyStep(step));
+  }
+  return kTrue;
+}
+
+bool16 DataBase::Redo() {
+  if (!mMarks.empty() || mRedo.empty()) return kFalse;
+  // A merged step came back with the one before it: redo them together, the earlier one first.
+  do {
+    Step step = std::move(mRedo.back());
+    mRedo.pop_back();
+    mUndo.push_back(ApplyStep(step));
+  } while (!mRedo.empty() && mRedo.back().mergeWithPrevious);
+  return kTrue;
+}
+
+std::string DataBase::GetUndoName() const {
+  if (!mLoose.actions.empty()) return "Change";
+  return mUndo.empty() ? std::string() : mUndo.back().name;
+}
+
+void DataBase::ClearUndo() {
+  mUndo.clear();
+  mRedo.clear();
+  mLoose = Step();
+}
+
+void DataBase::GetPlugInDataVersion(uint32 plugInID, int32* major, int32* minor) const {
+  std::pair<int32, int32> version(0, 0);
+  if (mOpened) {
+    auto found = mFileVersions.find(plugInID);
+    if (found != mFileVersions.end()) version = found->second;
+  } else {
+    const auto& loaded = PlugInRegistry::Instance().GetVersions();
+    auto found = loaded.find(plugInID);
+    if (found != loaded.end()) version = found->second;
+  }
+  if (major != nullptr) *major = version.first;
+  if (minor != nullptr) *minor = version.second;
+}
+
+std::vector<uint8> DataBase::SaveToBytes() {
+  MemoryStream out;
+  uint8 magic[4] = {kMagic[0], kMagic[1], kMagic[2], kMagic[3]};
+  out.XferBytes(magic, 4);
+  int32 format = kHostFormatVersion;
+  out.XferInt32(format);
+  std::map<uint32, std::pair<int32, int32>> versions = PlugInRegistry::Instance().GetVersions();
+  int32 plugIns = static_cast<int32>(versions.size());
+  out.XferInt32(plugIns);
+  for (auto& entry : versions) {
+    int32 id = static_cast<int32>(entry.first);
+    out.XferInt32(id);
+    out.XferInt32(entry.second.first);
+    out.XferInt32(entry.second.second);
+  }
+  int32 objects = static_cast<int32>(mClasses.size());
+  out.XferInt32(objects);
+  for (const auto& entry : mClasses) {
+    int32 uid = static_cast<int32>(entry.first.Get());
+    int32 classID = static_cast<int32>(entry.second.Get());
+    out.XferInt32(uid);
+    out.XferInt32(classID);
+    HostBoss* boss = MakeBoss(entry.first, entry.second);
+    std::map<ImplementationID, std::vector<uint8>> data = CaptureObject(boss);
+    int32 count = static_cast<int32>(data.size());
+    out.XferInt32(count);
+    for (auto& implementation : data) {
+      int32 id = static_cast<int32>(implementation.first.Get());
+      int32 length = static_cast<int32>(implementation.second.size());
+      out.XferInt32(id);
+      out.XferInt32(length);
+      out.XferBytes(implementation.second.data(), implementation.second.size());
+    }
+  }
+  boost::crc_32_type crc;
+  crc.process_bytes(out.GetBytes().data(), out.GetBytes().size());
+  int32 checksum = static_cast<int32>(crc.checksum());
+  out.XferInt32(checksum);
+  return out.TakeBytes();
+}
+
+ErrorCode DataBase::SaveAs(const std::string& path, std::string* error) {
+  std::vector<uint8> bytes = SaveToBytes();
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (file) file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!file) {
+    if (error != nullptr) *error = "cannot write " + path;
+    return kFailure;
+  }
+  mPath = path;
+  mModified = kFalse;
+  return kSuccess;
+}
+
+std::unique_ptr<DataBase> DataBase::Open(const std::string& path, std::string* error) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    if (error != nullptr) *error = "cannot open " + path;
+    return nullptr;
+  }
+  std::vector<uint8> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::unique_ptr<DataBase> db = OpenFromBytes(bytes, error);
+  if (db) {
+    db->mPath = path;
+    db->mName = path;
+  }
+  return db;
+}
+
+std::unique_ptr<DataBase> DataBase::OpenFromBytes(const std::vector<uint8>& bytes, std::string* error) {
+  auto fail = [error](const std::string& why) {
+    if (error != nullptr) *error = why;
+    return std::unique_ptr<DataBase>();
+  };
+  if (bytes.size() < 4 + 4 + 4 + 4 + 4) return fail("not a document: the file is too short");
+  if (!std::equal(kMagic, kMagic + 4, bytes.begin())) return fail("not a document: unknown file signature");
+  {
+    boost::crc_32_type crc;
+    crc.process_bytes(bytes.data(), bytes.size() - 4);
+    MemoryStream tail(std::vector<uint8>(bytes.end() - 4, bytes.end()));
+    int32 stored = 0;
+    tail.XferInt32(stored);
+    if (static_cast<uint32>(stored) != crc.checksum()) return fail("the document is damaged or truncated (checksum mismatch)");
+  }
+  MemoryStream in(std::vector<uint8>(bytes.begin() + 4, bytes.end() - 4));
+  int32 format = 0;
+  in.XferInt32(format);
+  if (in.Failed() || format != kHostFormatVersion) return fail("unsupported document format version");
+  std::unique_ptr<DataBase> db(new DataBase());
+  int32 plugIns = -1;
+  in.XferInt32(plugIns);
+  if (in.Failed() || plugIns < 0 || plugIns > kMaxPlugIns) return fail("the document header is damaged");
+  for (int32 i = 0; i < plugIns; ++i) {
+    int32 id = 0, major = 0, minor = 0;
+    in.XferInt32(id);
+    in.XferInt32(major);
+    in.XferInt32(minor);
+    if (in.Failed()) return fail("the document header is damaged");
+    db->mFileVersions[static_cast<uint32>(id)] = {major, minor};
+  }
+  int32 objects = -1;
+  in.XferInt32(objects);
+  if (in.Failed() || objects < 1 || static_cast<size_t>(objects) > in.GetRemaining() / 12) {
+    return fail("the document's object table is damaged");
+  }
+  uint32 highest = 1;
+  for (int32 i = 0; i < objects; ++i) {
+    int32 uid = 0, classID = 0, count = -1;
+    in.XferInt32(uid);
+    in.XferInt32(classID);
+    in.XferInt32(count);
+    if (in.Failed() || uid <= 0 || count < 0 || static_cast<size_t>(count) > in.GetRemaining() / 8 ||
+        db->mClasses.count(UID(static_cast<uint32>(uid))) != 0) {
+      return fail("the document's object table is damaged");
+    }
+    const ClassID objectClass(static_cast<uint32>(classID));
+    if (!ClassRegistry::Instance().IsDefined(objectClass)) {
+      return fail("the document holds an object of an unknown class " + std::to_string(classID));
+    }
+    const UID objectUID(static_cast<uint32>(uid));
+    db->mClasses[objectUID] = objectClass;
+    highest = std::max(highest, objectUID.Get());
+    HostBoss* boss = db->MakeBoss(objectUID, objectClass);
+    for (int32 j = 0; j < count; ++j) {
+      int32 id = 0, length = -1;
+      in.XferInt32(id);
+      in.XferInt32(length);
+      if (in.Failed() || length < 0 || static_cast<size_t>(length) > in.GetRemaining()) {
+        return fail("the document's object data is damaged");
+      }
+      std::vector<uint8> data(static_cast<size_t>(length));
+      in.XferBytes(data.data(), data.size());
+      boss->SetStoredData(ImplementationID(static_cast<uint32>(id)), std::move(data));
+    }
+  }
+  if (!in.AtEnd()) return fail("the document has trailing data");
+  if (db->GetClass(kRootUID) == kInvalidClass) return fail("the document has no root object");
+  // Load every object now, so that data its implementations cannot read is found at once.
+  for (const auto& entry : db->mBosses) {
+    for (ImplementationID id : entry.second->GetPersistentImplementations()) entry.second->GetImplementation(id);
+    if (entry.second->HadLoadError()) {
+      return fail("the data of object " + std::to_string(entry.first.Get()) + " cannot be read");
+    }
+  }
+  db->mNextUID = highest + 1;
+  db->mOpened = true;
+  db->mModified = kFalse;
+  return db;
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+
+#include "host/db/IDataBase.h"
+
+class HostBoss;
+
+// The host's document database.
+class DataBase final : public IDataBase {
+ public:
+  // A new database whose root object (UID 1) is of the class.
+  static std::unique_ptr<DataBase> New(ClassID rootClass, const std::string& name = "Untitled");
+  // Opens a document file's bytes; nil with a message when the data is truncated, corrupt or of an
+  // unknown format. Nothing else is changed when it fails.
+  static std::unique_ptr<DataBase> OpenFromBytes(const std::vector<uint8>& bytes, std::string* error);
+  static std::unique_ptr<DataBase> Open(const std::string& path, std::string* error);
+
+  ~DataBase() override;
+
+  UID NewUID(ClassID classID) override;
+  bool16 DeleteUID(UID uid) override;
+  ClassID GetClass(UID uid) const override;
+  IPMUnknown* Instantiate(UID uid, PMIID interfaceID) override;
+  std::vector<UID> GetObjectUIDs() const override;
+
+  void BeginTransaction(const std::string& name) override;
+  void EndTransaction() override;
+  void AbortTransaction() override;
+  int32 GetTransactionDepth() const override { return static_cast<int32>(mMarks.size()); }
+  void MergeLastStepWithPrevious() override;
+  bool16 CanUndo() const override { return !mUndo.empty() || !mLoose.actions.empty(); }
+  bool16 CanRedo() const override { return !mRedo.empty(); }
+  bool16 Undo() override;
+  bool16 Redo() override;
+  std::string GetUndoName() const override;
+  void ClearUndo() override;
+
+  bool16 IsModified() const override { return mModified; }
+  void SetModified(bool16 modified) override { mModified = modified; }
+
+  std::vector<uint8> SaveToBytes() override;
+  ErrorCode SaveAs(const std::string& path, std::string* error) override;
+  std::string GetFilePath() const override { return mPath; }
+  void GetPlugInDataVersion(uint32 plugInID, int32* major, int32* minor) const override;
+
+  const std::string& GetName() const { return mName; }
+
+  // Called by a boss's implementation before its data changes.
+  void PreDirty(const HostBoss* boss, ImplementationID id);
+
+ private:
+  DataBase() = default;
+
+  // One recorded change, in the form that takes it back.
+  struct Action {
+    enum Kind { kRemoveObject, kRestoreObject, kSetData } kind;
+    UID uid;
+    ClassID classID;
+    ImplementationID implementation;
+    std::map<ImplementationID, std::vector<uint8>> data;  // kRestoreObject: every implementation's
+    std::vector<uint8> bytes;                             // kSetData
+  };
+  struct Step {
+    std::string name;
+    std::vector<Action> actions;
+    bool mergeWithPrevious = false;
+  };
+
+  HostBoss* FindBoss(UID uid) const;
+  HostBoss* MakeBoss(UID uid, ClassID classID);
+  void Record(Action action);
+  std::map<ImplementationID, std::vector<uint8>> CaptureObject(HostBoss* boss);
+  void RemoveObject(UID uid);
+  void CollectOwned(UID uid, std::vector<UID>* into, std::set<UID>* seen);
+  // Carries out the action and answers the one that takes it back.
+  Action Apply(const Action& action);
+  Step ApplyStep(const Step& step);
+  void CloseLooseStep();
+
+  std::string mName;
+  std::string mPath;
+  std::map<UID, ClassID> mClasses;
+  mutable std::map<UID, HostBoss*> mBosses;
+  uint32 mNextUID = 2;
+  bool16 mModified = kFalse;
+  bool mApplying = false;
+
+  Step mOpen;                 // the step of the running transaction
+  std::vector<size_t> mMarks;  // action counts where nested transactions began
+  // What each open transaction level has recorded already (the loose step's when none is open); a
+  // nested level records again, so that aborting it can restore the state at its start.
+  std::vector<std::set<std::pair<UID, ImplementationID>>> mDirtied{1};
+  Step mLoose;  // changes made outside any transaction
+  std::vector<Step> mUndo;
+  std::vector<Step> mRedo;
+  std::map<uint32, std::pair<int32, int32>> mFileVersions;
+  bool mOpened = false;
+};

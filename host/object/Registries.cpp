@@ -1,0 +1,163 @@
+#include <sstream>
+
+#include "host/object/ClassRegistry.h"
+#include "host/object/ImplementationFactory.h"
+#include "host/object/PlugIn.h"
+#include "host/strings/StringTable.h"
+
+FactoryRegistry& FactoryRegistry::Instance() {
+  static FactoryRegistry registry;
+  return registry;
+}
+
+bool FactoryRegistry::Register(const ImplementationFactory& factory) {
+  return mFactories.emplace(factory.id, factory).second;
+}
+
+const ImplementationFactory* FactoryRegistry::Find(ImplementationID id) const {
+  auto found = mFactories.find(id);
+  return found == mFactories.end() ? nullptr : &found->second;
+}
+
+ClassRegistry& ClassRegistry::Instance() {
+  static ClassRegistry registry;
+  return registry;
+}
+
+bool ClassRegistry::DefineClass(ClassID id, const std::string& name, ClassID parent) {
+  if (!id.IsValid()) return false;
+  return mClasses.emplace(id, Definition{name, parent, {}}).second;
+}
+
+bool ClassRegistry::AddInterface(ClassID id, PMIID interfaceID, ImplementationID implementation) {
+  auto found = mClasses.find(id);
+  if (found == mClasses.end()) return false;
+  for (auto& entry : found->second.interfaces) {
+    if (entry.first == interfaceID) {
+      entry.second = implementation;
+      return true;
+    }
+  }
+  found->second.interfaces.emplace_back(interfaceID, implementation);
+  return true;
+}
+
+ImplementationID ClassRegistry::FindImplementation(ClassID id, PMIID interfaceID) const {
+  // Parent chains are short; the depth bound guards against a definition that names itself.
+  for (int depth = 0; depth < 64 && id.IsValid(); ++depth) {
+    auto found = mClasses.find(id);
+    if (found == mClasses.end()) return kInvalidImpl;
+    for (const auto& entry : found->second.interfaces) {
+      if (entry.first == interfaceID) return entry.second;
+    }
+    id = found->second.parent;
+  }
+  return kInvalidImpl;
+}
+
+std::vector<ImplementationID> ClassRegistry::GetImplementations(ClassID id) const {
+  std::vector<ImplementationID> result;
+  std::vector<PMIID> seenInterfaces;
+  for (int depth = 0; depth < 64 && id.IsValid(); ++depth) {
+    auto found = mClasses.find(id);
+    if (found == mClasses.end()) break;
+    for (const auto& entry : found->second.interfaces) {
+      if (std::find(seenInterfaces.begin(), seenInterfaces.end(), entry.first) != seenInterfaces.end()) continue;
+      seenInterfaces.push_back(entry.first);
+      if (std::find(result.begin(), result.end(), entry.second) == result.end()) result.push_back(entry.second);
+    }
+    id = found->second.parent;
+  }
+  return result;
+}
+
+std::vector<ClassID> ClassRegistry::GetClassesWith(PMIID interfaceID) const {
+  std::vector<ClassID> result;
+  for (const auto& entry : mClasses) {
+    if (FindImplementation(entry.first, interfaceID) != kInvalidImpl) result.push_back(entry.first);
+  }
+  return result;
+}
+
+std::string ClassRegistry::GetName(ClassID id) const {
+  auto found = mClasses.find(id);
+  return found == mClasses.end() ? std::string() : found->second.name;
+}
+
+namespace {
+bool ParseNumber(const std::string& text, uint32* value) {
+  if (text.empty()) return false;
+  try {
+    size_t used = 0;
+    const unsigned long parsed = std::stoul(text, &used, 0);
+    if (used != text.size() || parsed > 0xFFFFFFFFul) return false;
+    *value = static_cast<uint32>(parsed);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+}  // namespace
+
+bool ClassRegistry::ReadDefinitions(const std::string& text, std::string* error) {
+  std::istringstream lines(text);
+  std::string line;
+  int number = 0;
+  ClassID current = kInvalidClass;
+  auto fail = [&](const std::string& why) {
+    if (error != nullptr) *error = "boss definitions, line " + std::to_string(number) + ": " + why;
+    return false;
+  };
+  while (std::getline(lines, line)) {
+    ++number;
+    const size_t hash = line.find('#');
+    if (hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    std::string first;
+    if (!(words >> first)) continue;
+    if (first == "class" || first == "addin") {
+      std::string idText, name, parentText;
+      words >> idText >> name >> parentText;
+      uint32 id = 0, parent = 0;
+      if (!ParseNumber(idText, &id) || id == 0) return fail("bad class ID '" + idText + "'");
+      if (first == "class") {
+        if (!parentText.empty() && !ParseNumber(parentText, &parent)) return fail("bad parent ID '" + parentText + "'");
+        if (!DefineClass(ClassID(id), name, ClassID(parent))) return fail("class " + idText + " is defined twice");
+      } else if (!IsDefined(ClassID(id))) {
+        return fail("add-in to unknown class " + idText);
+      }
+      current = ClassID(id);
+      continue;
+    }
+    std::string implText;
+    words >> implText;
+    uint32 iid = 0, impl = 0;
+    if (!current.IsValid()) return fail("interface outside a class block");
+    if (!ParseNumber(first, &iid) || !ParseNumber(implText, &impl)) return fail("bad interface line");
+    AddInterface(current, PMIID(iid), ImplementationID(impl));
+  }
+  return true;
+}
+
+PlugInRegistry& PlugInRegistry::Instance() {
+  static PlugInRegistry registry;
+  return registry;
+}
+
+bool PlugInRegistry::Load(const IPlugIn& plugIn, std::string* error) {
+  if (IsLoaded(plugIn.GetPlugInID())) return true;
+  for (const ImplementationFactory& factory : plugIn.GetFactories()) {
+    if (!FactoryRegistry::Instance().Register(factory)) {
+      if (error != nullptr) *error = plugIn.GetName() + ": implementation " + std::to_string(factory.id.Get()) + " is registered twice";
+      return false;
+    }
+  }
+  for (const std::string& definitions : plugIn.GetBossDefinitions()) {
+    if (!ClassRegistry::Instance().ReadDefinitions(definitions, error)) return false;
+  }
+  for (const std::string& table : plugIn.GetStringTables()) StringTable::Instance().AddTable(table);
+  int32 major = 0, minor = 0;
+  plugIn.GetDataVersion(&major, &minor);
+  mVersions[plugIn.GetPlugInID()] = {major, minor};
+  return true;
+}

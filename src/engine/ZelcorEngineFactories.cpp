@@ -1,0 +1,5 @@
+#include "src/common/ZelcorFactoryList.h"
+
+void ZelcorEngineFactories(std::vector<ImplementationFactory>* factories) {
+  (void)factories;
+}

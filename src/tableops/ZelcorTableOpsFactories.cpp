@@ -1,0 +1,5 @@
+#include "src/common/ZelcorFactoryList.h"
+
+void ZelcorTableOpsFactories(std::vector<ImplementationFactory>* factories) {
+  (void)factories;
+}

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "host/db/DataBase.h"
+#include "host/db/IPMStream.h"
+#include "host/db/IPMPersist.h"
+#include "host/db/UIDList.h"
+#include "host/object/CPMUnknown.h"
+#include "host/object/ClassRegistry.h"
+#include "host/object/HostClassIDs.h"
+#include "host/object/ImplementationFactory.h"
+#include "host/object/IDataInterfaces.h"
+#include "host/object/InterfacePtr.h"
+
+namespace {
+
+struct Fixture {
+  std::unique_ptr<DataBase> db = DataBase::New(kDocBoss);
+
+  UID MakeObject(int32 number, const char* text) {
+    const UID uid = db->NewUID(kTestPersistBoss);
+    InterfacePtr<IIntData> value(db.get(), uid, IID_IINTDATA);
+    InterfacePtr<IStringData> label(db.get(), uid, IID_ISTRINGDATA);
+    value->Set(number);
+    label->Set(PMString(text));
+    return uid;
+  }
+  int32 Number(UID uid) {
+    InterfacePtr<IIntData> value(db.get(), uid, IID_IINTDATA);
+    return value ? value->Get() : -1;
+  }
+};
+
+std::string TempPath(const char* name) { return testing::TempDir() + name; }
+
+TEST(DataBaseTest, UIDsStartAboveTheRootAndAreNeverReused) {
+  Fixture f;
+  EXPECT_EQ(f.db->GetClass(kRootUID), kDocBoss);
+  const UID first = f.db->NewUID(kTestPersistBoss);
+  EXPECT_EQ(first, UID(2));
+  EXPECT_TRUE(f.db->DeleteUID(first));
+  EXPECT_EQ(f.db->GetClass(first), kInvalidClass);
+  InterfacePtr<IIntData> stale(f.db.get(), first, IID_IINTDATA);
+  EXPECT_FALSE(stale);
+  EXPECT_EQ(f.db->NewUID(kTestPersistBoss), UID(3));
+  EXPECT_EQ(f.db->NewUID(ClassID(0x7777)), kInvalidUID) << "an unknown class makes no object";
+}
+
+TEST(DataBaseTest, ABossWithoutTheInterfaceAnswersNil) {
+  Fixture f;
+  const UID uid = f.MakeObject(1, "x");
+  InterfacePtr<IBoolData> missing(f.db.get(), uid, IID_IBOOLDATA);
+  EXPECT_FALSE(missing);
+  InterfacePtr<IIntData> value(f.db.get(), uid, IID_IINTDATA);
+  EXPECT_EQ(::GetUID(value), uid);
+  EXPECT_EQ(::GetDataBase(value), f.db.get());
+}
+
+TEST(DataBaseTest, SavedObjectsReadBackEqual) {
+  Fixture f;
+  const UID a = f.MakeObject(42, "Price \xF0\x9F\x98\x80 list");
+  const UID b = f.MakeObject(-7, "");
+  {
+    InterfacePtr<IUIDData> link(f.db.get(), a, IID_IUIDDATA);
+    link->Set(f.db.get(), b);
+  }
+  const std::string path = TempPath("saved.zdoc");
+  std::string error;
+  ASSERT_EQ(f.db->SaveAs(path, &error), kSuccess) << error;
+  EXPECT_FALSE(f.db->IsModified());
+
+  std::unique_ptr<DataBase> opened = DataBase::Open(path, &error);
+  ASSERT_TRUE(opened) << error;
+  EXPECT_FALSE(opened->IsModified());
+  InterfacePtr<IIntData> value(opened.get(), a, IID_IINTDATA);
+  InterfacePtr<IStringData> label(opened.get(), a, IID_ISTRINGDATA);
+  InterfacePtr<IUIDData> link(opened.get(), a, IID_IUIDDATA);
+  EXPECT_EQ(value->Get(), 42);
+  EXPECT_EQ(label->Get().GetUTF8String(), "Price \xF0\x9F\x98\x80 list");
+  EXPECT_EQ(link->GetRef(), UIDRef(opened.get(), b));
+  EXPECT_EQ(opened->GetClass(b), kTestPersistBoss);
+  EXPECT_EQ(opened->SaveToBytes(), f.db->SaveToBytes()) << "saving again gives the same bytes";
+  EXPECT_GT(opened->NewUID(kTestPersistBoss).Get(), b.Get());
+  std::remove(path.c_str());
+}
+
+TEST(DataBaseTest, DamagedFilesAreRefusedWithAMessage) {
+  Fixture f;
+  f.MakeObject(5, "five");
+  const std::vector<uint8> good = f.db->SaveToBytes();
+  std::string error;
+  ASSERT_TRUE(DataBase::OpenFromBytes(good, &error)) << error;
+
+  // Every truncation and every single flipped byte is refused.
+  for (size_t length = 0; length < good.size(); ++length) {
+    std::vector<uint8> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length));
+    error.clear();
+    EXPECT_FALSE(DataBase::OpenFromBytes(cut, &error)) << "truncated to " << length;
+    EXPECT_FALSE(error.empty());
+  }
+  for (size_t i = 0; i < good.size(); ++i) {
+    std::vector<uint8> bad = good;
+    bad[i] ^= 0x5A;
+    EXPECT_FALSE(DataBase::OpenFromBytes(bad, &error)) << "byte " << i;
+  }
+  EXPECT_FALSE(DataBase::Open(TempPath("no-such-file.zdoc"), &error));
+  EXPECT_NE(error.find("cannot open"), std::string::npos);
+}
+
+TEST(DataBaseTest, UndoOfPreDirtyRestoresTheOldStateAndRedoTheNew) {
+  Fixture f;
+  const UID uid = f.MakeObject(1, "one");
+  f.db->ClearUndo();
+  const std::vector<uint8> before = f.db->SaveToBytes();
+
+  f.db->BeginTransaction("Change");
+  InterfacePtr<IIntData> value(f.db.get(), uid, IID_IINTDATA);
+  value->Set(2);
+  value->Set(3);  // recorded once per step
+  f.db->EndTransaction();
+  const std::vector<uint8> after = f.db->SaveToBytes();
+  EXPECT_TRUE(f.db->IsModified());
+
+  ASSERT_TRUE(f.db->Undo());
+  EXPECT_EQ(value->Get(), 1);
+  EXPECT_EQ(f.db->SaveToBytes(), before);
+  ASSERT_TRUE(f.db->Redo());
+  EXPECT_EQ(value->Get(), 3);
+  EXPECT_EQ(f.db->SaveToBytes(), after);
+}
+
+TEST(DataBaseTest, UndoBringsBackDeletedObjectsAndRemovesCreatedOnes) {
+  Fixture f;
+  const UID kept = f.MakeObject(10, "kept");
+  f.db->ClearUndo();
+  const std::vector<uint8> before = f.db->SaveToBytes();
+
+  f.db->BeginTransaction("Mixed");
+  const UID created = f.MakeObject(20, "created");
+  EXPECT_TRUE(f.db->DeleteUID(kept));
+  f.db->EndTransaction();
+  EXPECT_EQ(f.db->GetClass(kept), kInvalidClass);
+
+  ASSERT_TRUE(f.db->Undo());
+  EXPECT_EQ(f.db->GetClass(created), kInvalidClass);
+  EXPECT_EQ(f.Number(kept), 10);
+  EXPECT_EQ(f.db->SaveToBytes(), before);
+  ASSERT_TRUE(f.db->Redo());
+  EXPECT_EQ(f.Number(created), 20);
+  EXPECT_EQ(f.db->GetClass(kept), kInvalidClass);
+}
+
+TEST(DataBaseTest, AbortingANestedTransactionRollsBackOnlyItsChanges) {
+  Fixture f;
+  const UID uid = f.MakeObject(1, "one");
+  f.db->ClearUndo();
+  InterfacePtr<IIntData> value(f.db.get(), uid, IID_IINTDATA);
+  f.db->BeginTransaction("Outer");
+  value->Set(2);
+  f.db->BeginTransaction("Inner");
+  value->Set(3);
+  const UID inner = f.MakeObject(9, "inner");
+  f.db->AbortTransaction();
+  EXPECT_EQ(value->Get(), 2);
+  EXPECT_EQ(f.db->GetClass(inner), kInvalidClass);
+  f.db->EndTransaction();
+  ASSERT_TRUE(f.db->Undo());
+  EXPECT_EQ(value->Get(), 1);
+}
+
+// A test boss that owns a list of other objects.
+class IOwnedList : public IPMUnknown {
+ public:
+  virtual UIDList& Get() = 0;
+};
+class OwnedList : public CPMUnknown<IOwnedList> {
+ public:
+  explicit OwnedList(IPMUnknown* boss) : CPMUnknown<IOwnedList>(boss), mList(::GetDataBase(boss)) {}
+  UIDList& Get() override { return mList; }
+  void ReadWrite(IPMStream* stream, ImplementationID) { mList.ReadWriteXferObject(stream); }
+
+ private:
+  UIDList mList;
+};
+constexpr ClassID kOwnerBoss(0x1E0);
+constexpr PMIID IID_IOWNEDLIST(0x1E0);
+constexpr ImplementationID kOwnedListImpl(0x1E0);
+
+TEST(DataBaseTest, DeletingAnOwnerDeletesWhatItOwns) {
+  if (!ClassRegistry::Instance().IsDefined(kOwnerBoss)) {
+    FactoryRegistry::Instance().Register(CREATE_PERSIST_PMINTERFACE(OwnedList, kOwnedListImpl));
+    ClassRegistry::Instance().DefineClass(kOwnerBoss, "kOwnerBoss");
+    ClassRegistry::Instance().AddInterface(kOwnerBoss, IID_IOWNEDLIST, kOwnedListImpl);
+  }
+  Fixture f;
+  const UID owner = f.db->NewUID(kOwnerBoss);
+  const UID inner = f.db->NewUID(kOwnerBoss);
+  const UID leaf = f.MakeObject(7, "leaf");
+  const UID other = f.MakeObject(8, "other");
+  {
+    InterfacePtr<IOwnedList> list(f.db.get(), owner, IID_IOWNEDLIST);
+    list->PreDirty();
+    list->Get().Append(inner);
+    InterfacePtr<IOwnedList> innerList(f.db.get(), inner, IID_IOWNEDLIST);
+    innerList->PreDirty();
+    innerList->Get().Append(leaf);
+  }
+  f.db->ClearUndo();
+  const std::vector<uint8> before = f.db->SaveToBytes();
+  EXPECT_TRUE(f.db->DeleteUID(owner));
+  EXPECT_EQ(f.db->GetClass(owner), kInvalidClass);
+  EXPECT_EQ(f.db->GetClass(inner), kInvalidClass);
+  EXPECT_EQ(f.db->GetClass(leaf), kInvalidClass);
+  EXPECT_EQ(f.Number(other), 8);
+  ASSERT_TRUE(f.db->Undo());
+  EXPECT_EQ(f.Number(leaf), 7);
+  EXPECT_EQ(f.db->SaveToBytes(), before);
+}
+
+TEST(DataBaseTest, PlugInDataVersionsOfAFileAreKept) {
+  Fixture f;
+  std::string error;
+  std::unique_ptr<DataBase> opened = DataBase::OpenFromBytes(f.db->SaveToBytes(), &error);
+  ASSERT_TRUE(opened) << error;
+  int32 major = -1, minor = -1;
+  opened->GetPlugInDataVersion(0x999999, &major, &minor);
+  EXPECT_EQ(major, 0);
+  EXPECT_EQ(minor, 0);
+}
+
+}  // namespace
