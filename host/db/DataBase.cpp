@@ -33,7 +33,27 @@ std::unique_ptr<DataBase> DataBase::New(ClassID rootClass, const std::string& na
   return db;
 }
 
+namespace {
+// Never destroyed: databases held by other statics go away after it would. Each live database has a
+// serial of its own, so that a new database at a freed one's address is not taken for it.
+std::map<const IDataBase*, uint64>& LiveDataBases() {
+  static auto* live = new std::map<const IDataBase*, uint64>();
+  return *live;
+}
+uint64 gNextSerial = 1;
+}  // namespace
+
+DataBase::DataBase() { LiveDataBases()[this] = gNextSerial++; }
+
+bool16 DataBase::IsLive(const IDataBase* db) { return GetLiveSerial(db) != 0; }
+
+uint64 DataBase::GetLiveSerial(const IDataBase* db) {
+  auto found = LiveDataBases().find(db);
+  return found == LiveDataBases().end() ? 0 : found->second;
+}
+
 DataBase::~DataBase() {
+  LiveDataBases().erase(this);
   // Detach first so that implementations going away mark nothing dirty.
   std::map<UID, HostBoss*> bosses;
   bosses.swap(mBosses);
@@ -202,7 +222,7 @@ DataBase::Step DataBase::ApplyStep(const Step& step) {
   mApplying = true;
   for (auto it = step.actions.rbegin(); it != step.actions.rend(); ++it) inverse.actions.push_back(Apply(*it));
   mApplying = false;
-  mModified = kTrue;
+  if (!step.actions.empty()) mModified = kTrue;
   return inverse;
 }
 
@@ -219,6 +239,7 @@ void DataBase::BeginTransaction(const std::string& name) {
     CloseLooseStep();
     mOpen = Step();
     mOpen.name = name;
+    mModifiedBeforeTransaction = mModified;
   }
   mMarks.push_back(mOpen.actions.size());
   mDirtied.emplace_back();
@@ -246,6 +267,8 @@ void DataBase::AbortTransaction() {
   mOpen.actions.resize(mark);
   ApplyStep(tail);
   mDirtied.back().clear();
+  // A rolled-back command that leaves its whole step empty leaves the document as unmodified as it was.
+  if (mMarks.size() == 1 && mOpen.actions.empty()) mModified = mModifiedBeforeTransaction;
   EndTransaction();
 }
 

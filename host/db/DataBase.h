@@ -37,6 +37,7 @@ class DataBase final : public IDataBase {
   bool16 Redo() override;
   std::string GetUndoName() const override;
   void ClearUndo() override;
+  int32 GetUndoStepCount() const override { return static_cast<int32>(mUndo.size()); }
 
   bool16 IsModified() const override { return mModified; }
   void SetModified(bool16 modified) override { mModified = modified; }
@@ -47,12 +48,16 @@ class DataBase final : public IDataBase {
   void GetPlugInDataVersion(uint32 plugInID, int32* major, int32* minor) const override;
 
   const std::string& GetName() const { return mName; }
+  // Whether the database exists still, so that work queued for a closed document can be dropped.
+  static bool16 IsLive(const IDataBase* db);
+  // A number that tells this database from every other made in the process; 0 when db is not live.
+  static uint64 GetLiveSerial(const IDataBase* db);
 
   // Called by a boss's implementation before its data changes.
   void PreDirty(const HostBoss* boss, ImplementationID id);
 
  private:
-  DataBase() = default;
+  DataBase();
 
   // One recorded change, in the form that takes it back.
   struct Action {
@@ -86,6 +91,7 @@ class DataBase final : public IDataBase {
   mutable std::map<UID, HostBoss*> mBosses;
   uint32 mNextUID = 2;
   bool16 mModified = kFalse;
+  bool16 mModifiedBeforeTransaction = kFalse;
   bool mApplying = false;
 
   Step mOpen;                 // the step of the running transaction

@@ -40,6 +40,8 @@ class IDataBase {
   virtual bool16 Redo() = 0;
   virtual std::string GetUndoName() const = 0;
   virtual void ClearUndo() = 0;
+  // The number of finished undo steps (a command that changed nothing adds none).
+  virtual int32 GetUndoStepCount() const = 0;
 
   virtual bool16 IsModified() const = 0;
   virtual void SetModified(bool16 modified) = 0;

@@ -3,7 +3,10 @@
 #include <cstdlib>
 #include <memory>
 
+#include "host/commands/CommandBosses.h"
 #include "host/db/DataBase.h"
+#include "host/layout/LayoutRegistration.h"
+#include "host/notify/NotifyBosses.h"
 #include "host/object/ClassRegistry.h"
 #include "host/object/DataInterfaceImpls.h"
 #include "host/object/HostBoss.h"
@@ -13,6 +16,8 @@
 #include "host/services/IK2ServiceRegistry.h"
 #include "host/services/ISession.h"
 #include "host/services/UtilsBoss.h"
+#include "host/tables/TableHost.h"
+#include "host/text/TextHost.h"
 
 template <bool Persistent>
 void UIDDataImpl<Persistent>::ReadWrite(IPMStream* stream, ImplementationID) {
@@ -243,6 +248,12 @@ bool Application::IsRunning() { return State().session != nullptr; }
 bool Application::Start(const std::vector<const IPlugIn*>& plugIns, std::string* error) {
   if (IsRunning()) return true;
   DefineHostBosses();
+  DefineCommandBosses();
+  DefineNotifyBosses();
+  TextHost::RegisterTextBosses();
+  TableHost::RegisterTableBosses();
+  // The layout adds interfaces to other areas' bosses (a story's frame list), so it comes after them.
+  DefineLayoutBosses();
   for (const IPlugIn* plugIn : plugIns) {
     if (!PlugInRegistry::Instance().Load(*plugIn, error)) return false;
   }
@@ -251,6 +262,12 @@ bool Application::Start(const std::vector<const IPlugIn*>& plugIns, std::string*
   // Providers register before any implementation of the session's plug-ins is built.
   IPMUnknown* registry = State().session->QueryInterface(IID_IK2SERVICEREGISTRY);
   if (registry != nullptr) registry->Release();
+  {
+    IDataBase* appDB = GetExecutionContextSession()->GetApplicationDataBase();
+    TextHost::SetUpWorkspace(appDB, kRootUID);
+    appDB->ClearUndo();
+    appDB->SetModified(kFalse);
+  }
   return true;
 }
 
@@ -265,6 +282,7 @@ IDocument* DocumentUtils::NewDocument(const std::string& name) {
     document->SetWorkspace(workspace);
     root->Release();
   }
+  TextHost::SetUpWorkspace(db.get(), workspace);
   db->ClearUndo();
   db->SetModified(kFalse);
   return Adopt(std::move(db));

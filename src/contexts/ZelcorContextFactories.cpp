@@ -1,5 +1,27 @@
 #include "src/common/ZelcorFactoryList.h"
+#include "src/common/ZelcorID.h"
+#include "src/contexts/ZelcorCellContextAccess.h"
+#include "src/contexts/ZelcorContextMgr.h"
+#include "src/contexts/ZelcorContextUtils.h"
+#include "src/contexts/ZelcorFormulaContextAccess.h"
+#include "src/contexts/ZelcorFormulaLocation.h"
+#include "src/contexts/ZelcorGlobalContext.h"
+#include "src/contexts/ZelcorName.h"
+#include "src/contexts/ZelcorNameContextAccess.h"
+#include "src/contexts/ZelcorNameFormulaLocation.h"
+#include "src/contexts/ZelcorNameTable.h"
+#include "src/contexts/ZelcorTableContext.h"
 
 void ZelcorContextFactories(std::vector<ImplementationFactory>* factories) {
-  (void)factories;
+  factories->push_back(CREATE_PERSIST_PMINTERFACE(ZelcorContextMgr, kZelcorContextMgrImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorGlobalContext, kZelcorGlobalContextImpl));
+  factories->push_back(CREATE_PERSIST_PMINTERFACE(ZelcorTableContext, kZelcorTableContextImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorContextUtils, kZelcorContextUtilsImpl));
+  factories->push_back(CREATE_PERSIST_PMINTERFACE(ZelcorName, kZelcorNameImpl));
+  factories->push_back(CREATE_PERSIST_PMINTERFACE(ZelcorNameTable, kZelcorNameTableImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorCellContextAccess, kZelcorCellContextAccessImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorFormulaContextAccess, kZelcorFormulaContextAccessImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorNameContextAccess, kZelcorNameContextAccessImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorFormulaLocation, kZelcorFormulaLocationImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorNameFormulaLocation, kZelcorNameFormulaLocationImpl));
 }

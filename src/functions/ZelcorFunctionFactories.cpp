@@ -1,5 +1,85 @@
 #include "src/common/ZelcorFactoryList.h"
+#include "src/common/ZelcorID.h"
+#include "src/functions/ZelcorAbsFunction.h"
+#include "src/functions/ZelcorAndFunction.h"
+#include "src/functions/ZelcorAverageFunction.h"
+#include "src/functions/ZelcorCharFunction.h"
+#include "src/functions/ZelcorConcatenateFunction.h"
+#include "src/functions/ZelcorConvertFunction.h"
+#include "src/functions/ZelcorEqualFunction.h"
+#include "src/functions/ZelcorExactFunction.h"
+#include "src/functions/ZelcorFalseFunction.h"
+#include "src/functions/ZelcorFunctionRegistry.h"
+#include "src/functions/ZelcorFunctionServiceProvider.h"
+#include "src/functions/ZelcorFunctionUsage.h"
+#include "src/functions/ZelcorGreaterFunction.h"
+#include "src/functions/ZelcorIfFunction.h"
+#include "src/functions/ZelcorIsNumberFunction.h"
+#include "src/functions/ZelcorLeftFunction.h"
+#include "src/functions/ZelcorLenFunction.h"
+#include "src/functions/ZelcorLessFunction.h"
+#include "src/functions/ZelcorLowerFunction.h"
+#include "src/functions/ZelcorMaxFunction.h"
+#include "src/functions/ZelcorMinFunction.h"
+#include "src/functions/ZelcorModFunction.h"
+#include "src/functions/ZelcorNotFunction.h"
+#include "src/functions/ZelcorOrFunction.h"
+#include "src/functions/ZelcorPiFunction.h"
+#include "src/functions/ZelcorProperFunction.h"
+#include "src/functions/ZelcorRandFunction.h"
+#include "src/functions/ZelcorReplaceFunction.h"
+#include "src/functions/ZelcorReptFunction.h"
+#include "src/functions/ZelcorRightFunction.h"
+#include "src/functions/ZelcorRoundFunction.h"
+#include "src/functions/ZelcorSearchFunction.h"
+#include "src/functions/ZelcorSqrtFunction.h"
+#include "src/functions/ZelcorSubstituteFunction.h"
+#include "src/functions/ZelcorSumFunction.h"
+#include "src/functions/ZelcorTextFunction.h"
+#include "src/functions/ZelcorTrimFunction.h"
+#include "src/functions/ZelcorTrueFunction.h"
+#include "src/functions/ZelcorUpperFunction.h"
+#include "src/functions/ZelcorValueFunction.h"
 
 void ZelcorFunctionFactories(std::vector<ImplementationFactory>* factories) {
-  (void)factories;
+  factories->push_back(CREATE_PMINTERFACE(ZelcorFunctionRegistry, kZelcorFunctionRegistryImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorFunctionServiceProvider, kZelcorFunctionServiceProviderImpl));
+  factories->push_back(CREATE_PERSIST_PMINTERFACE(ZelcorFunctionUsage, kZelcorFunctionUsageImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorAverageFunction, kZelcorAverageFunctionImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorMaxFunction, kZelcorMaxFunctionImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorMinFunction, kZelcorMinFunctionImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorPiFunction, kZelcorPiFunctionImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorSumFunction, kZelcorSumFunctionImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorAbsFunction, kZelcorAbsFunctionImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorSqrtFunction, kZelcorSqrtFunctionImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorModFunction, kZelcorModFunctionImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorCharFunction, kZelcorCharFunctionImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorLenFunction, kZelcorLenFunctionImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorConcatenateFunction, kZelcorConcatenateFunctionImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorValueFunction, kZelcorValueFunctionImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorUpperFunction, kZelcorUpperFunctionImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorLowerFunction, kZelcorLowerFunctionImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorTextFunction, kZelcorTextFunctionImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorRandFunction, kZelcorRandFunctionImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorRoundFunction, kZelcorRoundFunctionImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorIfFunction, kZelcorIfFunctionImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorTrimFunction, kZelcorTrimFunctionImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorLeftFunction, kZelcorLeftFunctionImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorRightFunction, kZelcorRightFunctionImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorProperFunction, kZelcorProperFunctionImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorReplaceFunction, kZelcorReplaceFunctionImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorSubstituteFunction, kZelcorSubstituteFunctionImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorReptFunction, kZelcorReptFunctionImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorSearchFunction, kZelcorSearchFunctionImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorAndFunction, kZelcorAndFunctionImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorOrFunction, kZelcorOrFunctionImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorNotFunction, kZelcorNotFunctionImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorTrueFunction, kZelcorTrueFunctionImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorFalseFunction, kZelcorFalseFunctionImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorGreaterFunction, kZelcorGreaterFunctionImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorLessFunction, kZelcorLessFunctionImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorEqualFunction, kZelcorEqualFunctionImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorExactFunction, kZelcorExactFunctionImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorConvertFunction, kZelcorConvertFunctionImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorIsNumberFunction, kZelcorIsNumberFunctionImpl));
 }

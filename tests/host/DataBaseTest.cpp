@@ -188,6 +188,20 @@ constexpr ClassID kOwnerBoss(0x1E0);
 constexpr PMIID IID_IOWNEDLIST(0x1E0);
 constexpr ImplementationID kOwnedListImpl(0x1E0);
 
+TEST(DataBaseTest, ARolledBackChangeLeavesAnUnmodifiedDocumentUnmodified) {
+  Fixture f;
+  const UID uid = f.MakeObject(1, "one");
+  f.db->ClearUndo();
+  f.db->SetModified(kFalse);
+  f.db->BeginTransaction("Failing");
+  InterfacePtr<IIntData> value(f.db.get(), uid, IID_IINTDATA);
+  value->Set(5);
+  f.db->AbortTransaction();
+  EXPECT_EQ(value->Get(), 1);
+  EXPECT_FALSE(f.db->IsModified());
+  EXPECT_FALSE(f.db->CanUndo());
+}
+
 TEST(DataBaseTest, DeletingAnOwnerDeletesWhatItOwns) {
   if (!ClassRegistry::Instance().IsDefined(kOwnerBoss)) {
     FactoryRegistry::Instance().Register(CREATE_PERSIST_PMINTERFACE(OwnedList, kOwnedListImpl));

@@ -1,0 +1,72 @@
+// Formula text: parsing never crashes, and a formula that parses prints as text that parses back to
+// the same postfix list and streams back to the same bytes.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "fuzz/ZelcorFuzzHost.h"
+#include "host/db/IPMStream.h"
+#include "tests/engine/ZelcorEngineTestUtils.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  zelcor_fuzz::StartHost();
+  return 0;
+}
+
+namespace {
+
+std::vector<uint8> Write(IZelcorFormula* formula) {
+  MemoryStream out;
+  formula->ReadWrite(&out, kZelcorFormulaImpl);
+  return out.TakeBytes();
+}
+
+// Control characters are written as \u{..} so that a report shows every character of the case.
+std::string Visible(const std::string& utf8) {
+  std::string out;
+  for (unsigned char c : utf8) {
+    if (c < 0x20) {
+      char buffer[16];
+      std::snprintf(buffer, sizeof buffer, "\\u{%x}", c);
+      out += buffer;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+[[noreturn]] void Fail(const char* what, const WideString& text, const std::string& a, const std::string& b) {
+  std::fprintf(stderr, "%s\n  text: %s\n  first: %s\n  second: %s\n", what, Visible(text.GetUTF8String()).c_str(),
+               Visible(a).c_str(), Visible(b).c_str());
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 4096) return 0;
+  const WideString text = zelcor_fuzz::TextFromBytes(data, size);
+  InterfacePtr<IZelcorFormula> formula = zelcor_test::NewFormula();
+  if (formula == nullptr) std::abort();
+  int32 position = 0, length = 0;
+  const ErrorCode result = formula->SetString(text, &position, &length);
+  const WideString printed = formula->GetString();
+  if (result != kSuccess) return 0;
+  if (position != -1 || length != 0) Fail("success with an error position", text, "", "");
+
+  const std::string list = zelcor_test::DescribeList(formula.get());
+  InterfacePtr<IZelcorFormula> again = zelcor_test::NewFormula();
+  if (again->SetString(printed, nullptr, nullptr) != kSuccess) {
+    Fail("printed text does not parse", text, list, printed.GetUTF8String());
+  }
+  const std::string reparsed = zelcor_test::DescribeList(again.get());
+  if (reparsed != list) Fail("printed text parses to another list", text, list, reparsed);
+
+  InterfacePtr<IZelcorFormula> stored = zelcor_test::NewFormula();
+  MemoryStream in(Write(formula.get()));
+  stored->ReadWrite(&in, kZelcorFormulaImpl);
+  if (Write(stored.get()) != Write(formula.get())) Fail("stream does not read back", text, list, "");
+  return 0;
+}

@@ -1,0 +1,227 @@
+#include "host/commands/CmdUtils.h"
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+#include "host/commands/CommandIDs.h"
+#include "host/commands/CommandQueue.h"
+#include "host/commands/ErrorUtils.h"
+#include "host/commands/HostDiagnostics.h"
+#include "host/db/DataBase.h"
+#include "host/object/HostBoss.h"
+#include "host/object/InterfacePtr.h"
+
+namespace {
+
+// Deep enough for any real nesting; a command that processes itself without end fails here instead of
+// overflowing the stack.
+constexpr int32 kMaxCommandDepth = 200;
+constexpr int32 kMaxIdleDepth = 8;
+constexpr int32 kDefaultIdleCap = 1000;
+
+struct SequenceLevel {
+  std::string name;
+  // The databases this level holds a transaction on, in opening order, with their serials.
+  std::vector<std::pair<IDataBase*, uint64>> opened;
+};
+
+struct ProcessorState {
+  int32 commandDepth = 0;
+  std::vector<SequenceLevel> sequences;
+  std::set<const ICommand*> running;
+  int32 idleDepth = 0;
+  int32 idleRun = 0;  // commands run by the current outermost idle call
+  int32 idleCap = kDefaultIdleCap;
+  int32 capHits = 0;
+};
+
+ProcessorState& State() {
+  static ProcessorState state;
+  return state;
+}
+
+// Every open sequence level holds its own transaction on the database, outer levels first, so that
+// each level can be rolled back alone.
+// An unnamed sequence takes the name of its first command in each database.
+void JoinSequences(IDataBase* db, const std::string& commandName) {
+  for (SequenceLevel& level : State().sequences) {
+    const bool joined = std::any_of(level.opened.begin(), level.opened.end(),
+                                    [db](const std::pair<IDataBase*, uint64>& entry) { return entry.first == db; });
+    if (joined) continue;
+    db->BeginTransaction(level.name.empty() ? commandName : level.name);
+    level.opened.emplace_back(db, DataBase::GetLiveSerial(db));
+  }
+}
+
+// Outside every command and sequence: a command processed now is an undo step of its own.
+bool IsTopLevel() { return State().commandDepth == 0 && State().sequences.empty(); }
+// Top level and not inside a run of the queue: the host is idle when the command ends.
+bool IsIdle() { return IsTopLevel() && State().idleDepth == 0; }
+
+void RunDo(ICommand* command) {
+  try {
+    command->Execute();
+  } catch (...) {
+    // A host command that throws has failed; the exception must not cross into the caller.
+    if (ErrorUtils::PMGetGlobalErrorCode() == kSuccess) ErrorUtils::PMSetGlobalErrorCode(kFailure);
+  }
+}
+
+void RunDoNotify(ICommand* command) {
+  try {
+    command->Notify();
+  } catch (...) {
+    HostDiagnostics::Log("a command's notification threw; its observers may be incomplete");
+  }
+}
+
+}  // namespace
+
+ICommand* CmdUtils::CreateCommand(const ClassID& commandClass) {
+  return static_cast<ICommand*>(CreateObject(commandClass, IID_ICOMMAND));
+}
+
+ErrorCode CmdUtils::ProcessCommand(ICommand* command) {
+  ProcessorState& state = State();
+  ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+  if (command == nullptr) {
+    ErrorUtils::PMSetGlobalErrorCode(kFailure);
+    return kFailure;
+  }
+  if (state.commandDepth >= kMaxCommandDepth || state.running.count(command) != 0) {
+    HostDiagnostics::Log(state.commandDepth >= kMaxCommandDepth ? "commands nested too deeply; the command is refused"
+                                                                : "a command was processed again from its own Do");
+    ErrorUtils::PMSetGlobalErrorCode(kFailure);
+    return kFailure;
+  }
+  InterfacePtr<ICommand> keep(command, IID_ICOMMAND);  // the command lives through its notification
+  IDataBase* db = command->GetTargetDataBase();
+  if (db != nullptr && !DataBase::IsLive(db)) {
+    HostDiagnostics::Log("a command for a closed database was dropped");
+    ErrorUtils::PMSetGlobalErrorCode(kFailure);
+    return kFailure;
+  }
+  const bool topLevel = IsTopLevel();
+  const bool idleAfter = IsIdle();
+  int32 stepsBefore = 0;
+  const uint64 serial = DataBase::GetLiveSerial(db);
+  if (db != nullptr) {
+    const std::string name = command->GetName().GetUTF8String();
+    JoinSequences(db, name);
+    db->BeginTransaction(name);
+    stepsBefore = db->GetUndoStepCount();
+  }
+  state.running.insert(command);
+  ++state.commandDepth;
+  RunDo(command);
+  --state.commandDepth;
+  state.running.erase(command);
+  // A command that closed its own document has nothing left to keep or roll back.
+  if (db != nullptr && DataBase::GetLiveSerial(db) != serial) db = nullptr;
+
+  const ErrorCode result = ErrorUtils::PMGetGlobalErrorCode();
+  if (result != kSuccess) {
+    if (db != nullptr) db->AbortTransaction();
+    if (idleAfter) ProcessScheduledCmds(ICommand::kLowestPriority);  // keeps the global error code
+    return result;
+  }
+  if (db != nullptr) {
+    db->EndTransaction();
+    // Only a step of its own can join the one before it; a command that changed nothing made none.
+    if (topLevel && command->GetUndoability() == ICommand::kAutoUndo && db->GetUndoStepCount() > stepsBefore) {
+      db->MergeLastStepWithPrevious();
+    }
+  }
+  RunDoNotify(command);
+  ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+  if (idleAfter) ProcessScheduledCmds(ICommand::kLowestPriority);
+  return kSuccess;
+}
+
+ErrorCode CmdUtils::ScheduleCommand(ICommand* command, ICommand::CommandPriority priority) {
+  if (command == nullptr) return kFailure;
+  CommandQueue::Instance().Push(command, priority);
+  return kSuccess;
+}
+
+bool16 CmdUtils::ProcessScheduledCmds(ICommand::CommandPriority lowestPriority) {
+  ProcessorState& state = State();
+  if (state.idleDepth >= kMaxIdleDepth) {
+    HostDiagnostics::Log("queued commands processed the queue too deeply nested; the inner run is refused");
+    return kFalse;
+  }
+  // Results of queued commands are theirs; the caller's global error code is kept.
+  const ErrorCode callerError = ErrorUtils::PMGetGlobalErrorCode();
+  const PMString callerErrorString = ErrorUtils::PMGetGlobalErrorString();
+  if (state.idleDepth == 0) state.idleRun = 0;
+  ++state.idleDepth;
+  bool16 drained = kTrue;
+  for (;;) {
+    if (state.idleRun >= state.idleCap) {
+      if (CommandQueue::Instance().Count() == 0) break;
+      ++state.capHits;
+      HostDiagnostics::Log("the command queue reached its cap of " + std::to_string(state.idleCap) +
+                           " commands in one idle run; " + std::to_string(CommandQueue::Instance().Count()) +
+                           " stay queued");
+      drained = kFalse;
+      break;
+    }
+    CommandQueue::Entry entry;
+    if (!CommandQueue::Instance().PopFirst(lowestPriority, &entry)) break;
+    ++state.idleRun;
+    if (entry.db != nullptr && DataBase::GetLiveSerial(entry.db) != entry.serial) {
+      HostDiagnostics::Log("a queued command for a closed database was dropped");
+    } else {
+      ProcessCommand(entry.command);
+    }
+    entry.command->Release();
+  }
+  --state.idleDepth;
+  ErrorUtils::PMSetGlobalErrorCode(callerError, &callerErrorString);
+  return drained;
+}
+
+int32 CmdUtils::GetScheduledCmdCount() { return CommandQueue::Instance().Count(); }
+
+void CmdUtils::ClearScheduledCmds() { CommandQueue::Instance().Clear(); }
+
+void CmdUtils::SetIdleCommandCap(int32 cap) { State().idleCap = std::max<int32>(1, cap); }
+
+int32 CmdUtils::GetIdleCommandCap() { return State().idleCap; }
+
+int32 CmdUtils::GetIdleCapHitCount() { return State().capHits; }
+
+bool16 CmdUtils::IsProcessing() { return IsTopLevel() ? kFalse : kTrue; }
+
+ErrorCode CmdUtils::UndoCommand(IDataBase* db) {
+  if (db == nullptr || !IsTopLevel() || !db->Undo()) return kFailure;
+  return kSuccess;
+}
+
+ErrorCode CmdUtils::RedoCommand(IDataBase* db) {
+  if (db == nullptr || !IsTopLevel() || !db->Redo()) return kFailure;
+  return kSuccess;
+}
+
+CmdUtils::SequenceContext::SequenceContext(const PMString* name) {
+  State().sequences.push_back(SequenceLevel{name != nullptr ? name->GetUTF8String() : std::string(), {}});
+}
+
+CmdUtils::SequenceContext::~SequenceContext() {
+  ProcessorState& state = State();
+  if (state.sequences.empty()) return;
+  SequenceLevel level = std::move(state.sequences.back());
+  state.sequences.pop_back();
+  const bool failed = ErrorUtils::PMGetGlobalErrorCode() != kSuccess;
+  // Inner transactions close before outer ones; this level's are the innermost open on each database.
+  for (auto it = level.opened.rbegin(); it != level.opened.rend(); ++it) {
+    if (DataBase::GetLiveSerial(it->first) != it->second) continue;  // closed meanwhile
+    if (failed) {
+      it->first->AbortTransaction();
+    } else {
+      it->first->EndTransaction();
+    }
+  }
+  if (IsIdle()) ProcessScheduledCmds(ICommand::kLowestPriority);
+}

@@ -1,0 +1,32 @@
+#include "host/commands/Command.h"
+
+Command::Command(IPMUnknown* boss) : CPMUnknown<ICommand>(boss) {}
+
+Command::~Command() = default;
+
+UIDList& Command::GetItemListReference() {
+  if (!mItemList) mItemList.reset(new UIDList());
+  return *mItemList;
+}
+
+void Command::SetItemList(const UIDList& list) { mItemList.reset(new UIDList(list)); }
+
+const PMString& Command::GetName() {
+  if (!mHasName) {
+    // Asked for late, so that a command may name itself by its items.
+    std::unique_ptr<PMString> name(CreateName());
+    if (name) mName = *name;
+    mHasName = true;
+  }
+  return mName;
+}
+
+void Command::SetName(const PMString& name) {
+  mName = name;
+  mHasName = true;
+}
+
+IDataBase* Command::GetTargetDataBase() const {
+  if (mTarget != nullptr) return mTarget;
+  return mItemList ? mItemList->GetDataBase() : nullptr;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "host/notify/IBroadcastUtils.h"
+#include "host/object/CPMUnknown.h"
+
+class BroadcastUtils : public CPMUnknown<IBroadcastUtils> {
+ public:
+  explicit BroadcastUtils(IPMUnknown* boss) : CPMUnknown<IBroadcastUtils>(boss) {}
+  void BroadcastModelChange(IDataBase* db, const ClassID& theChange, const PMIID& protocol, void* changedBy,
+                            LazyNotificationData* data) override;
+};

@@ -1,0 +1,110 @@
+#include "host/notify/Subject.h"
+
+#include <memory>
+
+#include "host/db/IPMPersist.h"
+#include "host/notify/IObserver.h"
+#include "host/notify/LazyNotificationData.h"
+#include "host/object/HostClassIDs.h"
+
+namespace {
+// Observers that broadcast from their Update could recurse without end; deeper than this is dropped.
+constexpr int32 kMaxDeliveryDepth = 64;
+
+const IPMUnknown* BossOf(const IPMUnknown* face) {
+  IPMUnknown* persist = face->QueryInterface(IID_IPMPERSIST);
+  if (persist != nullptr) persist->Release();
+  return persist;
+}
+}  // namespace
+
+Subject::~Subject() {
+  std::vector<Attachment> attachments;
+  attachments.swap(mAttachments);
+  for (const Attachment& attachment : attachments) {
+    if (attachment.counted) attachment.observer->Release();
+  }
+}
+
+Subject::Attachment* Subject::Find(IObserver* observer, const PMIID& protocol, const PMIID& observerIID) {
+  for (Attachment& attachment : mAttachments) {
+    if (attachment.observer == observer && attachment.protocol == protocol && attachment.observerIID == observerIID) {
+      return &attachment;
+    }
+  }
+  return nullptr;
+}
+
+void Subject::AttachObserver(AttachmentType type, IObserver* observer, const PMIID& protocol,
+                             const PMIID& observerIID) {
+  if (observer == nullptr) return;
+  if (Attachment* found = Find(observer, protocol, observerIID)) {
+    found->kinds |= type;
+    return;
+  }
+  // An observer on the subject's own boss is not counted: that would keep the boss alive by itself.
+  const bool counted = BossOf(observer) != BossOf(this);
+  if (counted) observer->AddRef();
+  mAttachments.push_back(Attachment{observer, protocol, observerIID, type, counted, mNextSerial++});
+}
+
+void Subject::DetachObserver(AttachmentType type, IObserver* observer, const PMIID& protocol,
+                             const PMIID& observerIID) {
+  for (auto it = mAttachments.begin(); it != mAttachments.end(); ++it) {
+    if (it->observer != observer || it->protocol != protocol || it->observerIID != observerIID) continue;
+    it->kinds &= ~static_cast<int>(type);
+    if (it->kinds != 0) return;
+    const bool counted = it->counted;
+    mAttachments.erase(it);
+    if (counted) observer->Release();
+    return;
+  }
+}
+
+bool16 Subject::IsAttached(AttachmentType type, IObserver* observer, const PMIID& protocol, const PMIID& observerIID) {
+  const Attachment* found = Find(observer, protocol, observerIID);
+  return found != nullptr && (found->kinds & type) == type ? kTrue : kFalse;
+}
+
+int32 Subject::CountObservers(const PMIID& protocol) const {
+  int32 count = 0;
+  for (const Attachment& attachment : mAttachments) {
+    if (attachment.protocol == protocol) ++count;
+  }
+  return count;
+}
+
+void Subject::Change(const ClassID& theChange, const PMIID& protocol, void* changedBy) {
+  Deliver(theChange, protocol, changedBy, nullptr, false);
+}
+
+void Subject::ModelChange(const ClassID& theChange, const PMIID& protocol, void* changedBy,
+                          LazyNotificationData* data) {
+  std::unique_ptr<LazyNotificationData> owned(data);
+  Deliver(theChange, protocol, changedBy, owned.get(), true);
+}
+
+void Subject::Deliver(const ClassID& theChange, const PMIID& protocol, void* changedBy,
+                      const LazyNotificationData* data, bool lazyToo) {
+  if (mDeliveryDepth >= kMaxDeliveryDepth) return;
+  // Observers may attach and detach while they are told: work on a copy, and skip anyone detached
+  // meanwhile. The subject's boss and each observer stay alive during their call.
+  AddRef();
+  ++mDeliveryDepth;
+  const std::vector<Attachment> snapshot = mAttachments;
+  for (const Attachment& entry : snapshot) {
+    if (entry.protocol != protocol) continue;
+    const Attachment* current = Find(entry.observer, entry.protocol, entry.observerIID);
+    if (current == nullptr || current->serial != entry.serial) continue;
+    const int kinds = current->kinds;
+    IObserver* observer = entry.observer;
+    observer->AddRef();
+    if (observer->IsEnabled()) {
+      if (kinds & kRegularAttachment) observer->Update(theChange, this, protocol, changedBy);
+      if (lazyToo && (kinds & kLazyAttachment)) observer->LazyUpdate(this, protocol, data);
+    }
+    observer->Release();
+  }
+  --mDeliveryDepth;
+  Release();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <vector>
+
+#include "host/notify/ISubject.h"
+#include "host/object/CPMUnknown.h"
+
+// The host's subject: observers by (observer, protocol, observer IID), each with its attachment kinds.
+class Subject : public CPMUnknown<ISubject> {
+ public:
+  explicit Subject(IPMUnknown* boss) : CPMUnknown<ISubject>(boss) {}
+  ~Subject() override;
+
+  void AttachObserver(AttachmentType type, IObserver* observer, const PMIID& protocol,
+                      const PMIID& observerIID) override;
+  void DetachObserver(AttachmentType type, IObserver* observer, const PMIID& protocol,
+                      const PMIID& observerIID) override;
+  bool16 IsAttached(AttachmentType type, IObserver* observer, const PMIID& protocol, const PMIID& observerIID) override;
+  using ISubject::AttachObserver;
+  using ISubject::DetachObserver;
+  using ISubject::IsAttached;
+  int32 CountObservers(const PMIID& protocol) const override;
+
+  void Change(const ClassID& theChange, const PMIID& protocol, void* changedBy) override;
+  void ModelChange(const ClassID& theChange, const PMIID& protocol, void* changedBy,
+                   LazyNotificationData* data) override;
+
+ private:
+  struct Attachment {
+    IObserver* observer;
+    PMIID protocol;
+    PMIID observerIID;
+    int kinds;      // AttachmentType bits
+    bool counted;   // the observer lives on another boss, which the subject keeps alive
+    uint64 serial;  // tells a later attachment from an earlier one of the same key
+  };
+  Attachment* Find(IObserver* observer, const PMIID& protocol, const PMIID& observerIID);
+  void Deliver(const ClassID& theChange, const PMIID& protocol, void* changedBy, const LazyNotificationData* data,
+               bool lazyToo);
+
+  std::vector<Attachment> mAttachments;
+  uint64 mNextSerial = 1;
+  int32 mDeliveryDepth = 0;
+};

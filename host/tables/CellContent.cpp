@@ -1,0 +1,98 @@
+#include "host/tables/CellContent.h"
+
+#include "host/db/IPMPersist.h"
+#include "host/db/IPMStream.h"
+#include "host/object/InterfacePtr.h"
+#include "host/text/TextIDs.h"
+#include "host/text/TextModel.h"
+
+UIDRef CellContent::GetTableRef() const { return UIDRef(::GetDataBase(this), mTable); }
+
+void CellContent::SetTable(UID table) {
+  if (table == mTable) return;
+  PreDirty();
+  mTable = table;
+}
+
+void CellContent::SetGridAddress(const GridAddress& address) {
+  if (address == mAddress) return;
+  PreDirty();
+  mAddress = address;
+}
+
+void CellContent::SetCellAttributes(const AttributeBossList& attributes) {
+  if (attributes == mAttributes) return;
+  PreDirty();
+  mAttributes = attributes;
+}
+
+void CellContent::ReadWrite(IPMStream* stream, ImplementationID) {
+  UID table = mTable;
+  GridAddress address = mAddress;
+  stream->XferReference(table);
+  stream->XferInt32(address.row);
+  stream->XferInt32(address.col);
+  if (stream->IsWriting()) {
+    mAttributes.ReadWrite(stream);
+    return;
+  }
+  AttributeBossList attributes;
+  attributes.ReadWrite(stream);
+  if (stream->Failed()) return;
+  mTable = table;
+  mAddress = address;
+  mAttributes = attributes;
+}
+
+namespace {
+TextModel* ModelOf(IDataBase* db, UID story, InterfacePtr<ITextModel>* holder) {
+  holder->reset(static_cast<ITextModel*>(HostInstantiate(db, story, IID_ITEXTMODEL)));
+  return static_cast<TextModel*>(holder->get());
+}
+}  // namespace
+
+ITextModel* CellStoryThread::QueryTextModel() const {
+  return static_cast<ITextModel*>(HostInstantiate(::GetDataBase(this), mStory, IID_ITEXTMODEL));
+}
+
+UIDRef CellStoryThread::GetTextModelRef() const { return UIDRef(::GetDataBase(this), mStory); }
+
+TextIndex CellStoryThread::GetTextStart() const {
+  InterfacePtr<ITextModel> holder;
+  TextModel* model = ModelOf(::GetDataBase(this), mStory, &holder);
+  return model ? model->GetThreadStart(mThread) : -1;
+}
+
+int32 CellStoryThread::GetTextSpan() const {
+  InterfacePtr<ITextModel> holder;
+  TextModel* model = ModelOf(::GetDataBase(this), mStory, &holder);
+  return model ? model->GetThreadSpan(mThread) : 0;
+}
+
+TextIndex CellStoryThread::GetTextEnd() const {
+  const TextIndex start = GetTextStart();
+  return start < 0 ? -1 : start + GetTextSpan() - 1;
+}
+
+bool16 CellStoryThread::ContainsTextIndex(TextIndex index) const {
+  const TextIndex start = GetTextStart();
+  return start >= 0 && index >= start && index <= GetTextEnd() ? kTrue : kFalse;
+}
+
+void CellStoryThread::SetThread(UID story, int32 thread) {
+  if (story == mStory && thread == mThread) return;
+  PreDirty();
+  mStory = story;
+  mThread = thread;
+}
+
+void CellStoryThread::ReadWrite(IPMStream* stream, ImplementationID) {
+  UID story = mStory;
+  int32 thread = mThread;
+  stream->XferReference(story);
+  stream->XferInt32(thread);
+  if (stream->IsReading() && !stream->Failed()) {
+    mStory = story;
+    mThread = thread;
+  }
+}

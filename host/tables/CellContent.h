@@ -1,0 +1,47 @@
+#pragma once
+
+#include "host/object/CPMUnknown.h"
+#include "host/tables/ICellContent.h"
+#include "host/text/AttributeBossList.h"
+#include "host/text/ITextStoryThread.h"
+
+class IPMStream;
+
+// A cell's place in its table and its own attributes.
+class CellContent : public CPMUnknown<ICellContent> {
+ public:
+  explicit CellContent(IPMUnknown* boss) : CPMUnknown<ICellContent>(boss) {}
+  UIDRef GetTableRef() const override;
+  GridAddress GetGridAddress() const override { return mAddress; }
+  const AttributeBossList* GetCellAttributes() const override { return &mAttributes; }
+
+  void SetTable(UID table);
+  void SetGridAddress(const GridAddress& address);
+  void SetCellAttributes(const AttributeBossList& attributes);
+  void ReadWrite(IPMStream* stream, ImplementationID id);
+
+ private:
+  UID mTable;
+  GridAddress mAddress;
+  AttributeBossList mAttributes;
+};
+
+// The cell's thread of its table's story.
+class CellStoryThread : public CPMUnknown<ITextStoryThread> {
+ public:
+  explicit CellStoryThread(IPMUnknown* boss) : CPMUnknown<ITextStoryThread>(boss) {}
+  ITextModel* QueryTextModel() const override;
+  UIDRef GetTextModelRef() const override;
+  TextIndex GetTextStart() const override;
+  TextIndex GetTextEnd() const override;
+  int32 GetTextSpan() const override;
+  bool16 ContainsTextIndex(TextIndex index) const override;
+
+  int32 GetThreadID() const { return mThread; }
+  void SetThread(UID story, int32 thread);
+  void ReadWrite(IPMStream* stream, ImplementationID id);
+
+ private:
+  UID mStory;
+  int32 mThread = -1;
+};

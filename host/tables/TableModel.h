@@ -1,0 +1,76 @@
+#pragma once
+
+#include <vector>
+
+#include "host/object/CPMUnknown.h"
+#include "host/tables/ITableModel.h"
+
+class AttributeBossList;
+class IDataBase;
+class IPMStream;
+class TextModel;
+
+// The table's stored data: its size, header and footer rows and a grid that names, at each anchor, the
+// cell's content object and span. The edits check their arguments and change nothing when they fail;
+// the table commands call them.
+class TableModel : public CPMUnknown<ITableModel> {
+ public:
+  explicit TableModel(IPMUnknown* boss) : CPMUnknown<ITableModel>(boss) {}
+
+  UIDRef GetTextModelRef() const override;
+  RowRange GetTotalRows() const override { return RowRange(0, mRows); }
+  ColRange GetTotalCols() const override { return ColRange(0, mCols); }
+  GridArea GetTotalArea() const override { return GridArea(0, 0, mRows, mCols); }
+  RowRange GetHeaderRows() const override { return RowRange(0, mHeaderRows); }
+  RowRange GetBodyRows() const override { return RowRange(mHeaderRows, mRows - mHeaderRows - mFooterRows); }
+  RowRange GetFooterRows() const override { return RowRange(mRows - mFooterRows, mFooterRows); }
+  bool16 IsValidGridAddress(const GridAddress& cell) const override;
+  GridAddress GetCellAnchor(const GridAddress& cell) const override;
+  GridSpan GetCellSpan(const GridAddress& cell) const override;
+  UID GetCellContentUID(const GridAddress& cell) const override;
+  ICellContent* QueryCellContent(const GridAddress& cell) const override;
+
+  // Makes a table of rows by cols in the story, anchored by a new anchor character at the index of the
+  // story's primary text. kInvalidUID when the arguments are bad.
+  static UID CreateTable(IDataBase* db, UID story, TextIndex at, int32 rows, int32 cols);
+  // Deletes the table with its cells, their text and its anchor character.
+  static ErrorCode DeleteTable(IDataBase* db, UID table);
+  // A copy of the table with its cells' text and attributes, anchored right after the original.
+  static UID DuplicateTable(IDataBase* db, UID table);
+
+  // Rows (rows true) or columns. Insertion: count new ones before at, or after it when after is true.
+  ErrorCode Insert(bool rows, int32 at, int32 count, bool16 after);
+  // Deletion of count from start; the table keeps at least one row and one column.
+  ErrorCode Delete(bool rows, int32 start, int32 count);
+  ErrorCode MergeCells(const GridArea& area);
+  ErrorCode UnmergeCell(const GridAddress& anchor);
+  ErrorCode SetHeaderFooterRows(int32 header, int32 footer);
+  // Copies the cells of the source area of the source table (nil: this one) so that its top-left cell
+  // lands on target. The source is read whole before anything is written, so overlapping areas copy as
+  // through a scratch area. Fails, changing nothing, when the target block leaves the table.
+  ErrorCode CopyPasteCellArea(const TableModel* source, const GridArea& area, const GridAddress& target);
+  // Puts the attributes onto (or, clearing, takes their classes off) every cell anchored in the area.
+  ErrorCode ApplyCellAttributes(const GridArea& area, const AttributeBossList& attributes, bool16 clear);
+  ErrorCode ApplyCellStyle(const GridArea& area, UID style);
+
+  void ReadWrite(IPMStream* stream, ImplementationID id);
+
+ private:
+  struct Cell {
+    UID content;  // at an anchor; kInvalidUID for a cell covered by a merged one
+    int32 rowSpan;
+    int32 colSpan;
+  };
+  Cell& At(int32 row, int32 col) { return mGrid[static_cast<size_t>(row * mCols + col)]; }
+  const Cell& At(int32 row, int32 col) const { return mGrid[static_cast<size_t>(row * mCols + col)]; }
+  UID NewCell(const GridAddress& address);
+  void DeleteCell(UID content);
+  void UpdateAddresses();
+
+  UID mStory;
+  int32 mRows = 0;
+  int32 mCols = 0;
+  int32 mHeaderRows = 0;
+  int32 mFooterRows = 0;
+  std::vector<Cell> mGrid;
+};

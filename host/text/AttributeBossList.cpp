@@ -1,0 +1,207 @@
+#include "host/text/AttributeBossList.h"
+
+#include <algorithm>
+
+#include "host/db/IPMStream.h"
+#include "host/object/ClassRegistry.h"
+#include "host/object/HostBoss.h"
+#include "host/object/HostClassIDs.h"
+
+namespace {
+// Upper bounds that keep damaged data from asking for absurd allocations.
+constexpr int32 kMaxAttributes = 4096;
+constexpr int32 kMaxImplementations = 64;
+
+HostBoss* BossOf(const IPMUnknown* face) {
+  if (face == nullptr) return nullptr;
+  IPMUnknown* persist = face->QueryInterface(IID_IPMPERSIST);
+  if (persist == nullptr) return nullptr;
+  persist->Release();
+  return static_cast<HostBoss*>(static_cast<IPMPersist*>(persist));
+}
+
+// A fresh object of the class holding a copy of the source's values; counted.
+IPMUnknown* CopyAttribute(const IPMUnknown* source, ClassID classID) {
+  IPMUnknown* copy = CreateObject(classID, IID_IPMPERSIST);
+  HostBoss* from = BossOf(source);
+  HostBoss* to = static_cast<HostBoss*>(static_cast<IPMPersist*>(copy));
+  if (copy == nullptr || from == nullptr) return copy;
+  for (ImplementationID id : to->GetPersistentImplementations()) {
+    MemoryStream out;
+    if (!from->ReadWriteImplementation(id, &out)) continue;
+    MemoryStream in(out.TakeBytes());
+    to->ReadWriteImplementation(id, &in);
+  }
+  return copy;
+}
+}  // namespace
+
+AttributeBossList::AttributeBossList(const AttributeBossList& other) { *this = other; }
+
+AttributeBossList& AttributeBossList::operator=(const AttributeBossList& other) {
+  if (this == &other) return *this;
+  ClearAllOverrides();
+  for (const auto& entry : other.mBosses) mBosses.emplace_back(entry.first, CopyAttribute(entry.second, entry.first));
+  return *this;
+}
+
+AttributeBossList::~AttributeBossList() { ClearAllOverrides(); }
+
+int32 AttributeBossList::Find(ClassID classID) const {
+  for (size_t i = 0; i < mBosses.size(); ++i) {
+    if (mBosses[i].first == classID) return static_cast<int32>(i);
+  }
+  return -1;
+}
+
+void AttributeBossList::ApplyAttribute(const IPMUnknown* attribute, ClassID classID) {
+  if (attribute == nullptr) return;
+  if (classID == kInvalidClass) classID = ::GetClass(attribute);
+  if (!ClassRegistry::Instance().IsDefined(classID)) return;
+  IPMUnknown* copy = CopyAttribute(attribute, classID);
+  if (copy == nullptr) return;
+  ClearOverride(classID);
+  auto at = std::lower_bound(mBosses.begin(), mBosses.end(), classID,
+                             [](const std::pair<ClassID, IPMUnknown*>& e, ClassID c) { return e.first < c; });
+  mBosses.insert(at, std::make_pair(classID, copy));
+}
+
+void AttributeBossList::ApplyAttributes(const AttributeBossList* other) {
+  if (other == nullptr || other == this) return;
+  for (const auto& entry : other->mBosses) ApplyAttribute(entry.second, entry.first);
+}
+
+void AttributeBossList::ClearOverride(ClassID classID) {
+  const int32 at = Find(classID);
+  if (at < 0) return;
+  mBosses[static_cast<size_t>(at)].second->Release();
+  mBosses.erase(mBosses.begin() + at);
+}
+
+void AttributeBossList::ClearAllOverrides() {
+  for (auto& entry : mBosses) entry.second->Release();
+  mBosses.clear();
+}
+
+void AttributeBossList::ClearOverrides(const AttributeBossList* classes) {
+  if (classes == nullptr) return;
+  if (classes == this) {
+    ClearAllOverrides();
+    return;
+  }
+  for (const auto& entry : classes->mBosses) ClearOverride(entry.first);
+}
+
+ClassID AttributeBossList::GetClassN(int32 n) const {
+  if (n < 0 || n >= CountBosses()) return kInvalidClass;
+  return mBosses[static_cast<size_t>(n)].first;
+}
+
+IPMUnknown* AttributeBossList::QueryBossN(int32 n, PMIID interfaceID) const {
+  if (n < 0 || n >= CountBosses()) return nullptr;
+  return mBosses[static_cast<size_t>(n)].second->QueryInterface(interfaceID);
+}
+
+IPMUnknown* AttributeBossList::QueryByClassID(ClassID classID, PMIID interfaceID) const {
+  return QueryBossN(Find(classID), interfaceID);
+}
+
+std::vector<uint8> AttributeBossList::ValueBytes(const IPMUnknown* attribute) {
+  MemoryStream out;
+  HostBoss* boss = BossOf(attribute);
+  if (boss == nullptr) return {};
+  for (ImplementationID id : boss->GetPersistentImplementations()) {
+    ImplementationID tag = id;
+    out.XferID(tag);
+    boss->ReadWriteImplementation(id, &out);
+  }
+  return out.TakeBytes();
+}
+
+bool AttributeBossList::operator==(const AttributeBossList& other) const {
+  if (mBosses.size() != other.mBosses.size()) return false;
+  for (size_t i = 0; i < mBosses.size(); ++i) {
+    if (mBosses[i].first != other.mBosses[i].first) return false;
+    if (ValueBytes(mBosses[i].second) != ValueBytes(other.mBosses[i].second)) return false;
+  }
+  return true;
+}
+
+void AttributeBossList::ReadWrite(IPMStream* stream) {
+  if (stream->IsWriting()) {
+    int32 count = CountBosses();
+    stream->XferInt32(count);
+    for (auto& entry : mBosses) {
+      ClassID classID = entry.first;
+      stream->XferID(classID);
+      HostBoss* boss = BossOf(entry.second);
+      std::vector<ImplementationID> ids = boss->GetPersistentImplementations();
+      int32 implementations = static_cast<int32>(ids.size());
+      stream->XferInt32(implementations);
+      for (ImplementationID id : ids) {
+        MemoryStream value;
+        boss->ReadWriteImplementation(id, &value);
+        std::vector<uint8> bytes = value.TakeBytes();
+        int32 length = static_cast<int32>(bytes.size());
+        stream->XferID(id);
+        stream->XferInt32(length);
+        for (uint8& byte : bytes) stream->XferByte(byte);
+      }
+    }
+    return;
+  }
+  int32 count = -1;
+  stream->XferInt32(count);
+  if (stream->Failed()) return;
+  if (count < 0 || count > kMaxAttributes) {
+    stream->SetFailed();
+    return;
+  }
+  AttributeBossList read;
+  for (int32 i = 0; i < count && !stream->Failed(); ++i) {
+    ClassID classID;
+    int32 implementations = -1;
+    stream->XferID(classID);
+    stream->XferInt32(implementations);
+    if (stream->Failed()) break;
+    if (!ClassRegistry::Instance().IsDefined(classID) || implementations < 0 || implementations > kMaxImplementations) {
+      stream->SetFailed();
+      break;
+    }
+    IPMUnknown* attribute = CreateObject(classID, IID_IPMPERSIST);
+    if (attribute == nullptr) {
+      stream->SetFailed();
+      break;
+    }
+    HostBoss* boss = static_cast<HostBoss*>(static_cast<IPMPersist*>(attribute));
+    for (int32 j = 0; j < implementations && !stream->Failed(); ++j) {
+      ImplementationID id;
+      int32 length = -1;
+      stream->XferID(id);
+      stream->XferInt32(length);
+      if (stream->Failed()) break;
+      if (length < 0 || length > (1 << 24)) {
+        stream->SetFailed();
+        break;
+      }
+      std::vector<uint8> bytes;
+      for (int32 k = 0; k < length && !stream->Failed(); ++k) {
+        uint8 byte = 0;
+        stream->XferByte(byte);
+        bytes.push_back(byte);
+      }
+      if (stream->Failed()) break;
+      MemoryStream value(std::move(bytes));
+      if (!boss->ReadWriteImplementation(id, &value) || !value.AtEnd()) stream->SetFailed();
+    }
+    if (stream->Failed()) {
+      attribute->Release();
+      break;
+    }
+    read.ClearOverride(classID);
+    auto at = std::lower_bound(read.mBosses.begin(), read.mBosses.end(), classID,
+                               [](const std::pair<ClassID, IPMUnknown*>& e, ClassID c) { return e.first < c; });
+    read.mBosses.insert(at, std::make_pair(classID, attribute));
+  }
+  if (!stream->Failed()) std::swap(mBosses, read.mBosses);
+}

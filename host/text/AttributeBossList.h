@@ -1,0 +1,49 @@
+#pragma once
+
+#include <vector>
+
+#include "host/object/InterfacePtr.h"
+
+class IPMStream;
+
+// A set of text attributes, at most one per attribute class, ordered by class. The list holds its own
+// copies: applying an attribute copies its value, so that the caller's object stays the caller's.
+class AttributeBossList {
+ public:
+  AttributeBossList() = default;
+  AttributeBossList(const AttributeBossList& other);
+  AttributeBossList& operator=(const AttributeBossList& other);
+  ~AttributeBossList();
+
+  // Adds a copy of the attribute, replacing one of the same class; kInvalidClass takes the attribute's own
+  // class. A nil attribute or an undefined class is ignored.
+  void ApplyAttribute(const IPMUnknown* attribute, ClassID classID = kInvalidClass);
+  // Adds every attribute of the other list, its values winning.
+  void ApplyAttributes(const AttributeBossList* other);
+  void ClearOverride(ClassID classID);
+  void ClearAllOverrides();
+  // Removes every attribute whose class the other list holds.
+  void ClearOverrides(const AttributeBossList* classes);
+
+  int32 CountBosses() const { return static_cast<int32>(mBosses.size()); }
+  bool16 ContainsAttribute(ClassID classID) const { return Find(classID) >= 0; }
+  ClassID GetClassN(int32 n) const;
+  // Counted interfaces of the attribute, or nil.
+  IPMUnknown* QueryBossN(int32 n, PMIID interfaceID) const;
+  IPMUnknown* QueryByClassID(ClassID classID, PMIID interfaceID) const;
+
+  // Equal classes and equal stored values.
+  bool operator==(const AttributeBossList& other) const;
+  bool operator!=(const AttributeBossList& other) const { return !(*this == other); }
+
+  // Stream form: an int32 count, then per attribute its class and, per persistent implementation, the
+  // implementation ID, an int32 byte count and the bytes. A class the host does not know fails the stream.
+  void ReadWrite(IPMStream* stream);
+
+  // The stored bytes of one attribute's value (every persistent implementation, in class order).
+  static std::vector<uint8> ValueBytes(const IPMUnknown* attribute);
+
+ private:
+  int32 Find(ClassID classID) const;
+  std::vector<std::pair<ClassID, IPMUnknown*>> mBosses;  // each holds one reference
+};

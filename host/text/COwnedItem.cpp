@@ -1,0 +1,32 @@
+#include "host/text/COwnedItem.h"
+
+#include "host/db/IDataBase.h"
+#include "host/db/IPMPersist.h"
+#include "host/db/IPMStream.h"
+#include "host/object/InterfacePtr.h"
+#include "host/text/IItemStrand.h"
+#include "host/text/ITextModel.h"
+#include "host/text/TextIDs.h"
+
+UID COwnedItem::GetDiskPage() const { return GetTextIndex() >= 0 ? mStory : kInvalidUID; }
+
+TextIndex COwnedItem::GetTextIndex() const {
+  InterfacePtr<IItemStrand> strand(::GetDataBase(this), mStory, IID_IITEMSTRAND);
+  return strand ? strand->GetIndexOf(::GetUID(this)) : -1;
+}
+
+ITextModel* COwnedItem::QueryTextModel() const {
+  return static_cast<ITextModel*>(HostInstantiate(::GetDataBase(this), mStory, IID_ITEXTMODEL));
+}
+
+void COwnedItem::SetTextModelUID(UID story) {
+  if (story == mStory) return;
+  PreDirty();
+  mStory = story;
+}
+
+void COwnedItem::ReadWrite(IPMStream* stream, ImplementationID) {
+  UID story = mStory;
+  stream->XferReference(story);
+  if (stream->IsReading() && !stream->Failed()) mStory = story;
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "host/object/IPMUnknown.h"
+
+// The effective text attributes of a story: a character's own override, else its character style, its
+// paragraph style, the root paragraph style and the document's text defaults, in that order.
+class IComposeScanner : public IPMUnknown {
+ public:
+  // The counted attribute of the class in force at start (an empty range, end <= start, asks for the
+  // attribute at start), or nil when none is in force or start lies outside the story. When length is
+  // given it receives how far from start, up to end, the same value holds.
+  virtual IPMUnknown* QueryAttributeAt(TextIndex start, TextIndex end, ClassID attrClass,
+                                       int32* length = nullptr) const = 0;
+};

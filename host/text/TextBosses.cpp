@@ -1,0 +1,293 @@
+#include <algorithm>
+
+#include "host/commands/CmdUtils.h"
+#include "host/commands/CommandIDs.h"
+#include "host/db/IDataBase.h"
+#include "host/db/IPMPersist.h"
+#include "host/object/ClassRegistry.h"
+#include "host/object/HostClassIDs.h"
+#include "host/object/ImplementationFactory.h"
+#include "host/object/InterfacePtr.h"
+#include "host/services/IDocument.h"
+#include "host/text/COwnedItem.h"
+#include "host/text/IComposeScanner.h"
+#include "host/text/IItemStrand.h"
+#include "host/text/IStyleUnpacker.h"
+#include "host/text/ITextModelCmds.h"
+#include "host/text/ITextStoryThread.h"
+#include "host/text/StoryCommands.h"
+#include "host/text/StoryList.h"
+#include "host/text/StyleGroupManager.h"
+#include "host/text/StyleInfo.h"
+#include "host/text/TextAttrValueImpl.h"
+#include "host/text/TextAttributes.h"
+#include "host/text/TextCmdData.h"
+#include "host/text/TextCommands.h"
+#include "host/text/TextHost.h"
+#include "host/text/TextIDs.h"
+#include "host/text/TextModel.h"
+
+namespace {
+
+TextModel* ModelOf(const IPMUnknown* face) {
+  IPMUnknown* model = face->QueryInterface(IID_ITEXTMODEL);
+  if (model == nullptr) return nullptr;
+  model->Release();  // the model lives as long as its boss
+  return static_cast<TextModel*>(static_cast<ITextModel*>(model));
+}
+
+// The story's primary thread, a view of the story's own data.
+class PrimaryStoryThread : public CPMUnknown<ITextStoryThread> {
+ public:
+  explicit PrimaryStoryThread(IPMUnknown* boss) : CPMUnknown<ITextStoryThread>(boss) {}
+  ITextModel* QueryTextModel() const override { return static_cast<ITextModel*>(QueryInterface(IID_ITEXTMODEL)); }
+  UIDRef GetTextModelRef() const override { return ::GetUIDRef(this); }
+  TextIndex GetTextStart() const override { return 0; }
+  TextIndex GetTextEnd() const override { return ModelOf(this)->GetPrimaryStoryThreadSpan() - 1; }
+  int32 GetTextSpan() const override { return ModelOf(this)->GetPrimaryStoryThreadSpan(); }
+  bool16 ContainsTextIndex(TextIndex index) const override { return index >= 0 && index <= GetTextEnd(); }
+};
+
+class ItemStrand : public CPMUnknown<IItemStrand> {
+ public:
+  explicit ItemStrand(IPMUnknown* boss) : CPMUnknown<IItemStrand>(boss) {}
+  UID GetOwnedUID(TextIndex index, ClassID classID) const override {
+    const UID uid = ModelOf(this)->GetOwnedUID(index);
+    if (uid == kInvalidUID || classID == kInvalidClass) return uid;
+    IDataBase* db = ::GetDataBase(this);
+    return db != nullptr && db->GetClass(uid) == classID ? uid : kInvalidUID;
+  }
+  ErrorCode SetOwnedUID(TextIndex index, UID uid) override { return ModelOf(this)->Bind(index, uid); }
+  TextIndex GetIndexOf(UID uid) const override { return ModelOf(this)->GetIndexOf(uid); }
+  int32 CountOwnedItems(TextIndex start, int32 length) const override {
+    return static_cast<int32>(ModelOf(this)->GetOwnedItems(start, length).size());
+  }
+};
+
+// Resolves an attribute through a style and the styles it is based on; counted, or nil.
+IPMUnknown* QueryFromStyle(IDataBase* db, UID style, ClassID attrClass) {
+  for (int depth = 0; depth < 64 && style != kInvalidUID; ++depth) {
+    InterfacePtr<ITextAttributes> attributes(db, style, IID_ITEXTATTRIBUTES);
+    if (attributes) {
+      IPMUnknown* found = attributes->QueryByClassID(attrClass, IID_IPMPERSIST);
+      if (found != nullptr) return found;
+    }
+    InterfacePtr<IStyleInfo> info(db, style, IID_ISTYLEINFO);
+    style = info ? info->GetBasedOn() : kInvalidUID;
+  }
+  return nullptr;
+}
+
+UID StyleIn(const AttributeBossList* list, ClassID styleAttr) {
+  InterfacePtr<ITextAttrUID> style(static_cast<ITextAttrUID*>(list->QueryByClassID(styleAttr, IID_ITEXTATTRUID)));
+  return style ? style->Get() : kInvalidUID;
+}
+
+class ComposeScanner : public CPMUnknown<IComposeScanner> {
+ public:
+  explicit ComposeScanner(IPMUnknown* boss) : CPMUnknown<IComposeScanner>(boss) {}
+  IPMUnknown* QueryAttributeAt(TextIndex start, TextIndex end, ClassID attrClass, int32* length) const override {
+    if (length != nullptr) *length = 0;
+    TextModel* model = ModelOf(this);
+    IPMUnknown* found = QueryAt(model, start, attrClass);
+    if (found == nullptr || length == nullptr) return found;
+    const std::vector<uint8> value = AttributeBossList::ValueBytes(found);
+    int32 same = 1;
+    for (TextIndex i = start + 1; i < std::min(end, model->TotalLength()); ++i, ++same) {
+      InterfacePtr<IPMUnknown> next(QueryAt(model, i, attrClass));
+      if (!next || ::GetClass(next) != ::GetClass(found) || AttributeBossList::ValueBytes(next) != value) break;
+    }
+    *length = same;
+    return found;
+  }
+
+ private:
+  IPMUnknown* QueryAt(TextModel* model, TextIndex index, ClassID attrClass) const {
+    const AttributeBossList* own = model->GetAttributesAt(index);
+    if (own == nullptr) return nullptr;
+    if (IPMUnknown* found = own->QueryByClassID(attrClass, IID_IPMPERSIST)) return found;
+    IDataBase* db = ::GetDataBase(this);
+    if (db == nullptr) return nullptr;
+    for (ClassID styleAttr : {kCharStyleAttrBoss, kParaStyleAttrBoss}) {
+      if (IPMUnknown* found = QueryFromStyle(db, StyleIn(own, styleAttr), attrClass)) return found;
+    }
+    const UID workspace = TextHost::FindWorkspace(db);
+    InterfacePtr<IStyleGroupManager> styles(db, workspace, IID_ISTYLEGROUPMANAGER);
+    if (styles) {
+      if (IPMUnknown* found = QueryFromStyle(db, styles->GetRootStyleUID(IStyleInfo::kParagraph), attrClass)) {
+        return found;
+      }
+    }
+    InterfacePtr<ITextAttributes> defaults(db, workspace, IID_ITEXTATTRIBUTES);
+    return defaults ? defaults->QueryByClassID(attrClass, IID_IPMPERSIST) : nullptr;
+  }
+};
+
+// Makes the story's text commands, filled and ready to process.
+class TextModelCmds : public CPMUnknown<ITextModelCmds> {
+ public:
+  explicit TextModelCmds(IPMUnknown* boss) : CPMUnknown<ITextModelCmds>(boss) {}
+  ICommand* InsertCmd(TextIndex position, const boost::shared_ptr<WideString>& text, const void*) override {
+    return Make(kInsertTextCmdBoss, position, 0, [&](ITextCmdData* data) { data->SetText(text); });
+  }
+  ICommand* DeleteCmd(TextIndex start, int32 length, int32) override {
+    return Make(kDeleteTextCmdBoss, start, length, [](ITextCmdData*) {});
+  }
+  ICommand* ReplaceCmd(TextIndex start, int32 length, const boost::shared_ptr<WideString>& text, const void*) override {
+    return Make(kReplaceTextCmdBoss, start, length, [&](ITextCmdData* data) { data->SetText(text); });
+  }
+  ICommand* ApplyCmd(TextIndex start, int32 length, const boost::shared_ptr<AttributeBossList>& attributes,
+                     ClassID) override {
+    return Make(kApplyTextAttrCmdBoss, start, length, [&](ITextCmdData* data) { data->SetAttributes(attributes); });
+  }
+  ICommand* ApplyStyleCmd(TextIndex start, int32 length, UID style, bool16 paragraphStyle) override {
+    return Make(kApplyTextStyleCmdBoss, start, length,
+                [&](ITextCmdData* data) { data->SetStyle(style, paragraphStyle); });
+  }
+  ICommand* ClearOverridesCmd(TextIndex start, int32 length,
+                              const boost::shared_ptr<AttributeBossList>& classes) override {
+    return Make(kClearTextOverridesCmdBoss, start, length, [&](ITextCmdData* data) { data->SetAttributes(classes); });
+  }
+
+ private:
+  template <class Fill>
+  ICommand* Make(ClassID commandClass, TextIndex start, int32 length, Fill fill) {
+    ICommand* command = CmdUtils::CreateCommand(commandClass);
+    if (command == nullptr) return nullptr;
+    InterfacePtr<ITextCmdData> data(command, IID_ITEXTCMDDATA);
+    data->SetRange(start, length);
+    fill(data.get());
+    command->SetItemList(UIDList(::GetUIDRef(this)));
+    return command;
+  }
+};
+
+class StyleUnpacker : public CPMUnknown<IStyleUnpacker> {
+ public:
+  explicit StyleUnpacker(IPMUnknown* boss) : CPMUnknown<IStyleUnpacker>(boss) {}
+  AttributeBossList* UnpackStyle(UID style) const override {
+    IDataBase* db = ::GetDataBase(this);
+    if (db == nullptr || db->GetClass(style) != kStyleBoss) return nullptr;
+    std::vector<UID> chain;  // the style first, its root last
+    for (int depth = 0; depth < 64 && style != kInvalidUID; ++depth) {
+      chain.push_back(style);
+      InterfacePtr<IStyleInfo> info(db, style, IID_ISTYLEINFO);
+      style = info ? info->GetBasedOn() : kInvalidUID;
+    }
+    auto* list = new AttributeBossList();
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+      InterfacePtr<ITextAttributes> attributes(db, *it, IID_ITEXTATTRIBUTES);
+      if (attributes) list->ApplyAttributes(attributes->GetAttributes());
+    }
+    return list;
+  }
+};
+
+// A plain owned item, for tests of the strand.
+class TestOwnedItem : public COwnedItem {
+ public:
+  explicit TestOwnedItem(IPMUnknown* boss) : COwnedItem(boss) {}
+};
+
+}  // namespace
+
+namespace TextHost {
+
+UID FindWorkspace(IDataBase* db) {
+  if (db == nullptr) return kInvalidUID;
+  InterfacePtr<IDocument> document(db, kRootUID, IID_IDOCUMENT);
+  if (document) return document->GetDocWorkSpace().GetUID();
+  return kRootUID;
+}
+
+void SetUpWorkspace(IDataBase* db, UID workspace) {
+  IPMUnknown* face = HostInstantiate(db, workspace, IID_ISTYLEGROUPMANAGER);
+  if (face == nullptr) return;
+  static_cast<StyleGroupManager*>(static_cast<IStyleGroupManager*>(face))->SetUpRootStyles();
+  face->Release();
+}
+
+void RegisterTextBosses() {
+  FactoryRegistry& factories = FactoryRegistry::Instance();
+  factories.Register(CREATE_PERSIST_PMINTERFACE(TextModel, kTextModelImpl));
+  factories.Register(CREATE_PMINTERFACE(PrimaryStoryThread, kTextStoryThreadImpl));
+  factories.Register(CREATE_PMINTERFACE(ItemStrand, kItemStrandImpl));
+  factories.Register(CREATE_PMINTERFACE(ComposeScanner, kComposeScannerImpl));
+  factories.Register(CREATE_PERSIST_PMINTERFACE(TextAttributes, kStyleTextAttributesImpl));
+  factories.Register(CREATE_PERSIST_PMINTERFACE(TextAttributes, kWorkspaceTextAttributesImpl));
+  factories.Register(CREATE_PERSIST_PMINTERFACE(StyleInfo, kStyleInfoImpl));
+  factories.Register(CREATE_PERSIST_PMINTERFACE(StyleGroupManager, kStyleGroupManagerImpl));
+  factories.Register(CREATE_PERSIST_PMINTERFACE(TestOwnedItem, kTestOwnedItemImpl));
+  factories.Register(CREATE_PMINTERFACE(TextModelCmds, kTextModelCmdsImpl));
+  factories.Register(CREATE_PMINTERFACE(StyleUnpacker, kStyleUnpackerImpl));
+  factories.Register(CREATE_PERSIST_PMINTERFACE(StoryList, kStoryListImpl));
+  factories.Register(CREATE_PMINTERFACE(NewStoryCmd, kNewStoryCmdImpl));
+  factories.Register(CREATE_PMINTERFACE(DeleteStoryCmd, kDeleteStoryCmdImpl));
+  factories.Register(CREATE_PMINTERFACE(TextCmdData, kTextCmdDataImpl));
+  factories.Register(CREATE_PMINTERFACE(InsertTextCmd, kInsertTextCmdImpl));
+  factories.Register(CREATE_PMINTERFACE(DeleteTextCmd, kDeleteTextCmdImpl));
+  factories.Register(CREATE_PMINTERFACE(ReplaceTextCmd, kReplaceTextCmdImpl));
+  factories.Register(CREATE_PMINTERFACE(ApplyTextAttrCmd, kApplyTextAttrCmdImpl));
+  factories.Register(CREATE_PMINTERFACE(ApplyTextStyleCmd, kApplyTextStyleCmdImpl));
+  factories.Register(CREATE_PMINTERFACE(ClearTextOverridesCmd, kClearTextOverridesCmdImpl));
+  using UIDValue = TextAttrValueImpl<UID>;
+  using Int16Value = TextAttrValueImpl<int16>;
+  using Int32Value = TextAttrValueImpl<int32>;
+  using StringValue = TextAttrValueImpl<PMString>;
+  factories.Register(CREATE_PERSIST_PMINTERFACE(UIDValue, kTextAttrUIDImpl));
+  factories.Register(CREATE_PERSIST_PMINTERFACE(Int16Value, kTextAttrInt16Impl));
+  factories.Register(CREATE_PERSIST_PMINTERFACE(Int32Value, kTextAttrInt32Impl));
+  factories.Register(CREATE_PERSIST_PMINTERFACE(TextAttrBooleanImpl, kTextAttrBooleanImpl));
+  factories.Register(CREATE_PERSIST_PMINTERFACE(StringValue, kTextAttrStringImpl));
+
+  ClassRegistry& classes = ClassRegistry::Instance();
+  classes.DefineClass(kTextStoryBoss, "kTextStoryBoss");
+  classes.AddInterface(kTextStoryBoss, IID_ITEXTMODEL, kTextModelImpl);
+  classes.AddInterface(kTextStoryBoss, IID_ITEXTSTORYTHREAD, kTextStoryThreadImpl);
+  classes.AddInterface(kTextStoryBoss, IID_IITEMSTRAND, kItemStrandImpl);
+  classes.AddInterface(kTextStoryBoss, IID_ICOMPOSESCANNER, kComposeScannerImpl);
+  classes.AddInterface(kTextStoryBoss, IID_ITEXTMODELCMDS, kTextModelCmdsImpl);
+  const std::pair<ClassID, ImplementationID> commands[] = {
+      {kInsertTextCmdBoss, kInsertTextCmdImpl},         {kDeleteTextCmdBoss, kDeleteTextCmdImpl},
+      {kReplaceTextCmdBoss, kReplaceTextCmdImpl},       {kApplyTextAttrCmdBoss, kApplyTextAttrCmdImpl},
+      {kApplyTextStyleCmdBoss, kApplyTextStyleCmdImpl}, {kClearTextOverridesCmdBoss, kClearTextOverridesCmdImpl},
+  };
+  for (const auto& command : commands) {
+    classes.DefineClass(command.first, "kTextCmdBoss");
+    classes.AddInterface(command.first, IID_ICOMMAND, command.second);
+    classes.AddInterface(command.first, IID_ITEXTCMDDATA, kTextCmdDataImpl);
+  }
+  classes.DefineClass(kStyleBoss, "kStyleBoss");
+  classes.AddInterface(kStyleBoss, IID_ITEXTATTRIBUTES, kStyleTextAttributesImpl);
+  classes.AddInterface(kStyleBoss, IID_ISTYLEINFO, kStyleInfoImpl);
+  classes.DefineClass(kOwnedItemStrandBoss, "kOwnedItemStrandBoss");
+  classes.DefineClass(kParaAttrStrandBoss, "kParaAttrStrandBoss");
+  classes.DefineClass(kTestOwnedItemBoss, "kTestOwnedItemBoss");
+  classes.AddInterface(kTestOwnedItemBoss, IID_IOWNEDITEM, kTestOwnedItemImpl);
+  const std::pair<ClassID, std::pair<PMIID, ImplementationID>> attributes[] = {
+      {kTextAttrUIDBoss, {IID_ITEXTATTRUID, kTextAttrUIDImpl}},
+      {kTextAttrInt16Boss, {IID_ITEXTATTRINT16, kTextAttrInt16Impl}},
+      {kTextAttrInt32Boss, {IID_ITEXTATTRINT32, kTextAttrInt32Impl}},
+      {kTextAttrBooleanBoss, {IID_ITEXTATTRBOOLEAN, kTextAttrBooleanImpl}},
+      {kTextAttrStringBoss, {IID_ITEXTATTRSTRING, kTextAttrStringImpl}},
+      {kCharStyleAttrBoss, {IID_ITEXTATTRUID, kTextAttrUIDImpl}},
+      {kParaStyleAttrBoss, {IID_ITEXTATTRUID, kTextAttrUIDImpl}},
+  };
+  for (const auto& attribute : attributes) {
+    classes.DefineClass(attribute.first, "kTextAttrBoss");
+    classes.AddInterface(attribute.first, attribute.second.first, attribute.second.second);
+  }
+  classes.DefineClass(kNewStoryCmdBoss, "kNewStoryCmdBoss");
+  classes.AddInterface(kNewStoryCmdBoss, IID_ICOMMAND, kNewStoryCmdImpl);
+  classes.DefineClass(kDeleteStoryCmdBoss, "kDeleteStoryCmdBoss");
+  classes.AddInterface(kDeleteStoryCmdBoss, IID_ICOMMAND, kDeleteStoryCmdImpl);
+  classes.AddInterface(kDocBoss, IID_ISTORYLIST, kStoryListImpl);
+  for (ClassID root : {kDocBoss, kWorkspaceBoss}) classes.AddInterface(root, IID_ISTYLEUNPACKER, kStyleUnpackerImpl);
+  // Workspaces hold the text defaults and the styles.
+  for (ClassID workspace : {kWorkspaceBoss, kDocWorkspaceBoss}) {
+    classes.AddInterface(workspace, IID_ITEXTATTRIBUTES, kWorkspaceTextAttributesImpl);
+    classes.AddInterface(workspace, IID_ISTYLEGROUPMANAGER, kStyleGroupManagerImpl);
+  }
+}
+
+}  // namespace TextHost

@@ -1,0 +1,116 @@
+#include "host/text/TextCommands.h"
+
+#include <algorithm>
+#include "host/commands/CmdUtils.h"
+
+#include "host/commands/ErrorUtils.h"
+#include "host/db/IDataBase.h"
+#include "host/db/IPMPersist.h"
+#include "host/notify/IBroadcastUtils.h"
+#include "host/notify/ListLazyNotificationData.h"
+#include "host/object/InterfacePtr.h"
+#include "host/services/UtilsBoss.h"
+#include "host/text/IOwnedItem.h"
+#include "host/text/ITextCmdData.h"
+#include "host/text/ITextModelMemento.h"
+#include "host/text/TextIDs.h"
+#include "host/text/TextModel.h"
+
+void TextCmd::Do() {
+  const UIDList* items = GetItemList();
+  InterfacePtr<ITextCmdData> data(this, IID_ITEXTCMDDATA);
+  if (items == nullptr || items->Length() != 1 || !data) {
+    ErrorUtils::PMSetGlobalErrorCode(kFailure);
+    return;
+  }
+  InterfacePtr<ITextModel> model(items->GetRef(0), IID_ITEXTMODEL);
+  auto* story = static_cast<TextModel*>(model.get());
+  const TextIndex start = data->GetStart();
+  const int32 length = data->GetLength();
+  const bool16 valid = InsertsOnly() ? story != nullptr && length == 0 && story->IsValidInsertion(start)
+                                     : story != nullptr && story->IsValidRange(start, length);
+  ErrorUtils::PMSetGlobalErrorCode(valid ? Change(story, start, length) : kFailure);
+}
+
+void TextCmd::DoNotify() {
+  const UIDList* items = GetItemList();
+  if (items == nullptr || items->IsEmpty()) return;
+  auto* record = new ListLazyNotificationData<UID>();
+  record->ItemChanged(items->At(0));
+  InterfacePtr<IBroadcastUtils> broadcast(static_cast<IBroadcastUtils*>(UtilsBoss::QueryUtils(IID_IBROADCASTUTILS)));
+  if (!broadcast) {
+    delete record;
+    return;
+  }
+  broadcast->BroadcastModelChange(items->GetDataBase(), ::GetClass(this), IID_ITEXTMODEL, this, record);
+}
+
+ErrorCode InsertTextCmd::Change(TextModel* story, TextIndex start, int32) {
+  InterfacePtr<ITextCmdData> data(this, IID_ITEXTCMDDATA);
+  boost::shared_ptr<WideString> text = data->GetText();
+  if (!text) return kFailure;
+  return story->InsertText(start, *text);
+}
+
+ErrorCode DeleteTextCmd::Change(TextModel* story, TextIndex start, int32 length) {
+  InterfacePtr<ITextCmdData> data(this, IID_ITEXTCMDDATA);
+  boost::shared_ptr<WideString> text = data->GetText();
+  if (IsReplace() && !text) return kFailure;
+  IDataBase* db = ::GetDataBase(story);
+  const UIDRef storyRef = ::GetUIDRef(story);
+  const K2Vector<Text::StoryRange> ranges(1, Text::StoryRange(start, start + length));
+  const int32 newLength = text ? text->CharCount() : 0;
+
+  // Every owned item in the range has its say before any text goes.
+  K2Vector<InterfacePtr<ICommand>> handedBack;
+  std::vector<UID> withMemento;
+  for (const auto& item : story->GetOwnedItems(start, length)) {
+    InterfacePtr<IOwnedItem> owned(db, item.second, IID_IOWNEDITEM);
+    if (!owned) continue;
+    InterfacePtr<ITextModelMemento> memento(owned->QueryMemento());
+    if (!memento) continue;
+    withMemento.push_back(item.second);
+    const ErrorCode answer = IsReplace() ? memento->OnReplace(storyRef, start, length, newLength, ranges, handedBack)
+                                         : memento->OnDelete(storyRef, start, length, ranges, handedBack);
+    if (answer != kSuccess) return kFailure;
+  }
+  std::vector<UID> unbound;
+  if (story->DeleteText(start, length, &unbound) != kSuccess) return kFailure;
+  if (IsReplace() && story->InsertText(start, *text) != kSuccess) return kFailure;
+
+  for (InterfacePtr<ICommand>& command : handedBack) {
+    if (command) CmdUtils::ProcessCommand(command);
+  }
+  // Owned items without a memento go with their text, through their own removal command when they have one.
+  for (UID uid : unbound) {
+    if (std::find(withMemento.begin(), withMemento.end(), uid) != withMemento.end() || !db->IsValidUID(uid)) continue;
+    InterfacePtr<IOwnedItem> owned(db, uid, IID_IOWNEDITEM);
+    InterfacePtr<ICommand> remove(owned ? owned->QueryRemoveFromDocumentCmd() : nullptr);
+    owned.reset();
+    if (remove) {
+      CmdUtils::ProcessCommand(remove);
+    } else {
+      db->DeleteUID(uid);
+    }
+  }
+  // A follow-up that failed is its own affair; the change itself stands.
+  return kSuccess;
+}
+
+ErrorCode ApplyTextAttrCmd::Change(TextModel* story, TextIndex start, int32 length) {
+  InterfacePtr<ITextCmdData> data(this, IID_ITEXTCMDDATA);
+  boost::shared_ptr<AttributeBossList> attributes = data->GetAttributes();
+  if (!attributes) return kFailure;
+  return story->ApplyAttributes(start, length, *attributes);
+}
+
+ErrorCode ApplyTextStyleCmd::Change(TextModel* story, TextIndex start, int32 length) {
+  InterfacePtr<ITextCmdData> data(this, IID_ITEXTCMDDATA);
+  return story->ApplyStyle(start, length, data->GetStyle(), data->IsParagraphStyle());
+}
+
+ErrorCode ClearTextOverridesCmd::Change(TextModel* story, TextIndex start, int32 length) {
+  InterfacePtr<ITextCmdData> data(this, IID_ITEXTCMDDATA);
+  boost::shared_ptr<AttributeBossList> classes = data->GetAttributes();
+  return story->ClearOverrides(start, length, classes.get());
+}

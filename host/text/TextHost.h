@@ -1,0 +1,16 @@
+#pragma once
+
+#include "host/db/UID.h"
+
+class IDataBase;
+
+// Host start-up of the text model: its bosses and the text defaults of workspaces.
+namespace TextHost {
+// Defines the text bosses and adds text defaults and styles to the workspace bosses.
+void RegisterTextBosses();
+// Gives a new workspace its root styles; does nothing for one that has them.
+void SetUpWorkspace(IDataBase* db, UID workspace);
+// The workspace whose text defaults and root styles apply in the database: the document's workspace, or
+// the root of a database that is a workspace itself.
+UID FindWorkspace(IDataBase* db);
+}  // namespace TextHost

@@ -1,0 +1,33 @@
+#include "src/contexts/ZelcorFormulaLocation.h"
+
+#include "host/object/InterfacePtr.h"
+#include "host/tables/ICellContent.h"
+#include "host/tables/TableIDs.h"
+#include "host/text/IOwnedItem.h"
+#include "host/text/ITextModel.h"
+#include "host/text/ITextStoryThread.h"
+#include "host/text/TextIDs.h"
+#include "src/common/ZelcorLog.h"
+#include "src/contexts/IZelcorContextAccess.h"
+#include "src/engine/ZelcorTypes.h"
+
+ZelcorTerm* ZelcorFormulaLocation::GetFormulaLocation() {
+  InterfacePtr<IOwnedItem> ownedItem(this, IID_IOWNEDITEM);
+  ZELCOR_CHECK_NIL(ownedItem, nullptr);
+  if (ownedItem->GetDiskPage() == kInvalidUID) {
+    ZELCOR_LOG_FALSE("ownedItem->GetDiskPage().IsValid()");
+    return nullptr;
+  }
+  // Outside table cells a formula has no address, and no cycle test is made for it.
+  InterfacePtr<ITextModel> textModel(ownedItem->QueryTextModel());
+  if (textModel == nullptr) return nullptr;
+  InterfacePtr<ITextStoryThread> storyThread(textModel->QueryStoryThread(ownedItem->GetTextIndex()));
+  if (storyThread == nullptr) return nullptr;
+  InterfacePtr<ICellContent> cellContent(storyThread, IID_ICELLCONTENT);
+  if (cellContent == nullptr) return nullptr;
+
+  InterfacePtr<IZelcorContextAccess> contextAccess(this, IID_IZELCORCONTEXTACCESS);
+  ZELCOR_CHECK_NIL(contextAccess, nullptr);
+  const GridAddress cell = cellContent->GetGridAddress();
+  return new ZelcorAddressTerm(contextAccess->GetContextRef(), kFalse, cell.row, kFalse, cell.col + 1);
+}

@@ -1,0 +1,101 @@
+#include "src/engine/ZelcorFormula.h"
+
+#include "host/db/IPMStream.h"
+#include "host/object/InterfacePtr.h"
+#include "host/services/UtilsBoss.h"
+#include "src/common/ZelcorLog.h"
+#include "src/engine/IZelcorFormulaUtils.h"
+#include "src/engine/ZelcorParser.h"
+#include "src/engine/ZelcorTreeNode.h"
+#include "src/engine/ZelcorTypes.h"
+
+ZelcorFormula::~ZelcorFormula() { DeleteTerms(); }
+
+void ZelcorFormula::DeleteTerms() {
+  for (ZelcorTerm* term : mRPN) delete term;
+  mRPN.clear();
+}
+
+void ZelcorFormula::Clear() {
+  if (mRPN.empty()) return;
+  PreDirty();
+  DeleteTerms();
+}
+
+ErrorCode ZelcorFormula::SetString(WideString text, int32* errorPosition, int32* errorLength) {
+  PreDirty();
+  InterfacePtr<IZelcorFormulaUtils> formulaUtils(
+      static_cast<IZelcorFormulaUtils*>(UtilsBoss::QueryUtils(IID_IZELCORFORMULAUTILS)));
+  if (formulaUtils != nullptr) {
+    formulaUtils->SubstituteQuotationsWithUnicode(&text);
+  } else {
+    ZELCOR_LOG_NIL("formulaUtils");
+  }
+  DeleteTerms();
+  ZelcorParser parser;
+  return parser.Parse(text, &mRPN, errorPosition, errorLength);
+}
+
+WideString ZelcorFormula::GetString() { return ZelcorTreeNode::PrintList(mRPN); }
+
+ZelcorTerm* ZelcorFormula::GetNthTerm(int32 index) {
+  if (index < 0 || index >= static_cast<int32>(mRPN.size())) return nullptr;
+  return mRPN[static_cast<size_t>(index)];
+}
+
+void ZelcorFormula::ReadWrite(IPMStream* stream, ImplementationID) {
+  if (stream->IsReading()) {
+    DeleteTerms();
+    int32 count = 0;
+    stream->XferInt32(count);
+    // A damaged count cannot run past the data: every pass reads, and a failed read ends the list.
+    for (; count > 0 && !stream->Failed(); --count) {
+      int32 type = -1;
+      stream->XferInt32(type);
+      if (stream->Failed()) break;
+      ZelcorTerm* term = nullptr;
+      switch (type) {
+        case ZelcorTerm::kNumber:
+          term = new ZelcorNumberTerm(0.0);
+          break;
+        case ZelcorTerm::kName:
+          term = new ZelcorNameTerm(WideString());
+          break;
+        case ZelcorTerm::kString:
+          term = new ZelcorStringTerm(WideString());
+          break;
+        case ZelcorTerm::kOperator:
+          term = new ZelcorOperatorTerm(UTF32TextChar(0));
+          break;
+        case ZelcorTerm::kFunction:
+          term = new ZelcorFunctionTerm(kInvalidClass);
+          break;
+        case ZelcorTerm::kArray:
+          term = new ZelcorArrayTerm();
+          break;
+        case ZelcorTerm::kAddress:
+          term = new ZelcorAddressTerm(UIDRef(), kFalse, -1, kFalse, -1);
+          break;
+        default:
+          // Plain, range and error terms are stored as their codes alone; unknown codes add nothing.
+          break;
+      }
+      if (term == nullptr) continue;
+      term->ReadWrite(stream);
+      if (stream->Failed()) {
+        // A term cut off by the end of the data is dropped; the terms before it stay.
+        delete term;
+        break;
+      }
+      mRPN.push_back(term);
+    }
+    return;
+  }
+  int32 count = static_cast<int32>(mRPN.size());
+  stream->XferInt32(count);
+  for (ZelcorTerm* term : mRPN) {
+    int32 type = term->GetType();
+    stream->XferInt32(type);
+    term->ReadWrite(stream);
+  }
+}

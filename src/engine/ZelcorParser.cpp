@@ -1,0 +1,425 @@
+#include "src/engine/ZelcorParser.h"
+
+#include "host/object/InterfacePtr.h"
+#include "host/services/ISession.h"
+#include "host/strings/PMString.h"
+#include "host/strings/UnicodeClass.h"
+#include "src/common/ZelcorID.h"
+#include "src/common/ZelcorLog.h"
+#include "src/engine/ZelcorTypes.h"
+#include "src/functions/IZelcorFunctionRegistry.h"
+
+namespace {
+
+bool IsOperatorCharacter(char32_t c) {
+  switch (c) {
+    case U'(':
+    case U')':
+    case U'{':
+    case U'}':
+    case U':':
+    case U'!':
+    case U'.':
+    case U',':
+    case U';':
+    case U'^':
+    case U'*':
+    case U'/':
+    case U'+':
+    case U'-':
+    case U'<':
+    case U'>':
+    case U'=':
+    case U'&':
+    case U'%':
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsQuote(char32_t c) { return c == U'\'' || c == U'"'; }
+
+ZelcorOperatorTerm* AsOperator(ZelcorTerm* term) {
+  return term != nullptr && term->GetType() == ZelcorTerm::kOperator ? static_cast<ZelcorOperatorTerm*>(term) : nullptr;
+}
+
+}  // namespace
+
+ZelcorParser::ZelcorParser()
+    : mList(nullptr),
+      mLastTerm(nullptr),
+      mPreviousLastTerm(nullptr),
+      mOpenQuote(0),
+      mClosedQuote(false),
+      mSkipNext(false),
+      mErrorPosition(nullptr),
+      mErrorLength(nullptr) {}
+
+ZelcorParser::~ZelcorParser() {
+  for (ZelcorTerm* term : mOperatorStack) delete term;
+}
+
+bool ZelcorParser::IsOperand(const ZelcorTerm* term) {
+  if (term == nullptr) return false;
+  const int32 type = term->GetType();
+  return type == ZelcorTerm::kNumber || type == ZelcorTerm::kName || type == ZelcorTerm::kString ||
+         type == ZelcorTerm::kAddress;
+}
+
+bool ZelcorParser::IsOperatorChar(const ZelcorTerm* term, char32_t c) {
+  return term != nullptr && term->GetType() == ZelcorTerm::kOperator &&
+         static_cast<const ZelcorOperatorTerm*>(term)->GetOperator() == c;
+}
+
+bool ZelcorParser::IsCloser(const ZelcorTerm* term) {
+  if (term == nullptr || term->GetType() != ZelcorTerm::kOperator) return false;
+  auto* op = static_cast<const ZelcorOperatorTerm*>(term);
+  return op->GetArity() <= 1 && op->GetAssociativity() == ZelcorTerm::kAssociativityLeft;
+}
+
+int32 ZelcorParser::Placement(const ZelcorTerm* term) {
+  if (term == nullptr || term->GetType() != ZelcorTerm::kOperator) return -1;
+  return static_cast<const ZelcorOperatorTerm*>(term)->GetPlacement();
+}
+
+int32 ZelcorParser::Arity(const ZelcorTerm* term) {
+  if (term == nullptr || term->GetType() != ZelcorTerm::kOperator) return -1;
+  return static_cast<const ZelcorOperatorTerm*>(term)->GetArity();
+}
+
+ZelcorTerm* ZelcorParser::Keep(ZelcorTerm* term) {
+  mKept.emplace_back(term);
+  return term;
+}
+
+ErrorCode ZelcorParser::Fail(ErrorCode code, int32 position, int32 length) {
+  if (mErrorPosition != nullptr) *mErrorPosition = position;
+  if (mErrorLength != nullptr) *mErrorLength = length;
+  return code;
+}
+
+void ZelcorParser::SetLastTerm(ZelcorTerm* term) {
+  mPreviousLastTerm = mLastTerm;
+  mLastTerm = term;
+}
+
+void ZelcorParser::MoveTopToList() {
+  mList->push_back(mOperatorStack.back());
+  mOperatorStack.pop_back();
+}
+
+void ZelcorParser::CountArgument() {
+  if (mCallStack.empty() || AsOperator(mLastTerm) == nullptr) return;
+  ZelcorOperationTerm* top = mCallStack.back();
+  const bool opening = IsOperatorChar(mLastTerm, U'(') || IsOperatorChar(mLastTerm, U'{');
+  const bool separator = IsOperatorChar(mLastTerm, U',') || IsOperatorChar(mLastTerm, U';');
+  if ((top->GetArity() == 0 && opening) || separator) top->SetArity(top->GetArity() + 1);
+}
+
+ErrorCode ZelcorParser::EmitToken(bool countArgument) {
+  if (countArgument) CountArgument();
+  ZelcorTerm* term = mToken.CreateTerm();
+  mList->push_back(term);
+  mPreviousToken = mToken;
+  mToken.Reset();
+  mClosedQuote = false;
+  SetLastTerm(term);
+  return kSuccess;
+}
+
+ErrorCode ZelcorParser::AddToToken(char32_t c, int32 p) {
+  if (!mToken.HoldsCharacters() && mToken.GetCachedType() != ZelcorToken::kOtherToken) {
+    if (IsOperand(mLastTerm) || IsCloser(mLastTerm)) return Fail(kZelcorMissingOperatorError, p, 1);
+    mToken.SetPosition(p);
+  }
+  if (mToken.GetPosition() < 0) mToken.SetPosition(p);
+  mToken.Append(UTF32TextChar(c));
+  return kSuccess;
+}
+
+ErrorCode ZelcorParser::Parse(const WideString& text, std::vector<ZelcorTerm*>* list, int32* errorPosition,
+                              int32* errorLength) {
+  mList = list;
+  mErrorPosition = errorPosition;
+  mErrorLength = errorLength;
+  if (mErrorPosition != nullptr) *mErrorPosition = -1;
+  if (mErrorLength != nullptr) *mErrorLength = 0;
+
+  const std::u32string& chars = text.GetChars();
+  size_t start = 0;
+  while (start < chars.size() && chars[start] == U'=') ++start;
+  for (size_t i = start; i < chars.size(); ++i) {
+    if (mSkipNext) {
+      mSkipNext = false;
+      continue;
+    }
+    const char32_t next = i + 1 < chars.size() ? chars[i + 1] : 0;
+    const ErrorCode result = HandleCharacter(chars[i], next, static_cast<int32>(i - start));
+    if (result != kSuccess) return result;
+  }
+  return Finish(static_cast<int32>(chars.size() - start) - 1, static_cast<int32>(chars.size()));
+}
+
+ErrorCode ZelcorParser::HandleCharacter(char32_t c, char32_t next, int32 p) {
+  if (mOpenQuote != 0) {
+    if (c != mOpenQuote) return AddToToken(c, p);
+    if (next == mOpenQuote) {
+      // A doubled quote stands for one quote character, at the index of the second one.
+      mSkipNext = true;
+      return AddToToken(c, p + 1);
+    }
+    // An empty quoted text is an operand too, and must not follow another operand.
+    if (!mToken.HoldsCharacters() && mToken.GetCachedType() != ZelcorToken::kOtherToken) {
+      if (IsOperand(mLastTerm) || IsCloser(mLastTerm)) return Fail(kZelcorMissingOperatorError, p, 1);
+      mToken.SetPosition(p);
+    }
+    mOpenQuote = 0;
+    mToken.SetType(ZelcorToken::kOtherToken);
+    mClosedQuote = true;
+    return kSuccess;
+  }
+
+  if (IsQuote(c)) {
+    mOpenQuote = c;
+    return kSuccess;
+  }
+
+  if (IsOperatorCharacter(c)) {
+    // Signs of an exponent and decimal points stay inside a number.
+    if ((c == U'+' || c == U'-') && mToken.GetLength() >= 2) {
+      const char32_t last = mToken.GetText().GetChars().back();
+      if ((last == U'e' || last == U'E') && mToken.GetType() == ZelcorToken::kNumberToken) return AddToToken(c, p);
+    }
+    if (c == U'.') {
+      // A closed quote makes a string, which a "." does not continue.
+      const bool emptyToken = !mToken.HoldsCharacters() && mToken.GetCachedType() != ZelcorToken::kOtherToken;
+      if (emptyToken || (mToken.HoldsCharacters() && mToken.GetType() == ZelcorToken::kNumberToken)) {
+        return AddToToken(c, p);
+      }
+    }
+    return HandleOperator(c, p);
+  }
+
+  if (mClosedQuote) {
+    if (mToken.HoldsCharacters() || mToken.GetCachedType() == ZelcorToken::kOtherToken) {
+      const ErrorCode result = EmitToken(true);
+      if (result != kSuccess) return result;
+    }
+    mClosedQuote = false;
+  }
+
+  if (UnicodeClass::IsWhiteSpace(UTF32TextChar(c))) {
+    if (mToken.HoldsCharacters() || mToken.GetCachedType() == ZelcorToken::kOtherToken) return EmitToken(true);
+    return kSuccess;
+  }
+  return AddToToken(c, p);
+}
+
+ErrorCode ZelcorParser::HandleOperator(char32_t c, int32 p) {
+  if (mToken.HoldsCharacters() || mToken.GetCachedType() == ZelcorToken::kOtherToken) {
+    const ErrorCode result = EmitToken(true);
+    if (result != kSuccess) return result;
+  }
+
+  char32_t stored = c;
+  if (mLastTerm == nullptr) {
+    if (c == U'+') stored = U'P';
+    if (c == U'-') stored = U'M';
+  } else if (AsOperator(mLastTerm) != nullptr && !IsCloser(mLastTerm)) {
+    if (c == U'+') stored = U'P';
+    if (c == U'-') stored = U'M';
+    char32_t joined = 0;
+    if (IsOperatorChar(mLastTerm, U'<') && c == U'=') joined = U'S';
+    if (IsOperatorChar(mLastTerm, U'>') && c == U'=') joined = U'G';
+    if (IsOperatorChar(mLastTerm, U'<') && c == U'>') joined = U'N';
+    if (joined != 0 && !mOperatorStack.empty() && mOperatorStack.back() == mLastTerm) {
+      delete mOperatorStack.back();
+      mOperatorStack.pop_back();
+      mLastTerm = mPreviousLastTerm;
+      mPreviousLastTerm = nullptr;
+      stored = joined;
+    }
+  }
+
+  std::unique_ptr<ZelcorOperatorTerm> term(new ZelcorOperatorTerm(UTF32TextChar(stored)));
+  const int32 placement = term->GetPlacement();
+  if (placement == ZelcorTerm::kPlacementPrefix) CountArgument();
+  if (term->GetArity() == 2 || placement == ZelcorTerm::kPlacementPostfix) {
+    // A prefix sign needs its operand first, just like an opening bracket.
+    if (mLastTerm == nullptr || IsOperatorChar(mLastTerm, U'(') || IsOperatorChar(mLastTerm, U'{') ||
+        Arity(mLastTerm) == 2 || Placement(mLastTerm) == ZelcorTerm::kPlacementPrefix) {
+      return Fail(kZelcorMissingOperandError, p, 1);
+    }
+  }
+
+  switch (stored) {
+    case U'(': {
+      if (IsOperand(mLastTerm)) {
+        const int32 type = mLastTerm->GetType();
+        if ((type == ZelcorTerm::kName || type == ZelcorTerm::kAddress) && mPreviousToken.HoldsCharacters()) {
+          return HandleFunctionCall(p);
+        }
+        return Fail(kZelcorMisplacedBracketError, p, 1);
+      }
+      // A bracket after a closed operand would start a second operand.
+      if (IsCloser(mLastTerm)) return Fail(kZelcorMissingOperatorError, p, 1);
+      CountArgument();
+      mOperatorStack.push_back(term.get());
+      SetLastTerm(term.release());
+      return kSuccess;
+    }
+    case U')': {
+      const int32 lastPlacement = Placement(mLastTerm);
+      if (lastPlacement == ZelcorTerm::kPlacementInfix || lastPlacement == ZelcorTerm::kPlacementPrefix) {
+        return Fail(kZelcorTrailingOperatorError, p - 1, 1);
+      }
+      if (IsOperatorChar(mLastTerm, U'(')) {
+        // Only a function call may have empty brackets; its term lies right under its bracket.
+        const size_t n = mOperatorStack.size();
+        if (n < 2 || mOperatorStack[n - 2]->GetType() != ZelcorTerm::kFunction) {
+          return Fail(kZelcorClosingBracketError, p - 1, 1);
+        }
+      }
+      while (!mOperatorStack.empty() && !IsOperatorChar(mOperatorStack.back(), U'(')) {
+        ZelcorTerm* top = mOperatorStack.back();
+        if (IsOperatorChar(top, U'{') || top->GetType() == ZelcorTerm::kArray) {
+          return Fail(kZelcorBracketMismatchError, p, 1);
+        }
+        MoveTopToList();
+      }
+      if (mOperatorStack.empty()) return Fail(kZelcorBracketMismatchError, p, 1);
+      Keep(mOperatorStack.back());
+      mOperatorStack.pop_back();
+      if (!mOperatorStack.empty() && mOperatorStack.back()->GetType() == ZelcorTerm::kFunction) {
+        MoveTopToList();
+        if (!mCallStack.empty()) mCallStack.pop_back();
+      }
+      SetLastTerm(Keep(term.release()));
+      return kSuccess;
+    }
+    case U',':
+    case U';': {
+      if (mCallStack.empty()) return Fail(kZelcorMisplacedSeparatorError, p, 1);
+      while (!mOperatorStack.empty() && !IsOperatorChar(mOperatorStack.back(), U'(') &&
+             !IsOperatorChar(mOperatorStack.back(), U'{')) {
+        MoveTopToList();
+      }
+      if (mOperatorStack.empty()) return Fail(kZelcorBracketMismatchError, p, 1);
+      SetLastTerm(Keep(term.release()));
+      return kSuccess;
+    }
+    case U'{': {
+      // An array is an operand and so cannot follow another one.
+      if (IsOperand(mLastTerm) || IsCloser(mLastTerm)) return Fail(kZelcorMissingOperatorError, p, 1);
+      CountArgument();
+      auto* array = new ZelcorArrayTerm();
+      mOperatorStack.push_back(array);
+      mCallStack.push_back(array);
+      mOperatorStack.push_back(term.get());
+      SetLastTerm(term.release());
+      return kSuccess;
+    }
+    case U'}': {
+      // An element may end in a closed bracket, call or array ({1,(2)}, {SUM(1)}, {{1}}), not in an operator.
+      if (AsOperator(mLastTerm) != nullptr && !IsCloser(mLastTerm)) return Fail(kZelcorTrailingOperatorError, p - 1, 1);
+      while (!mOperatorStack.empty() && !IsOperatorChar(mOperatorStack.back(), U'{')) {
+        if (IsOperatorChar(mOperatorStack.back(), U'(')) return Fail(kZelcorBracketMismatchError, p, 1);
+        MoveTopToList();
+      }
+      if (mOperatorStack.empty()) return Fail(kZelcorBracketMismatchError, p, 1);
+      Keep(mOperatorStack.back());
+      mOperatorStack.pop_back();
+      if (!mOperatorStack.empty() && mOperatorStack.back()->GetType() == ZelcorTerm::kArray) {
+        MoveTopToList();
+        if (!mCallStack.empty()) mCallStack.pop_back();
+      }
+      SetLastTerm(Keep(term.release()));
+      return kSuccess;
+    }
+    default:
+      break;
+  }
+
+  if (placement == ZelcorTerm::kPlacementPostfix) {
+    // A postfix operator applies to the operand right before it: only what binds that operand tighter
+    // than a sign (the signs, ranges and contexts) is completed first.
+    const int32 signPrecedence = ZelcorFindOperator(UTF32TextChar(U'M'))->mPrecedence;
+    while (!mOperatorStack.empty()) {
+      auto* top = static_cast<ZelcorOperationTerm*>(mOperatorStack.back());
+      if (top->GetPrecedence() < signPrecedence) break;
+      MoveTopToList();
+    }
+    mList->push_back(term.get());
+    SetLastTerm(term.release());
+    return kSuccess;
+  }
+  if (placement != ZelcorTerm::kPlacementPrefix) {
+    // A prefix sign has no left operand, so it completes nothing.
+    const bool left = term->GetAssociativity() == ZelcorTerm::kAssociativityLeft;
+    while (!mOperatorStack.empty()) {
+      auto* top = static_cast<ZelcorOperationTerm*>(mOperatorStack.back());
+      const bool moves =
+          left ? term->GetPrecedence() <= top->GetPrecedence() : term->GetPrecedence() < top->GetPrecedence();
+      if (!moves) break;
+      MoveTopToList();
+    }
+  }
+  mOperatorStack.push_back(term.get());
+  SetLastTerm(term.release());
+  return kSuccess;
+}
+
+ErrorCode ZelcorParser::HandleFunctionCall(int32 p) {
+  PMString name(mPreviousToken.GetText());
+  name.ToUpper();
+  name.SetTranslated();
+  InterfacePtr<IZelcorFunctionRegistry> functionRegistry(GetExecutionContextSession(), IID_IZELCORFUNCTIONREGISTRY);
+  if (functionRegistry == nullptr) {
+    // Without the registry no name can be a function; the call must not parse as if it were none.
+    ZELCOR_LOG_NIL("functionRegistry");
+    return Fail(kZelcorUnknownFunctionError, mPreviousToken.GetPosition(), mPreviousToken.GetLength());
+  }
+  const ClassID functionClass = functionRegistry->FindFunctionByName(name);
+  if (functionClass == kInvalidClass) {
+    return Fail(kZelcorUnknownFunctionError, mPreviousToken.GetPosition(), mPreviousToken.GetLength());
+  }
+  auto* function = new ZelcorFunctionTerm(functionClass);
+  mOperatorStack.push_back(function);
+  mCallStack.push_back(function);
+  // The name was made into an operand before the bracket showed it to be a call.
+  if (!mList->empty() && mList->back() == mLastTerm) {
+    delete mList->back();
+    mList->pop_back();
+  }
+  mLastTerm = function;
+  mPreviousLastTerm = nullptr;
+  auto* bracket = new ZelcorOperatorTerm(UTF32TextChar(U'('));
+  mOperatorStack.push_back(bracket);
+  SetLastTerm(bracket);
+  (void)p;
+  return kSuccess;
+}
+
+ErrorCode ZelcorParser::Finish(int32 lastIndex, int32 wholeLength) {
+  if (mOpenQuote != 0 && mToken.HoldsCharacters()) {
+    return Fail(kZelcorUnclosedQuoteError, mToken.GetPosition(), mToken.GetLength());
+  }
+  // The end of the text ends the last token as any other token would end.
+  if (mToken.HoldsCharacters() || mToken.GetCachedType() == ZelcorToken::kOtherToken) {
+    const ErrorCode result = EmitToken(true);
+    if (result != kSuccess) return result;
+  }
+  const int32 lastPlacement = Placement(mLastTerm);
+  if (lastPlacement == ZelcorTerm::kPlacementInfix || lastPlacement == ZelcorTerm::kPlacementPrefix) {
+    return Fail(kZelcorTrailingOperatorError, lastIndex, 1);
+  }
+  while (!mOperatorStack.empty()) {
+    // A brace left open is as unfinished as a bracket: the list would not say where the array ends.
+    if (IsOperatorChar(mOperatorStack.back(), U'(') || IsOperatorChar(mOperatorStack.back(), U'{')) {
+      return Fail(kZelcorUnclosedBracketError, 0, wholeLength);
+    }
+    MoveTopToList();
+  }
+  return kSuccess;
+}

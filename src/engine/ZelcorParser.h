@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "host/object/HostIDs.h"
+#include "host/strings/WideString.h"
+#include "src/engine/ZelcorToken.h"
+
+class ZelcorTerm;
+class ZelcorOperationTerm;
+class IZelcorFunctionRegistry;
+
+// The one-pass scanner and shunting-yard parser that turns formula text into a postfix term list.
+// One parser serves one parse; its stacks and tokens live only that long.
+class ZelcorParser {
+ public:
+  ZelcorParser();
+  ~ZelcorParser();
+  ZelcorParser(const ZelcorParser&) = delete;
+  ZelcorParser& operator=(const ZelcorParser&) = delete;
+
+  // Parses the text (typographic quotation marks already replaced) and appends the terms to *list,
+  // which owns them. Leading "=" signs are skipped; positions count from the first character after
+  // them. On an error the list keeps what was moved to it before the fault.
+  ErrorCode Parse(const WideString& text, std::vector<ZelcorTerm*>* list, int32* errorPosition, int32* errorLength);
+
+ private:
+  ErrorCode Fail(ErrorCode code, int32 position, int32 length);
+  ErrorCode HandleCharacter(char32_t c, char32_t next, int32 p);
+  ErrorCode HandleOperator(char32_t c, int32 p);
+  ErrorCode HandleFunctionCall(int32 p);
+  ErrorCode AddToToken(char32_t c, int32 p);
+  ErrorCode EmitToken(bool countArgument);
+  ErrorCode Finish(int32 lastIndex, int32 wholeLength);
+  void CountArgument();
+  void SetLastTerm(ZelcorTerm* term);
+  void MoveTopToList();
+  // Keeps a term that serves only as a last term (brackets and separators) until the parse ends.
+  ZelcorTerm* Keep(ZelcorTerm* term);
+
+  static bool IsOperand(const ZelcorTerm* term);
+  static bool IsOperatorChar(const ZelcorTerm* term, char32_t c);
+  static bool IsCloser(const ZelcorTerm* term);  // ")", "}" or the postfix "%": an operand ends here
+  static int32 Placement(const ZelcorTerm* term);
+  static int32 Arity(const ZelcorTerm* term);
+
+  std::vector<ZelcorTerm*>* mList;
+  std::vector<ZelcorTerm*> mOperatorStack;         // owned until moved to the list
+  std::vector<ZelcorOperationTerm*> mCallStack;    // borrowed from the operator stack or the list
+  std::vector<std::unique_ptr<ZelcorTerm>> mKept;  // brackets and separators that never reach the list
+  ZelcorToken mToken;
+  ZelcorToken mPreviousToken;
+  ZelcorTerm* mLastTerm;
+  ZelcorTerm* mPreviousLastTerm;
+  char32_t mOpenQuote;
+  bool mClosedQuote;
+  bool mSkipNext;  // the second character of a doubled quote
+  int32* mErrorPosition;
+  int32* mErrorLength;
+};

@@ -1,0 +1,435 @@
+#include "src/engine/ZelcorTypes.h"
+
+#include <locale.h>
+#include <stdlib.h>
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "host/db/IDataBase.h"
+#include "host/db/IPMStream.h"
+#include "host/object/InterfacePtr.h"
+#include "host/services/ISession.h"
+#include "host/strings/UnicodeClass.h"
+#include "src/common/ZelcorLog.h"
+#include "src/contexts/IZelcorContext.h"
+#include "src/functions/IZelcorFunction.h"
+#include "src/functions/IZelcorFunctionRegistry.h"
+
+namespace {
+
+const ZelcorOperatorInfo kOperatorTable[] = {
+    {U':', ":", 2, 9, 1, 2},  {U'.', ".", 2, 8, 1, 2},  {U'!', "!", 2, 8, 1, 2}, {U'M', "-", 1, 7, 2, 1},
+    {U'P', "+", 1, 7, 2, 1},  {U'^', "^", 2, 6, 2, 2},  {U'*', "*", 2, 5, 1, 2}, {U'/', "/", 2, 5, 1, 2},
+    {U'%', "%", 1, 5, 1, 3},  {U'+', "+", 2, 4, 1, 2},  {U'-', "-", 2, 4, 1, 2}, {U'&', "&", 2, 4, 1, 2},
+    {U'<', "<", 2, 3, 1, 2},  {U'>', ">", 2, 3, 1, 2},  {U'=', "=", 2, 3, 1, 2}, {U'N', "<>", 2, 3, 1, 2},
+    {U'G', ">=", 2, 3, 1, 2}, {U'S', "<=", 2, 3, 1, 2}, {U',', ",", 2, 2, 1, 2}, {U';', ";", 2, 2, 1, 2},
+    {U'(', "(", 0, 1, 2, 0},  {U'{', "{", 0, 1, 2, 0},  {U')', ")", 0, 1, 1, 0}, {U'}', "}", 0, 1, 1, 0},
+};
+
+WideString FromASCII(const std::string& text) { return WideString(text); }
+
+bool16 SameContext(const UIDRef& a, const UIDRef& b) { return a == b; }
+
+// The row part of an address: the stored row plus 1 in decimal, nothing when that is 0 or less.
+void AppendRow(WideString* out, int32 row) {
+  int64 number = static_cast<int64>(row) + 1;
+  if (number > 0) out->Append(FromASCII(std::to_string(number)));
+}
+
+// "Name." before a reference into a context, the name in single quotes when any of its characters is
+// neither a letter nor a digit; nothing for an unset or vanished context.
+void AppendQualifier(WideString* out, const UIDRef& context) {
+  IDataBase* db = context.GetDataBase();
+  if (db == nullptr || context.GetUID() == kInvalidUID || db->GetClass(context.GetUID()) == kInvalidClass) return;
+  InterfacePtr<IZelcorContext> contextInterface(db, context.GetUID(), IID_IZELCORCONTEXT);
+  if (contextInterface == nullptr) {
+    ZELCOR_LOG_NIL("context");
+    return;
+  }
+  PMString name = contextInterface->GetName();
+  if (name.IsTranslatable() && !name.HasTranslated()) name.Translate();
+  bool quoted = false;
+  for (int32 i = 0; i < name.CharCount(); ++i) {
+    const UTF32TextChar c = name.GetChar(i);
+    if (!UnicodeClass::IsLetter(c) && !UnicodeClass::IsRomanDigit(c)) {
+      quoted = true;
+      break;
+    }
+  }
+  if (quoted) out->Append(UTF32TextChar(U'\''));
+  out->Append(WideString(name));
+  if (quoted) out->Append(UTF32TextChar(U'\''));
+  out->Append(UTF32TextChar(U'.'));
+}
+
+}  // namespace
+
+const ZelcorOperatorInfo* ZelcorFindOperator(UTF32TextChar c) {
+  for (const ZelcorOperatorInfo& info : kOperatorTable) {
+    if (info.mOperator == c.GetValue()) return &info;
+  }
+  return nullptr;
+}
+
+// ---- ZelcorTerm
+
+void ZelcorTerm::ReadWrite(IPMStream*) {}
+
+WideString ZelcorTerm::GetAsString(int16) { return WideString(); }
+
+bool16 ZelcorTerm::CanGetAsNumber() { return kFalse; }
+
+PMReal ZelcorTerm::GetAsNumber(int16* error) {
+  if (error != nullptr) *error = 1;
+  return 0.0;
+}
+
+ZelcorTerm* ZelcorTerm::Duplicate() { return nullptr; }
+
+bool16 ZelcorTerm::IsEqual(ZelcorTerm*) { return kFalse; }
+
+// ---- ZelcorNumberTerm
+
+void ZelcorNumberTerm::ReadWrite(IPMStream* stream) { stream->XferRealNumber(mValue); }
+
+WideString ZelcorNumberTerm::GetAsString(int16) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%-.7g", mValue);
+  // The printed form is read back by the formula parser, which expects "." whatever the locale.
+  std::string text(buffer);
+  for (char& c : text) {
+    if (c == ',') c = '.';
+  }
+  return FromASCII(text);
+}
+
+PMReal ZelcorNumberTerm::GetAsNumber(int16*) { return mValue; }
+
+ZelcorTerm* ZelcorNumberTerm::Duplicate() { return new ZelcorNumberTerm(mValue); }
+
+// ---- ZelcorNameTerm
+
+void ZelcorNameTerm::ReadWrite(IPMStream* stream) { mName.ReadWrite(stream); }
+
+WideString ZelcorNameTerm::GetAsString(int16) { return mName; }
+
+ZelcorTerm* ZelcorNameTerm::Duplicate() { return new ZelcorNameTerm(mContext, mName); }
+
+bool16 ZelcorNameTerm::IsEqual(ZelcorTerm* other) {
+  if (other == nullptr || other->GetType() != mType) return kFalse;
+  auto* name = static_cast<ZelcorNameTerm*>(other);
+  if (!SameContext(mContext, name->mContext)) return kFalse;
+  WideString a(mName), b(name->mName);
+  a.ToUpper();
+  b.ToUpper();
+  return a == b;
+}
+
+// ---- ZelcorStringTerm
+
+void ZelcorStringTerm::ReadWrite(IPMStream* stream) {
+  mText.ReadWrite(stream);
+  mDecimalSymbol.ReadWriteUTF16(stream);
+  mThousandsSymbol.ReadWriteUTF16(stream);
+  mNegativeFormat.ReadWrite(stream);
+}
+
+WideString ZelcorStringTerm::GetAsString(int16 raw) {
+  if (raw != 0) return mText;
+  WideString quoted;
+  quoted.Append(UTF32TextChar(U'"'));
+  for (char32_t c : mText.GetChars()) {
+    quoted.Append(UTF32TextChar(c));
+    if (c == U'"') quoted.Append(UTF32TextChar(U'"'));
+  }
+  quoted.Append(UTF32TextChar(U'"'));
+  return quoted;
+}
+
+bool16 ZelcorStringTerm::CanGetAsNumber() {
+  int16 error = 0;
+  GetAsNumber(&error);
+  return error == 0;
+}
+
+PMReal ZelcorStringTerm::GetAsNumber(int16* error) {
+  const UTF32TextChar decimal = mDecimalSymbol.GetValue() != 0 ? mDecimalSymbol : UTF32TextChar(U'.');
+  const UTF32TextChar thousands = mThousandsSymbol.GetValue() != 0 ? mThousandsSymbol : UTF32TextChar(U',');
+  const bool parentheses = mNegativeFormat == WideString("(#)");
+  const std::u32string& text = mText.GetChars();
+  size_t position = 0;
+  bool openingBracket = false;
+
+  for (; position < text.size(); ++position) {
+    const UTF32TextChar c(text[position]);
+    if (c == U'+' || c == decimal || UnicodeClass::IsAnyNumber(c) || (!parentheses && c == U'-')) break;
+    openingBracket = (c == U'(');
+  }
+
+  WideString number;
+  for (; position < text.size(); ++position) {
+    const UTF32TextChar c(text[position]);
+    if (c == decimal) {
+      number.Append(UTF32TextChar(U'.'));
+    } else if (c == thousands) {
+      // Digit-group separators may stand anywhere inside the number and are dropped.
+    } else if (c == U'+' || c == U'E' || c == U'e' || UnicodeClass::IsAnyNumber(c) || (!parentheses && c == U'-')) {
+      number.Append(c);
+    } else {
+      break;
+    }
+  }
+
+  if (number.IsEmpty() && !text.empty()) {
+    if (error != nullptr) *error = 1;
+    return 0.0;
+  }
+  while (position < text.size() && UnicodeClass::IsWhiteSpace(UTF32TextChar(text[position]))) ++position;
+
+  double value = ZelcorNumberText::ConvertPrefix(number);
+  if (position < text.size() && text[position] == U'%') {
+    value /= 100.0;
+    ++position;
+  }
+  if (parentheses && openingBracket && position < text.size() && text[position] == U')') value = -value;
+  return value;
+}
+
+ZelcorTerm* ZelcorStringTerm::Duplicate() {
+  return new ZelcorStringTerm(mText, mDecimalSymbol, mThousandsSymbol, mNegativeFormat);
+}
+
+bool16 ZelcorStringTerm::IsEqual(ZelcorTerm* other) {
+  if (other == nullptr || other->GetType() != mType) return kFalse;
+  WideString a(mText), b(static_cast<ZelcorStringTerm*>(other)->mText);
+  a.ToUpper();
+  b.ToUpper();
+  return a == b;
+}
+
+// ---- ZelcorOperationTerm and its kinds
+
+void ZelcorOperationTerm::ReadWrite(IPMStream* stream) {
+  stream->XferInt32(mArity);
+  stream->XferInt32(mPrecedence);
+  stream->XferInt32(mAssociativity);
+  stream->XferInt32(mPlacement);
+}
+
+ZelcorOperatorTerm::ZelcorOperatorTerm(UTF32TextChar op) : ZelcorOperationTerm(kOperator, 0, 0, 0, 0), mOperator(op) {
+  if (const ZelcorOperatorInfo* info = ZelcorFindOperator(op)) {
+    mArity = info->mArity;
+    mPrecedence = info->mPrecedence;
+    mAssociativity = info->mAssociativity;
+    mPlacement = info->mPlacement;
+  }
+}
+
+void ZelcorOperatorTerm::ReadWrite(IPMStream* stream) {
+  ZelcorOperationTerm::ReadWrite(stream);
+  mOperator.ReadWriteUTF16(stream);
+}
+
+WideString ZelcorOperatorTerm::GetAsString(int16) {
+  const ZelcorOperatorInfo* info = ZelcorFindOperator(mOperator);
+  if (info != nullptr) return WideString(info->mWritten);
+  WideString text;
+  text.Append(mOperator);
+  return text;
+}
+
+ZelcorTerm* ZelcorOperatorTerm::Duplicate() { return new ZelcorOperatorTerm(mOperator); }
+
+void ZelcorFunctionTerm::ReadWrite(IPMStream* stream) {
+  ZelcorOperationTerm::ReadWrite(stream);
+  stream->XferID(mFunctionClass);
+}
+
+WideString ZelcorFunctionTerm::GetAsString(int16) {
+  InterfacePtr<IZelcorFunctionRegistry> functionRegistry(GetExecutionContextSession(), IID_IZELCORFUNCTIONREGISTRY);
+  ZELCOR_CHECK_NIL(functionRegistry, WideString());
+  PMString name = functionRegistry->FindFunctionByClass(mFunctionClass);
+  if (name.IsEmpty()) {
+    name = PMString("FUNCTION?");
+    name.SetTranslated();
+  }
+  return WideString(name);
+}
+
+ZelcorTerm* ZelcorFunctionTerm::Duplicate() { return new ZelcorFunctionTerm(mFunctionClass); }
+
+IZelcorFunction* ZelcorFunctionTerm::QueryFunction() const {
+  InterfacePtr<IZelcorFunctionRegistry> functionRegistry(GetExecutionContextSession(), IID_IZELCORFUNCTIONREGISTRY);
+  ZELCOR_CHECK_NIL(functionRegistry, nullptr);
+  return functionRegistry->QueryFunctionByClass(mFunctionClass);
+}
+
+ZelcorTerm* ZelcorArrayTerm::Duplicate() {
+  auto* copy = new ZelcorArrayTerm();
+  copy->SetArity(mArity);
+  return copy;
+}
+
+// ---- ZelcorAddressTerm
+
+ZelcorAddressTerm::ZelcorAddressTerm(const WideString& text)
+    : ZelcorTerm(kAddress), mRowAbsolute(kFalse), mRow(-1), mColumnAbsolute(kFalse), mColumn(-1) {
+  const std::u32string& chars = text.GetChars();
+  int32 i = static_cast<int32>(chars.size()) - 1;
+  // Values saturate past the largest valid address, so that long runs cannot overflow.
+  const int64 kCap = 1000000;
+  int64 number = 0, place = 1;
+  bool digits = false;
+  for (; i >= 0 && chars[i] >= U'0' && chars[i] <= U'9'; --i) {
+    const int64 digit = chars[i] - U'0';
+    number = place <= kCap ? number + digit * place : (digit != 0 ? kCap : number);
+    if (number > kCap) number = kCap;
+    if (place <= kCap) place *= 10;
+    digits = true;
+  }
+  if (digits) mRow = static_cast<int32>(number - 1);
+  if (i >= 0 && chars[i] == U'$') {
+    mRowAbsolute = kTrue;
+    --i;
+  }
+  int64 column = 0;
+  place = 1;
+  bool letters = false;
+  for (; i >= 0; --i) {
+    const UTF32TextChar upper = UnicodeClass::ToUpper(UTF32TextChar(chars[i]));
+    if (upper.GetValue() < U'A' || upper.GetValue() > U'Z' || chars[i] > 0x7F) break;
+    column = place <= kCap ? column + (upper.GetValue() - 64) * place : kCap;
+    if (column > kCap) column = kCap;
+    if (place <= kCap) place *= 26;
+    letters = true;
+  }
+  if (letters) mColumn = static_cast<int32>(column);
+  if (i >= 0 && chars[i] == U'$') mColumnAbsolute = kTrue;
+}
+
+void ZelcorAddressTerm::ReadWrite(IPMStream* stream) {
+  stream->XferBool(mRowAbsolute);
+  stream->XferInt32(mRow);
+  stream->XferBool(mColumnAbsolute);
+  stream->XferInt32(mColumn);
+}
+
+WideString ZelcorAddressTerm::GetAsString(int16) {
+  WideString text;
+  AppendQualifier(&text, mContext);
+  if (mColumnAbsolute && mColumn >= 0) text.Append(UTF32TextChar(U'$'));
+  text.Append(ZelcorAddressNotation::ColumnLetters(mColumn));
+  if (mRowAbsolute && mRow >= 0) text.Append(UTF32TextChar(U'$'));
+  AppendRow(&text, mRow);
+  return text;
+}
+
+ZelcorTerm* ZelcorAddressTerm::Duplicate() {
+  return new ZelcorAddressTerm(mContext, mRowAbsolute, mRow, mColumnAbsolute, mColumn);
+}
+
+bool16 ZelcorAddressTerm::IsEqual(ZelcorTerm* other) {
+  if (other == nullptr || other->GetType() != mType) return kFalse;
+  auto* address = static_cast<ZelcorAddressTerm*>(other);
+  return SameContext(mContext, address->mContext) && mRow == address->mRow && mColumn == address->mColumn;
+}
+
+ZelcorTerm* ZelcorAddressTerm::CreateName() {
+  return new ZelcorNameTerm(mContext,
+                            ZelcorAddressTerm(UIDRef(), mRowAbsolute, mRow, mColumnAbsolute, mColumn).GetAsString(0));
+}
+
+// ---- ZelcorRangeTerm
+
+ZelcorRangeTerm::ZelcorRangeTerm(const UIDRef& context, int32 row, int32 column, int32 rowCount, int32 columnCount)
+    : ZelcorTerm(kRange),
+      mContext(context),
+      mRow(row),
+      mColumn(column),
+      mRowCount(rowCount > 0 ? rowCount : 1),
+      mColumnCount(columnCount > 0 ? columnCount : 1) {}
+
+WideString ZelcorRangeTerm::GetAsString(int16) {
+  WideString text;
+  AppendQualifier(&text, mContext);
+  text.Append(ZelcorAddressNotation::ColumnLetters(mColumn));
+  AppendRow(&text, mRow);
+  text.Append(UTF32TextChar(U':'));
+  text.Append(ZelcorAddressNotation::ColumnLetters(static_cast<int32>(static_cast<int64>(mColumn) + mColumnCount - 1)));
+  AppendRow(&text, static_cast<int32>(static_cast<int64>(mRow) + mRowCount - 1));
+  return text;
+}
+
+ZelcorTerm* ZelcorRangeTerm::Duplicate() {
+  return new ZelcorRangeTerm(mContext, mRow, mColumn, mRowCount, mColumnCount);
+}
+
+// ---- ZelcorErrorTerm
+
+WideString ZelcorErrorTerm::GetAsString(int16) {
+  PMString message(mMessage);
+  if (message.IsTranslatable() && !message.HasTranslated()) message.Translate();
+  return WideString(message);
+}
+
+ZelcorTerm* ZelcorErrorTerm::Duplicate() { return new ZelcorErrorTerm(mErrorCode, mMessage); }
+
+// ---- notation helpers
+
+WideString ZelcorAddressNotation::ColumnLetters(int32 column) {
+  WideString letters;
+  if (column < 1) {
+    letters.Append(UTF32TextChar(static_cast<uint32>(64 + column % 26)));
+    return letters;
+  }
+  std::u32string reversed;
+  for (int64 value = column; value > 0; value = (value - 1) / 26) {
+    reversed.push_back(static_cast<char32_t>(U'A' + (value - 1) % 26));
+  }
+  return WideString(std::u32string(reversed.rbegin(), reversed.rend()));
+}
+
+double ZelcorNumberText::ConvertPrefix(const WideString& text) {
+  const std::u32string& chars = text.GetChars();
+  std::string ascii;
+  size_t i = 0;
+  bool negative = false;
+  if (i < chars.size() && (chars[i] == U'+' || chars[i] == U'-')) {
+    negative = chars[i] == U'-';
+    ++i;
+  }
+  auto isDigit = [&](size_t k) { return k < chars.size() && chars[k] >= U'0' && chars[k] <= U'9'; };
+  size_t mantissaDigits = 0;
+  for (; isDigit(i); ++i, ++mantissaDigits) ascii.push_back(static_cast<char>(chars[i]));
+  if (i < chars.size() && chars[i] == U'.') {
+    ascii.push_back('.');
+    for (++i; isDigit(i); ++i, ++mantissaDigits) ascii.push_back(static_cast<char>(chars[i]));
+  }
+  if (mantissaDigits == 0) return 0.0;
+  bool negativeExponent = false;
+  if (i < chars.size() && (chars[i] == U'e' || chars[i] == U'E')) {
+    size_t k = i + 1;
+    bool sign = k < chars.size() && (chars[k] == U'+' || chars[k] == U'-');
+    if (sign) ++k;
+    if (isDigit(k)) {
+      ascii.push_back('e');
+      if (sign && chars[i + 1] == U'-') {
+        ascii.push_back('-');
+        negativeExponent = true;
+      }
+      for (; isDigit(k); ++k) ascii.push_back(static_cast<char>(chars[k]));
+    }
+  }
+  double value = 0.0;
+  const std::from_chars_result result = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+  if (result.ec == std::errc::result_out_of_range) {
+    // Overflow gives infinity and underflow zero, as the C conversion does; the C locale keeps "." the point.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    value = cLocale != nullptr ? strtod_l(ascii.c_str(), nullptr, cLocale) : (negativeExponent ? 0.0 : HUGE_VAL);
+  }
+  return negative ? -value : value;
+}

@@ -1,0 +1,103 @@
+#include "src/functions/ZelcorFunctionRegistry.h"
+
+#include <iterator>
+
+#include "host/object/HostClassIDs.h"
+#include "host/object/InterfacePtr.h"
+#include "host/services/IK2ServiceRegistry.h"
+#include "host/services/ISession.h"
+#include "src/common/ZelcorLog.h"
+#include "src/functions/IZelcorFunction.h"
+
+namespace {
+PMString Translated(PMString text) {
+  if (text.IsTranslatable() && !text.HasTranslated()) text.Translate();
+  return text;
+}
+}  // namespace
+
+ZelcorFunctionRegistry::ZelcorFunctionRegistry(IPMUnknown* boss) : CPMUnknown<IZelcorFunctionRegistry>(boss) {
+  ISession* session = GetExecutionContextSession();
+  InterfacePtr<IK2ServiceRegistry> serviceRegistry(session, IID_IK2SERVICEREGISTRY);
+  if (serviceRegistry == nullptr) {
+    ZELCOR_LOG_NIL("serviceRegistry");
+    return;
+  }
+  // Walked from the highest index down, so that of two functions with one translated name the
+  // provider with the lower index keeps it.
+  const int32 count = serviceRegistry->GetServiceProviderCount(kZelcorFunctionService);
+  for (int32 i = count - 1; i >= 0; --i) {
+    InterfacePtr<IK2ServiceProvider> provider(serviceRegistry->QueryNthServiceProvider(kZelcorFunctionService, i));
+    InterfacePtr<IZelcorFunction> function(provider, IID_IZELCORFUNCTION);
+    if (function == nullptr) {
+      ZELCOR_LOG_NIL("function");
+      return;
+    }
+    const PMString name = Translated(function->GetName());
+    const PMString category = Translated(function->GetCategory());
+    const ClassID functionClass = serviceRegistry->GetNthServiceProviderID(kZelcorFunctionService, i);
+    mNameToClassMap[name] = functionClass;
+    mClassToNameMap[functionClass] = name;
+    mCategoryToFunctionsMap[category].insert(name);
+  }
+}
+
+int32 ZelcorFunctionRegistry::GetCategoryCount() { return static_cast<int32>(mCategoryToFunctionsMap.size()); }
+
+PMString ZelcorFunctionRegistry::GetNthCategory(int32 i) {
+  if (i < 0 || i >= static_cast<int32>(mCategoryToFunctionsMap.size())) {
+    ZELCOR_LOG_FALSE("i >= 0 && i < mCategoryToFunctionsMap.size()");
+    return PMString();
+  }
+  return std::next(mCategoryToFunctionsMap.begin(), i)->first;
+}
+
+int32 ZelcorFunctionRegistry::GetFunctionCount(PMString category) {
+  if (category.IsEmpty()) return static_cast<int32>(mNameToClassMap.size());
+  auto found = mCategoryToFunctionsMap.find(category);
+  return found == mCategoryToFunctionsMap.end() ? 0 : static_cast<int32>(found->second.size());
+}
+
+IZelcorFunction* ZelcorFunctionRegistry::QueryNthFunction(int32 i, PMString category) {
+  if (category.IsEmpty()) {
+    if (i < 0 || i >= static_cast<int32>(mNameToClassMap.size())) {
+      ZELCOR_LOG_FALSE("i >= 0 && i < mNameToClassMap.size()");
+      return nullptr;
+    }
+    return QueryFunctionByClass(std::next(mNameToClassMap.begin(), i)->second);
+  }
+  auto found = mCategoryToFunctionsMap.find(category);
+  if (found == mCategoryToFunctionsMap.end()) return nullptr;
+  if (i < 0 || i >= static_cast<int32>(found->second.size())) {
+    ZELCOR_LOG_FALSE("i >= 0 && i < mCategoryToFunctionsMap[category].size()");
+    return nullptr;
+  }
+  return QueryFunctionByName(*std::next(found->second.begin(), i));
+}
+
+PMString ZelcorFunctionRegistry::FindFunctionByClass(ClassID functionClass) {
+  auto found = mClassToNameMap.find(functionClass);
+  return found == mClassToNameMap.end() ? PMString() : found->second;
+}
+
+ClassID ZelcorFunctionRegistry::FindFunctionByName(const PMString& name) {
+  auto found = mNameToClassMap.find(name);
+  return found == mNameToClassMap.end() ? kInvalidClass : found->second;
+}
+
+IZelcorFunction* ZelcorFunctionRegistry::QueryFunctionByClass(ClassID functionClass) {
+  if (mClassToNameMap.count(functionClass) == 0) return nullptr;
+  ISession* session = GetExecutionContextSession();
+  InterfacePtr<IK2ServiceRegistry> serviceRegistry(session, IID_IK2SERVICEREGISTRY);
+  ZELCOR_CHECK_NIL(serviceRegistry, nullptr);
+  InterfacePtr<IK2ServiceProvider> provider(
+      serviceRegistry->QueryServiceProviderByClassID(kZelcorFunctionService, functionClass));
+  InterfacePtr<IZelcorFunction> function(provider, IID_IZELCORFUNCTION);
+  ZELCOR_CHECK_NIL(function, nullptr);
+  return function.forget();
+}
+
+IZelcorFunction* ZelcorFunctionRegistry::QueryFunctionByName(const PMString& name) {
+  auto found = mNameToClassMap.find(name);
+  return found == mNameToClassMap.end() ? nullptr : QueryFunctionByClass(found->second);
+}

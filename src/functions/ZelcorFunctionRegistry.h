@@ -1,0 +1,27 @@
+#pragma once
+
+#include <map>
+#include <set>
+
+#include "host/object/CPMUnknown.h"
+#include "src/functions/IZelcorFunctionRegistry.h"
+
+// The function catalogue on the session, filled once from the providers of kZelcorFunctionService.
+class ZelcorFunctionRegistry : public CPMUnknown<IZelcorFunctionRegistry> {
+ public:
+  explicit ZelcorFunctionRegistry(IPMUnknown* boss);
+
+  int32 GetCategoryCount() override;
+  PMString GetNthCategory(int32 i) override;
+  int32 GetFunctionCount(PMString category) override;
+  IZelcorFunction* QueryNthFunction(int32 i, PMString category) override;
+  PMString FindFunctionByClass(ClassID functionClass) override;
+  ClassID FindFunctionByName(const PMString& name) override;
+  IZelcorFunction* QueryFunctionByClass(ClassID functionClass) override;
+  IZelcorFunction* QueryFunctionByName(const PMString& name) override;
+
+ private:
+  std::map<PMString, std::set<PMString>> mCategoryToFunctionsMap;
+  std::map<PMString, ClassID> mNameToClassMap;
+  std::map<ClassID, PMString> mClassToNameMap;
+};

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "host/db/DataBase.h"
+#include "host/object/IDataInterfaces.h"
+#include "src/contexts/IZelcorContextAccess.h"
+#include "src/contexts/IZelcorFormulaLocation.h"
+#include "src/engine/ZelcorTypes.h"
+#include "tests/contexts/ZelcorTableFixture.h"
+
+namespace {
+
+using zelcortest::LogCapture;
+using zelcortest::TableFixture;
+
+class ZelcorTableContextTest : public TableFixture {};
+
+TEST_F(ZelcorTableContextTest, ATableModelCarriesItsContextAndNamesUnderItsOwnUID) {
+  const UID table = NewTable(2, 2);
+  ASSERT_NE(table, kInvalidUID);
+  InterfacePtr<IZelcorContext> context(db, table, IID_IZELCORCONTEXT);
+  ASSERT_TRUE(context);
+  EXPECT_TRUE(context->GetName().IsEmpty()) << "empty until it is renamed";
+  context->SetName(PMString("Prices"));
+  ContextMgr()->RegisterContext(table);
+  EXPECT_EQ(FindContext("Prices"), table);
+  EXPECT_EQ(ContextMgr()->GetNthContextClass(1), kTableModelBoss);
+
+  const UID rate = AddName(table, "Rate", "per year");
+  std::string error;
+  std::unique_ptr<DataBase> copy = DataBase::OpenFromBytes(static_cast<DataBase*>(db)->SaveToBytes(), &error);
+  ASSERT_TRUE(copy) << error;
+  InterfacePtr<IZelcorContextMgr> reopened(copy.get(), kRootUID, IID_IZELCORCONTEXTMGR);
+  EXPECT_EQ(reopened->FindByName(WideString("Prices")), table);
+  InterfacePtr<IZelcorNameTable> names(copy.get(), table, IID_IZELCORNAMETABLE);
+  EXPECT_EQ(names->FindByName(WideString("RATE")), rate);
+}
+
+TEST_F(ZelcorTableContextTest, ACellBelongsToItsTable) {
+  const UID first = NewTable(2, 2);
+  const UID second = NewTable(3, 2);
+  InterfacePtr<IZelcorContext>(db, second, IID_IZELCORCONTEXT)->SetName(PMString("Second"));
+  for (UID table : {first, second}) {
+    SCOPED_TRACE(table.Get());
+    InterfacePtr<IZelcorContextAccess> access(Cell(table, GridAddress(1, 1)), IID_IZELCORCONTEXTACCESS);
+    ASSERT_TRUE(access);
+    EXPECT_EQ(access->GetContextUID(), table);
+    EXPECT_EQ(access->GetContextDataBase(), db);
+    EXPECT_EQ(access->GetContextRef(), UIDRef(db, table));
+    InterfacePtr<IZelcorContext> context(access->QueryContext());
+    EXPECT_EQ(::GetUID(context), table);
+  }
+  InterfacePtr<IZelcorContext> context(
+      InterfacePtr<IZelcorContextAccess>(Cell(second, GridAddress(0, 0)), IID_IZELCORCONTEXTACCESS)->QueryContext());
+  EXPECT_EQ(zelcortest::Utf8(context->GetName()), "Second");
+}
+
+// A formula in a table cell stands for the relative address of its cell in its context.
+TEST_F(ZelcorTableContextTest, AStartMarkerInACellIsLocatedAtItsCell) {
+  const UID table = NewTable(4, 3);
+  struct Case {
+    const char* name;
+    GridAddress cell;
+    int32 row, column;
+  };
+  const std::vector<Case> cases = {
+      {"first cell, A1", GridAddress(0, 0), 0, 1},
+      {"row 2 column 1, B3", GridAddress(2, 1), 2, 2},
+      {"last cell, C4", GridAddress(3, 2), 3, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const UID marker = PlaceMarker(CellStart(table, c.cell), table);
+    ASSERT_NE(marker, kInvalidUID);
+    InterfacePtr<IZelcorFormulaLocation> location(db, marker, IID_IZELCORFORMULALOCATION);
+    ASSERT_TRUE(location);
+    std::unique_ptr<ZelcorTerm> term(location->GetFormulaLocation());
+    ASSERT_TRUE(term);
+    ASSERT_EQ(term->GetType(), ZelcorTerm::kAddress);
+    auto* address = static_cast<ZelcorAddressTerm*>(term.get());
+    EXPECT_EQ(address->GetContext(), UIDRef(db, table));
+    EXPECT_EQ(address->GetRow(), c.row);
+    EXPECT_EQ(address->GetColumn(), c.column);
+    EXPECT_FALSE(address->IsRowAbsolute());
+    EXPECT_FALSE(address->IsColumnAbsolute());
+    std::unique_ptr<ZelcorTerm> again(location->GetFormulaLocation());
+    ASSERT_TRUE(again);
+    EXPECT_NE(again.get(), term.get());
+    EXPECT_TRUE(again->IsEqual(term.get()));
+  }
+}
+
+// The recorded context counts, not the table whose text holds the marker.
+TEST_F(ZelcorTableContextTest, AStartMarkerRecordedInTheGlobalContextStaysThere) {
+  const UID table = NewTable(2, 2);
+  const UID marker = PlaceMarker(CellStart(table, GridAddress(0, 1)), kRootUID);
+  InterfacePtr<IZelcorContextAccess> access(db, marker, IID_IZELCORCONTEXTACCESS);
+  InterfacePtr<IZelcorContext> context(access->QueryContext());
+  EXPECT_EQ(::GetUID(context), kRootUID);
+  InterfacePtr<IZelcorFormulaLocation> location(db, marker, IID_IZELCORFORMULALOCATION);
+  std::unique_ptr<ZelcorTerm> term(location->GetFormulaLocation());
+  ASSERT_TRUE(term);
+  EXPECT_EQ(static_cast<ZelcorAddressTerm*>(term.get())->GetContext(), UIDRef(db, kRootUID));
+  EXPECT_EQ(static_cast<ZelcorAddressTerm*>(term.get())->GetColumn(), 2);
+}
+
+TEST_F(ZelcorTableContextTest, AStartMarkerOutsideTablesHasNoLocationAndLogsNothing) {
+  NewTable(2, 2);
+  const TextIndex end = Model()->GetPrimaryStoryThreadSpan() - 1;
+  const UID marker = PlaceMarker(end, kRootUID);
+  ASSERT_NE(marker, kInvalidUID);
+  InterfacePtr<IZelcorFormulaLocation> location(db, marker, IID_IZELCORFORMULALOCATION);
+  LogCapture log;
+  EXPECT_EQ(location->GetFormulaLocation(), nullptr);
+  EXPECT_TRUE(log.Text().empty()) << log.Text();
+}
+
+}  // namespace

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tests/engine/ZelcorEngineTestUtils.h"
+
+namespace {
+
+struct ReadCase {
+  const char* name;
+  const char* text;
+  double value;
+  bool error;
+  char32_t decimal;
+  char32_t thousands;
+  const char* negativeFormat;
+};
+
+std::vector<ReadCase> Cases() {
+  return {
+      {"empty", "", 0, false, 0, 0, "-#"},
+      {"letters", "abc", 0, true, 0, 0, "-#"},
+      {"blank", " ", 0, true, 0, 0, "-#"},
+      {"currency", "$1,234.50", 1234.5, false, 0, 0, "-#"},
+      {"groups anywhere", "1,2,3", 123, false, 0, 0, "-#"},
+      {"trailing letters", "12abc", 12, false, 0, 0, "-#"},
+      {"unit", "12 Euro", 12, false, 0, 0, "-#"},
+      {"leading letter", "E5", 5, false, 0, 0, "-#"},
+      {"exponent", "1e3", 1000, false, 0, 0, "-#"},
+      {"printed exponent", "1e+07", 1e7, false, 0, 0, "-#"},
+      {"percent", "50%", 0.5, false, 0, 0, "-#"},
+      {"percent after blank", "50 %", 0.5, false, 0, 0, "-#"},
+      {"one percent sign only", "5%%", 0.05, false, 0, 0, "-#"},
+      {"blank is no group", "1 000", 1, false, 0, 0, "-#"},
+      {"minus", "-12", -12, false, 0, 0, "-#"},
+      {"minus with trailing format", "-12", -12, false, 0, 0, "#-"},
+      {"minus with empty format", "-12", -12, false, 0, 0, ""},
+      {"second minus ends", "1-2", 1, false, 0, 0, "-#"},
+      {"second point ends", "1.2.3", 1.2, false, 0, 0, "-#"},
+      {"brackets", "(12)", -12, false, 0, 0, "(#)"},
+      {"open bracket only", "(12", 12, false, 0, 0, "(#)"},
+      {"blank after bracket", "( 12)", 12, false, 0, 0, "(#)"},
+      {"minus skipped in brackets mode", "-12", 12, false, 0, 0, "(#)"},
+      {"minus ends in brackets mode", "1e-5", 1, false, 0, 0, "(#)"},
+      {"comma decimal", "1.234,5", 1234.5, false, U',', U'.', "-#"},
+      {"default thousands", "1,000", 1000, false, 0, 0, "-#"},
+      {"lone plus", "+", 0, false, 0, 0, "-#"},
+      {"lone point", ".", 0, false, 0, 0, "-#"},
+      {"huge", "1e999", HUGE_VAL, false, 0, 0, "-#"},
+      {"tiny", "1e-999", 0, false, 0, 0, "-#"},
+  };
+}
+
+void ExpectReadings() {
+  for (const ReadCase& c : Cases()) {
+    ZelcorStringTerm term(WideString(c.text), UTF32TextChar(c.decimal), UTF32TextChar(c.thousands),
+                          WideString(c.negativeFormat));
+    int16 error = 0;
+    EXPECT_DOUBLE_EQ(term.GetAsNumber(&error), c.value) << c.name;
+    EXPECT_EQ(error != 0, c.error) << c.name;
+    EXPECT_EQ(term.CanGetAsNumber() != 0, !c.error) << c.name;
+    EXPECT_DOUBLE_EQ(term.GetAsNumber(nullptr), c.value) << c.name;
+  }
+}
+
+TEST(ZelcorNumberReadingTest, ReadsTheFirstNumberInText) { ExpectReadings(); }
+
+// The decimal point of the formula language is "." whatever the process locale says.
+TEST(ZelcorNumberReadingTest, IgnoresTheProcessLocale) {
+  const char* locales[] = {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "C.UTF-8"};
+  std::string previous = std::setlocale(LC_ALL, nullptr);
+  bool changed = false;
+  for (const char* name : locales) {
+    if (std::setlocale(LC_ALL, name) != nullptr) {
+      changed = true;
+      break;
+    }
+  }
+  if (!changed) GTEST_SKIP() << "no other locale installed";
+  ExpectReadings();
+  InterfacePtr<IZelcorFormula> formula = zelcor_test::NewFormula();
+  EXPECT_EQ(formula->SetString(WideString("1.5+0.25"), nullptr, nullptr), kSuccess);
+  EXPECT_EQ(zelcor_test::DescribeList(formula.get()), "1.5 0.25 +");
+  std::setlocale(LC_ALL, previous.c_str());
+}
+
+}  // namespace

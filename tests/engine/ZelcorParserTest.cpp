@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/engine/ZelcorEngineTestUtils.h"
+
+namespace {
+
+using zelcor_test::DescribeList;
+using zelcor_test::NewFormula;
+
+struct ListCase {
+  const char* name;
+  const char* text;
+  const char* list;
+};
+
+class ZelcorParserTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    mFormula = NewFormula();
+    ASSERT_NE(mFormula, nullptr);
+  }
+  InterfacePtr<IZelcorFormula> mFormula;
+};
+
+TEST_F(ZelcorParserTest, ParsesIntoPostfixLists) {
+  const std::vector<ListCase> cases = {
+      {"leading equals", "=1+2^3", "1 2 3 ^ +"},
+      {"every leading equals", "==A1", "A1"},
+      {"sign binds tighter than power", "-2^2", "2 M 2 ^"},
+      {"sign after power", "2^-2", "2 2 M ^"},
+      {"power is right associative", "2^3^2", "2 3 2 ^ ^"},
+      {"minus is left associative", "1-2-3", "1 2 - 3 -"},
+      {"brackets", "1-(2-3)", "1 2 3 - -"},
+      {"not equal", "A1<>B1", "A1 B1 N"},
+      {"less or equal", "A1<=B1", "A1 B1 S"},
+      {"less or equal with blank", "A1< =B1", "A1 B1 S"},
+      {"greater or equal", "A1>=B1", "A1 B1 G"},
+      {"comparison with sign", "A1<-1", "A1 1 M <"},
+      {"percent then plus", "50%+1", "50 % 1 +"},
+      {"percent before power", "50%^2", "50 % 2 ^"},
+      {"percent on the operand before it", "2*3%", "2 3 % *"},
+      {"percent after sign", "-A1%", "A1 M %"},
+      {"double sign", "--1", "1 M M"},
+      {"range in a call", "SUM(A1:B2;3)", "A1 B2 : 3 SUM/2"},
+      {"nested calls in lower case", "sum(1, max(2, 3))", "1 2 3 MAX/2 SUM/2"},
+      {"call without arguments", "PI()", "PI/0"},
+      {"bracketed argument counts once", "SUM(1,(2))", "1 2 SUM/2"},
+      {"only bracketed argument", "SUM((1))", "1 SUM/1"},
+      {"three arguments", "IF(A1>0,(A1*2),0)", "A1 0 > A1 2 * 0 IF/3"},
+      {"quoted context", "'Price list'.B3", "\"Price list\" B3 ."},
+      {"context by name", "Prices!B3", "Prices B3 !"},
+      {"context after address", "A1.B2", "A1 B2 ."},
+      {"array", "{1,2}", "1 2 ARRAY/2"},
+      {"array in a call", "SUM({1,2},3)", "1 2 ARRAY/2 3 SUM/2"},
+      {"bracketed array element", "{1,(2)}", "1 2 ARRAY/2"},
+      {"call as array element", "{SUM(1)}", "1 SUM/1 ARRAY/1"},
+      {"nested arrays", "{{1},2}", "1 ARRAY/1 2 ARRAY/2"},
+      {"sign completes nothing", "A1!+B1", "A1 B1 P !"},
+      {"exponent sign stays in the number", "1e-5", "1e-05"},
+      {"name minus number", "Rate-1", "Rate 1 -"},
+      {"decimal number", "1.5", "1.5"},
+      {"doubled apostrophe", "'it''s'", "\"it's\""},
+      {"doubled double quote", "\"a\"\"b\"", "\"a\"\"b\""},
+      {"quote continues a token", "ab'cd'", "\"abcd\""},
+      {"two quotes make one string", "'a'\"b\"", "\"ab\""},
+      {"empty string", "''", "\"\""},
+      {"concatenation with empty string", "='x'&''", "\"x\" \"\" &"},
+      {"typographic double quotes", "\u201Ea b\u201C&1", "\"a b\" 1 &"},
+      {"typographic single quotes", "\u2018a b\u2019&1", "\"a b\" 1 &"},
+      {"white space only", "   ", ""},
+      {"empty", "", ""},
+      {"equals only", "=", ""},
+      {"unknown text is a string", "#", "\"#\""},
+  };
+  for (const ListCase& c : cases) {
+    int32 position = 99, length = 99;
+    EXPECT_EQ(mFormula->SetString(WideString(c.text), &position, &length), kSuccess) << c.name;
+    EXPECT_EQ(position, -1) << c.name;
+    EXPECT_EQ(length, 0) << c.name;
+    EXPECT_EQ(DescribeList(mFormula.get()), c.list) << c.name;
+  }
+}
+
+struct ErrorCase {
+  const char* name;
+  const char* text;
+  ErrorCode code;
+  int32 position;
+  int32 length;
+  const char* partialList;
+};
+
+TEST_F(ZelcorParserTest, ReportsErrorsWithPositionAndLength) {
+  const std::vector<ErrorCase> cases = {
+      {"unclosed bracket", "(1+2", kZelcorUnclosedBracketError, 0, 4, "1 2 +"},
+      {"unclosed bracket counts the equals", "=(1+2", kZelcorUnclosedBracketError, 0, 5, "1 2 +"},
+      {"trailing operator", "=1+", kZelcorTrailingOperatorError, 1, 1, "1"},
+      {"trailing operator without equals", "1+", kZelcorTrailingOperatorError, 1, 1, "1"},
+      {"empty brackets", "()", kZelcorClosingBracketError, 0, 1, ""},
+      {"separator outside a call", "1,2", kZelcorMisplacedSeparatorError, 1, 1, "1"},
+      {"two operands", "A1 B1", kZelcorMissingOperatorError, 3, 1, "A1"},
+      {"number after operand", "A1 .5", kZelcorMissingOperatorError, 3, 1, "A1"},
+      {"quoted text after operand", "A1 'x'", kZelcorMissingOperatorError, 4, 1, "A1"},
+      {"empty quoted text after operand", "A1 ''", kZelcorMissingOperatorError, 4, 1, "A1"},
+      {"unknown function", "FOO(1)", kZelcorUnknownFunctionError, 0, 3, "FOO"},
+      {"unclosed quote", "'abc", kZelcorUnclosedQuoteError, 1, 3, ""},
+      {"closing bracket without opening", "1)", kZelcorBracketMismatchError, 1, 1, "1"},
+      {"bracket after number", "2(3)", kZelcorMisplacedBracketError, 1, 1, "2"},
+      {"blank before equals", " =1", kZelcorMissingOperandError, 1, 1, ""},
+      {"operator after comparison", "A1=<B1", kZelcorMissingOperandError, 3, 1, "A1"},
+      {"empty last argument", "SUM(1,)", kZelcorTrailingOperatorError, 5, 1, "1"},
+      {"empty array", "{}", kZelcorTrailingOperatorError, 0, 1, ""},
+      {"operator before brace", "{1+}", kZelcorTrailingOperatorError, 2, 1, "1"},
+      {"separator before brace", "{1,}", kZelcorTrailingOperatorError, 2, 1, "1"},
+      {"sign before infix operator", "-*2", kZelcorMissingOperandError, 1, 1, ""},
+      {"sign at the end", "1+-", kZelcorTrailingOperatorError, 2, 1, "1"},
+      {"bracket after bracket", "(1)(2)", kZelcorMissingOperatorError, 3, 1, "1"},
+      {"empty brackets in a call", "SUM(1,())", kZelcorClosingBracketError, 6, 1, "1"},
+      {"array after operand", "1{2}", kZelcorMissingOperatorError, 1, 1, "1"},
+      {"unclosed brace", "{1,2", kZelcorUnclosedBracketError, 0, 4, "1 2"},
+      {"bracket closes a brace", "({1)", kZelcorBracketMismatchError, 3, 1, "1"},
+      {"brace closes a bracket", "{(1}", kZelcorBracketMismatchError, 3, 1, "1"},
+  };
+  for (const ErrorCase& c : cases) {
+    int32 position = 99, length = 99;
+    EXPECT_EQ(mFormula->SetString(WideString(c.text), &position, &length), c.code) << c.name;
+    EXPECT_EQ(position, c.position) << c.name;
+    EXPECT_EQ(length, c.length) << c.name;
+    EXPECT_EQ(DescribeList(mFormula.get()), c.partialList) << c.name;
+  }
+}
+
+TEST_F(ZelcorParserTest, StateFollowsTheList) {
+  EXPECT_EQ(mFormula->SetString(WideString(""), nullptr, nullptr), kSuccess);
+  EXPECT_TRUE(mFormula->IsEmpty());
+  EXPECT_FALSE(mFormula->IsValid(0));
+  EXPECT_FALSE(mFormula->IsCorrect());
+
+  // A failed parse keeps what it built, and that counts as valid: callers judge by the result code.
+  EXPECT_EQ(mFormula->SetString(WideString("1+"), nullptr, nullptr), kZelcorTrailingOperatorError);
+  EXPECT_FALSE(mFormula->IsEmpty());
+  EXPECT_TRUE(mFormula->IsValid(0));
+  EXPECT_TRUE(mFormula->IsCorrect());
+
+  // A new parse starts from an empty list.
+  EXPECT_EQ(mFormula->SetString(WideString("7"), nullptr, nullptr), kSuccess);
+  EXPECT_EQ(zelcor_test::DescribeList(mFormula.get()), "7");
+
+  mFormula->Clear();
+  EXPECT_TRUE(mFormula->IsEmpty());
+  mFormula->Clear();
+  EXPECT_TRUE(mFormula->IsEmpty());
+}
+
+TEST_F(ZelcorParserTest, FunctionNamesMatchInAnyCase) {
+  ASSERT_EQ(mFormula->SetString(WideString("sum(1)"), nullptr, nullptr), kSuccess);
+  ZelcorTerm* lower = mFormula->GetNthTerm(1)->Duplicate();
+  ASSERT_EQ(mFormula->SetString(WideString("SUM(1)"), nullptr, nullptr), kSuccess);
+  ASSERT_NE(lower, nullptr);
+  EXPECT_EQ(static_cast<ZelcorFunctionTerm*>(lower)->GetFunctionClass(),
+            static_cast<ZelcorFunctionTerm*>(mFormula->GetNthTerm(1))->GetFunctionClass());
+  EXPECT_NE(static_cast<ZelcorFunctionTerm*>(lower)->GetFunctionClass(), kInvalidClass);
+  delete lower;
+}
+
+TEST_F(ZelcorParserTest, DeepNestingParsesWithoutRecursion) {
+  std::string text(20000, '(');
+  text += "1";
+  text += std::string(20000, ')');
+  EXPECT_EQ(mFormula->SetString(WideString(text), nullptr, nullptr), kSuccess);
+  EXPECT_EQ(DescribeList(mFormula.get()), "1");
+
+  std::string signs(20000, '-');
+  EXPECT_EQ(mFormula->SetString(WideString(signs + "1"), nullptr, nullptr), kSuccess);
+  EXPECT_EQ(mFormula->GetTermCount(), 20001);
+  EXPECT_EQ(zelcor_test::UTF8(mFormula->GetString()), signs + "1");
+}
+
+}  // namespace

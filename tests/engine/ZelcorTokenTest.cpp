@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "src/engine/ZelcorToken.h"
+#include "tests/engine/ZelcorEngineTestUtils.h"
+
+namespace {
+
+using zelcor_test::UTF8;
+
+int32 Classify(const std::string& text) {
+  ZelcorToken token;
+  const WideString chars(text);
+  for (char32_t c : chars.GetChars()) token.Append(UTF32TextChar(c));
+  return token.GetType();
+}
+
+struct TypeCase {
+  const char* text;
+  int32 type;
+};
+
+TEST(ZelcorTokenTest, ClassifiesTokens) {
+  const std::vector<TypeCase> cases = {
+      {"", ZelcorToken::kEmptyToken},
+      {"7", ZelcorToken::kNumberToken},
+      {"1e5", ZelcorToken::kNumberToken},
+      {"2E+3", ZelcorToken::kNumberToken},
+      {".5", ZelcorToken::kNumberToken},
+      {".", ZelcorToken::kNumberToken},
+      {"1.2.3", ZelcorToken::kNumberToken},
+      {"XFC16384", ZelcorToken::kAddressToken},
+      {"e5", ZelcorToken::kAddressToken},
+      {"x2", ZelcorToken::kAddressToken},
+      {"a1", ZelcorToken::kAddressToken},
+      {"$b$7", ZelcorToken::kAddressToken},
+      {"A0000000000001", ZelcorToken::kAddressToken},
+      {"XFD1", ZelcorToken::kNameToken},
+      {"A16385", ZelcorToken::kNameToken},
+      {"A0", ZelcorToken::kNameToken},
+      {"x_2", ZelcorToken::kNameToken},
+      {"2A", ZelcorToken::kNameToken},
+      {"Rate", ZelcorToken::kNameToken},
+      {"\xC3\xA9t\xC3\xA9", ZelcorToken::kNameToken},
+      {"A99999999999999999999999", ZelcorToken::kNameToken},
+      {"X10000000", ZelcorToken::kNameToken},
+      {"$X10000000", ZelcorToken::kOtherToken},
+      {"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA1", ZelcorToken::kNameToken},
+      {"$$A1", ZelcorToken::kOtherToken},
+      {"A$$1", ZelcorToken::kOtherToken},
+      {"$1", ZelcorToken::kOtherToken},
+      {"A1$", ZelcorToken::kOtherToken},
+      {"#", ZelcorToken::kOtherToken},
+  };
+  for (const TypeCase& c : cases) EXPECT_EQ(Classify(c.text), c.type) << c.text;
+}
+
+TEST(ZelcorTokenTest, MakesTermsByType) {
+  struct TermCase {
+    const char* text;
+    int32 termType;
+    const char* written;
+  };
+  const std::vector<TermCase> cases = {
+      {"1.2.3", ZelcorTerm::kNumber, "1.2"},  {"1e", ZelcorTerm::kNumber, "1"},    {".", ZelcorTerm::kNumber, "0"},
+      {"$b$7", ZelcorTerm::kAddress, "$B$7"}, {"Rate", ZelcorTerm::kName, "Rate"}, {"#", ZelcorTerm::kString, "\"#\""},
+      {"", ZelcorTerm::kEmpty, ""},
+  };
+  for (const TermCase& c : cases) {
+    ZelcorToken token;
+    const WideString chars(c.text);
+    for (char32_t ch : chars.GetChars()) token.Append(UTF32TextChar(ch));
+    std::unique_ptr<ZelcorTerm> term(token.CreateTerm());
+    ASSERT_NE(term, nullptr);
+    EXPECT_EQ(term->GetType(), c.termType) << c.text;
+    EXPECT_EQ(UTF8(term->GetAsString(0)), c.written) << c.text;
+  }
+  ZelcorToken other;
+  other.Append(UTF32TextChar(U'#'));
+  std::unique_ptr<ZelcorTerm> string(other.CreateTerm());
+  EXPECT_EQ(UTF8(static_cast<ZelcorStringTerm*>(string.get())->GetNegativeFormat()), "-#");
+}
+
+TEST(ZelcorTokenTest, ReadsAddresses) {
+  struct AddressCase {
+    const char* text;
+    int32 row;
+    int32 column;
+    bool rowAbsolute;
+    bool columnAbsolute;
+  };
+  const std::vector<AddressCase> cases = {
+      {"Z1", 0, 26, false, false},
+      {"AZ3", 2, 52, false, false},
+      {"XFC16384", 16383, 16383, false, false},
+      {"$b$7", 6, 2, true, true},
+      {"B$3", 2, 2, true, false},
+      {"$B3", 2, 2, false, true},
+      {"A0000000000001", 0, 1, false, false},
+  };
+  for (const AddressCase& c : cases) {
+    ZelcorAddressTerm address{WideString(c.text)};
+    EXPECT_EQ(address.GetRow(), c.row) << c.text;
+    EXPECT_EQ(address.GetColumn(), c.column) << c.text;
+    EXPECT_EQ(address.IsRowAbsolute() != 0, c.rowAbsolute) << c.text;
+    EXPECT_EQ(address.IsColumnAbsolute() != 0, c.columnAbsolute) << c.text;
+    EXPECT_EQ(address.GetContext(), UIDRef()) << c.text;
+  }
+}
+
+TEST(ZelcorTokenTest, EveryColumnWritesBackToItsLetters) {
+  for (int32 column = 1; column <= 16383; ++column) {
+    const WideString letters = ZelcorAddressNotation::ColumnLetters(column);
+    WideString text(letters);
+    text.Append(WideString("1"));
+    ASSERT_EQ(Classify(UTF8(text)), ZelcorToken::kAddressToken) << column;
+    ZelcorAddressTerm address(text);
+    ASSERT_EQ(address.GetColumn(), column) << UTF8(text);
+    ASSERT_EQ(UTF8(address.GetAsString(0)), UTF8(text));
+  }
+  EXPECT_EQ(UTF8(ZelcorAddressNotation::ColumnLetters(26)), "Z");
+  EXPECT_EQ(UTF8(ZelcorAddressNotation::ColumnLetters(27)), "AA");
+  EXPECT_EQ(UTF8(ZelcorAddressNotation::ColumnLetters(702)), "ZZ");
+  EXPECT_EQ(UTF8(ZelcorAddressNotation::ColumnLetters(703)), "AAA");
+}
+
+TEST(ZelcorTokenTest, WritesOutOfRangeCellsWithoutCrashing) {
+  EXPECT_EQ(UTF8(ZelcorAddressTerm(UIDRef(), kFalse, 0, kFalse, 0).GetAsString(0)), "@1");
+  EXPECT_EQ(UTF8(ZelcorAddressTerm(UIDRef(), kFalse, -1, kFalse, -1).GetAsString(0)), "?");
+  EXPECT_EQ(UTF8(ZelcorAddressTerm(UIDRef(), kTrue, -1, kTrue, 0).GetAsString(0)), "$@");
+  EXPECT_EQ(UTF8(ZelcorRangeTerm(UIDRef(), 0, 1, 3, 2).GetAsString(0)), "A1:B3");
+  std::unique_ptr<ZelcorTerm> name(ZelcorAddressTerm(WideString("$B$3")).CreateName());
+  EXPECT_EQ(name->GetType(), ZelcorTerm::kName);
+  EXPECT_EQ(UTF8(name->GetAsString(0)), "$B$3");
+}
+
+}  // namespace

@@ -1,0 +1,401 @@
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+
+#include "TextTestSupport.h"
+#include "host/db/DataBase.h"
+#include "host/db/IPMStream.h"
+#include "host/object/ClassRegistry.h"
+#include "host/object/HostBoss.h"
+#include "host/object/HostClassIDs.h"
+#include "host/object/ImplementationFactory.h"
+#include "host/text/AttributeBossList.h"
+#include "host/text/COwnedItem.h"
+#include "host/text/IComposeScanner.h"
+#include "host/text/IItemStrand.h"
+#include "host/text/IStoryList.h"
+#include "host/text/IStyleGroupManager.h"
+#include "host/text/IStyleUnpacker.h"
+#include "host/text/ITextAttributes.h"
+#include "host/text/ITextModelMemento.h"
+#include "host/text/ITextStoryThread.h"
+#include "host/text/TextAttrValues.h"
+#include "host/text/TextIterator.h"
+
+namespace {
+
+// An owned item whose memento refuses, allows, or allows and hands back an insertion of "Z" at 0.
+constexpr ClassID kGuardedItemBoss(0x4F0);
+constexpr ClassID kGuardMementoBoss(0x4F1);
+constexpr ImplementationID kGuardedItemImpl(0x4F0);
+constexpr ImplementationID kGuardMementoImpl(0x4F1);
+enum Verdict { kAllow = 0, kRefuse = 1, kAllowAndHandBack = 2 };
+Verdict gVerdict = kAllow;
+int gMementoCalls = 0;
+
+class GuardMemento : public CPMUnknown<ITextModelMemento> {
+ public:
+  explicit GuardMemento(IPMUnknown* boss) : CPMUnknown<ITextModelMemento>(boss) {}
+  UID GetAssociatedUID() const override { return kInvalidUID; }
+  ErrorCode OnDelete(const UIDRef& story, TextIndex, int32, const K2Vector<Text::StoryRange>&,
+                     K2Vector<InterfacePtr<ICommand>>& cmds) override {
+    ++gMementoCalls;
+    if (gVerdict == kRefuse) return kFailure;
+    if (gVerdict == kAllowAndHandBack) {
+      InterfacePtr<ITextModelCmds> textCmds(story, IID_ITEXTMODELCMDS);
+      cmds.push_back(InterfacePtr<ICommand>(textCmds->InsertCmd(0, boost::make_shared<WideString>("Z"))));
+    }
+    return kSuccess;
+  }
+  ErrorCode OnCut(const UIDRef&, TextIndex, int32, const K2Vector<Text::StoryRange>&) override { return kSuccess; }
+  ErrorCode OnCopyRange(PasteData*) override { return kSuccess; }
+  ErrorCode OnReplace(const UIDRef& story, TextIndex start, int32 length, int32,
+                      const K2Vector<Text::StoryRange>& ranges, K2Vector<InterfacePtr<ICommand>>& cmds) override {
+    return OnDelete(story, start, length, ranges, cmds);
+  }
+  ErrorCode TransferTo(PasteDataXRefContext*) override { return kSuccess; }
+  ErrorCode OnPaste() override { return kSuccess; }
+  bool16 MustHandleReplaceIndividually() const override { return kTrue; }
+};
+
+class GuardedItem : public COwnedItem {
+ public:
+  explicit GuardedItem(IPMUnknown* boss) : COwnedItem(boss) {}
+  ITextModelMemento* QueryMemento() override {
+    return static_cast<ITextModelMemento*>(CreateObject(kGuardMementoBoss, IID_ITEXTMODELMEMENTO));
+  }
+};
+
+void DefineTestBosses() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  FactoryRegistry::Instance().Register(CREATE_PERSIST_PMINTERFACE(GuardedItem, kGuardedItemImpl));
+  FactoryRegistry::Instance().Register(CREATE_PMINTERFACE(GuardMemento, kGuardMementoImpl));
+  ClassRegistry::Instance().DefineClass(kGuardedItemBoss, "kGuardedItemBoss");
+  ClassRegistry::Instance().AddInterface(kGuardedItemBoss, IID_IOWNEDITEM, kGuardedItemImpl);
+  ClassRegistry::Instance().DefineClass(kGuardMementoBoss, "kGuardMementoBoss");
+  ClassRegistry::Instance().AddInterface(kGuardMementoBoss, IID_ITEXTMODELMEMENTO, kGuardMementoImpl);
+}
+
+InterfacePtr<IItemStrand> Strand(const StoryFixture& f) {
+  InterfacePtr<ITextModel> model = f.Model();
+  return InterfacePtr<IItemStrand>(
+      static_cast<IItemStrand*>(model->QueryStrand(kOwnedItemStrandBoss, IID_IITEMSTRAND)));
+}
+
+// A guarded item bound to index 2 of "abcdef".
+struct GuardedFixture : StoryFixture {
+  UID item;
+  GuardedFixture() {
+    DefineTestBosses();
+    Insert(0, "abcdef");
+    item = NewObject(kGuardedItemBoss);
+    Strand(*this)->SetOwnedUID(2, item);
+    gMementoCalls = 0;
+  }
+};
+
+TEST(TextModelTest, ANewStoryHoldsOnlyItsTerminator) {
+  StoryFixture f;
+  EXPECT_EQ(f.Text(), "|");
+  EXPECT_EQ(f.Model()->GetPrimaryStoryThreadSpan(), 1);
+  InterfacePtr<ITextStoryThread> thread(f.Model()->QueryStoryThread(0));
+  ASSERT_TRUE(thread);
+  EXPECT_EQ(thread->GetTextStart(), 0);
+  EXPECT_EQ(thread->GetTextEnd(), 0);
+}
+
+TEST(TextModelTest, TextCommandsEditTheStory) {
+  StoryFixture f;
+  EXPECT_EQ(f.Insert(0, "Hello world"), kSuccess);
+  EXPECT_EQ(f.Replace(6, 5, "there"), kSuccess);
+  EXPECT_EQ(f.Delete(0, 1), kSuccess);
+  EXPECT_EQ(f.Insert(0, "J"), kSuccess);
+  EXPECT_EQ(f.Text(), "Jello there|");
+  EXPECT_EQ(f.Insert(11, "!"), kSuccess) << "inserting at the terminator appends";
+  EXPECT_EQ(f.Text(), "Jello there!|");
+  EXPECT_EQ(f.Run(f.Cmds()->InsertCmd(0, boost::make_shared<WideString>(std::u32string(1, 0xD800)))), kFailure)
+      << "a lone surrogate could not be stored";
+  TextIterator it(f.Model(), 1);
+  EXPECT_EQ((*it).GetValue(), static_cast<uint32>('e'));
+  ++it;
+  EXPECT_EQ((*it).GetValue(), static_cast<uint32>('l'));
+}
+
+TEST(TextModelTest, CommandsOutsideTheStoryFailWithOneAndChangeNothing) {
+  struct Case {
+    const char* name;
+    int kind;  // 0 insert, 1 delete, 2 replace, 3 apply attribute, 4 clear overrides
+    TextIndex start;
+    int32 length;
+  };
+  const std::vector<Case> cases = {
+      {"insert before the story", 0, -1, 0},    {"insert past the terminator", 0, 5, 0},
+      {"delete with negative start", 1, -1, 1}, {"delete the terminator", 1, 4, 1},
+      {"delete past the end", 1, 2, 5},         {"delete negative length", 1, 1, -1},
+      {"replace past the end", 2, 4, 1},        {"replace negative length", 2, 0, -2},
+      {"apply past the end", 3, 0, 9},          {"clear overrides before the story", 4, -3, 1},
+  };
+  for (const Case& c : cases) {
+    StoryFixture f;
+    f.Insert(0, "abcd");
+    const std::vector<uint8> before = f.db->SaveToBytes();
+    auto attrs = boost::make_shared<AttributeBossList>();
+    InterfacePtr<ITextAttrInt16> value(
+        static_cast<ITextAttrInt16*>(CreateObject(kTextAttrInt16Boss, IID_ITEXTATTRINT16)));
+    attrs->ApplyAttribute(value);
+    ErrorCode result = kSuccess;
+    switch (c.kind) {
+      case 0:
+        result = f.Insert(c.start, "x");
+        break;
+      case 1:
+        result = f.Delete(c.start, c.length);
+        break;
+      case 2:
+        result = f.Replace(c.start, c.length, "x");
+        break;
+      case 3:
+        result = f.Run(f.Cmds()->ApplyCmd(c.start, c.length, attrs, kParaAttrStrandBoss));
+        break;
+      case 4:
+        result = f.Run(f.Cmds()->ClearOverridesCmd(c.start, c.length, attrs));
+        break;
+    }
+    EXPECT_EQ(result, kFailure) << c.name;
+    EXPECT_EQ(ErrorUtils::PMGetGlobalErrorCode(), kFailure) << c.name;
+    EXPECT_EQ(f.Text(), "abcd|") << c.name;
+    EXPECT_EQ(f.db->SaveToBytes(), before) << c.name;
+  }
+}
+
+TEST(TextModelTest, AMementoThatRefusesLeavesTheTextWhole) {
+  for (bool replace : {false, true}) {
+    GuardedFixture f;
+    gVerdict = kRefuse;
+    EXPECT_EQ(replace ? f.Replace(1, 3, "xy") : f.Delete(1, 3), kFailure);
+    EXPECT_EQ(gMementoCalls, 1);
+    EXPECT_EQ(f.Text(), "abcdef|");
+    EXPECT_EQ(Strand(f)->GetOwnedUID(2), f.item) << "the item stays bound";
+    gVerdict = kAllow;
+  }
+}
+
+TEST(TextModelTest, HandedBackCommandsRunAfterAPermittedDeletion) {
+  GuardedFixture f;
+  gVerdict = kAllowAndHandBack;
+  EXPECT_EQ(f.Delete(1, 3), kSuccess);
+  gVerdict = kAllow;
+  // Run before the deletion the insertion would have shifted the range: "Zabcdef" less [1, 4) is "Zdef".
+  EXPECT_EQ(f.Text(), "Zaef|");
+  EXPECT_EQ(Strand(f)->GetIndexOf(f.item), -1);
+  EXPECT_TRUE(f.db->IsValidUID(f.item)) << "an item with a memento is the memento's to dispose of";
+  EXPECT_EQ(f.db->GetUndoName(), "Delete Text") << "the follow-up joins the deletion's undo step";
+  EXPECT_EQ(CmdUtils::UndoCommand(f.db), kSuccess);
+  EXPECT_EQ(f.Text(), "abcdef|");
+  EXPECT_EQ(Strand(f)->GetOwnedUID(2), f.item);
+}
+
+TEST(TextModelTest, OwnedItemsFollowTheirCharacter) {
+  StoryFixture f;
+  f.Insert(0, "abc");
+  const UID item = f.NewObject(kTestOwnedItemBoss);
+  InterfacePtr<IItemStrand> strand = Strand(f);
+  ASSERT_EQ(strand->SetOwnedUID(1, item), kSuccess);
+  InterfacePtr<IOwnedItem> owned(f.db, item, IID_IOWNEDITEM);
+  EXPECT_EQ(owned->GetTextIndex(), 1);
+  EXPECT_EQ(owned->GetDiskPage(), f.story);
+  EXPECT_EQ(strand->GetOwnedUID(1, kTestOwnedItemBoss), item);
+  EXPECT_EQ(strand->GetOwnedUID(1, kStyleBoss), kInvalidUID) << "another class finds nothing";
+  EXPECT_EQ(strand->SetOwnedUID(3, item), kFailure) << "the terminator takes no item";
+  f.Insert(0, "xx");
+  EXPECT_EQ(owned->GetTextIndex(), 3);
+  EXPECT_EQ(strand->SetOwnedUID(2, item), kFailure) << "an item binds to one character";
+  EXPECT_EQ(strand->SetOwnedUID(3, kInvalidUID), kSuccess);
+  EXPECT_EQ(owned->GetTextIndex(), -1);
+  EXPECT_EQ(owned->GetDiskPage(), kInvalidUID);
+  strand->SetOwnedUID(3, item);
+  owned.reset();
+  f.Delete(2, 2);
+  EXPECT_FALSE(f.db->IsValidUID(item)) << "an item without a memento goes with its text";
+}
+
+// An int16 attribute of the test's own class, with the value v.
+InterfacePtr<IPMUnknown> Attribute(int16 v) {
+  InterfacePtr<ITextAttrInt16> value(
+      static_cast<ITextAttrInt16*>(CreateObject(kTextAttrInt16Boss, IID_ITEXTATTRINT16)));
+  value->Set(v);
+  return InterfacePtr<IPMUnknown>(value, IID_IPMPERSIST);
+}
+
+int16 ValueAt(const StoryFixture& f, TextIndex start, TextIndex end, int32* length = nullptr) {
+  InterfacePtr<IComposeScanner> scanner(f.db, f.story, IID_ICOMPOSESCANNER);
+  InterfacePtr<IPMUnknown> found(scanner->QueryAttributeAt(start, end, kTextAttrInt16Boss, length));
+  InterfacePtr<ITextAttrInt16> value(found, IID_ITEXTATTRINT16);
+  return value ? value->Get() : -1;
+}
+
+TEST(TextModelTest, TheScannerResolvesOverridesStylesAndDefaults) {
+  StoryFixture f;
+  f.Insert(0, "label 12,5");
+  InterfacePtr<ITextAttributes> defaults(f.document->GetDocWorkSpace(), IID_ITEXTATTRIBUTES);
+  AttributeBossList list;
+  list.ApplyAttribute(Attribute(1));
+  defaults->ApplyAttributes(&list);
+  EXPECT_EQ(ValueAt(f, 0, 10), 1) << "the workspace's text defaults";
+
+  InterfacePtr<IStyleGroupManager> styles(f.document->GetDocWorkSpace(), IID_ISTYLEGROUPMANAGER);
+  const UID root = styles->GetRootStyleUID(IStyleInfo::kParagraph);
+  ASSERT_NE(root, kInvalidUID);
+  const UID style = styles->CreateStyle(IStyleInfo::kCharacter, "Numbers");
+  {
+    InterfacePtr<ITextAttributes> rootAttributes(f.db, root, IID_ITEXTATTRIBUTES);
+    AttributeBossList two;
+    two.ApplyAttribute(Attribute(2));
+    rootAttributes->ApplyAttributes(&two);
+    InterfacePtr<ITextAttributes> styleAttributes(f.db, style, IID_ITEXTATTRIBUTES);
+    AttributeBossList three;
+    three.ApplyAttribute(Attribute(3));
+    styleAttributes->ApplyAttributes(&three);
+  }
+  EXPECT_EQ(ValueAt(f, 0, 10), 2) << "the root style before the defaults";
+  EXPECT_EQ(f.Run(f.Cmds()->ApplyStyleCmd(6, 4, style, kFalse)), kSuccess);
+  auto four = boost::make_shared<AttributeBossList>();
+  four->ApplyAttribute(Attribute(4));
+  EXPECT_EQ(f.Run(f.Cmds()->ApplyCmd(8, 1, four, kParaAttrStrandBoss)), kSuccess);
+
+  int32 length = 0;
+  EXPECT_EQ(ValueAt(f, 0, 10, &length), 2);
+  EXPECT_EQ(length, 6);
+  EXPECT_EQ(ValueAt(f, 6, 10, &length), 3) << "the character style";
+  EXPECT_EQ(length, 2);
+  EXPECT_EQ(ValueAt(f, 8, 8), 4) << "an empty range asks for the attribute at its start";
+  EXPECT_EQ(ValueAt(f, 99, 100), -1) << "outside the story nothing is in force";
+
+  EXPECT_EQ(f.Run(f.Cmds()->ClearOverridesCmd(0, 10, boost::shared_ptr<AttributeBossList>())), kSuccess);
+  EXPECT_EQ(ValueAt(f, 8, 9), 3) << "clearing overrides keeps the style";
+  EXPECT_EQ(styles->CreateStyle(IStyleInfo::kCharacter, "Numbers"), kInvalidUID) << "names are unique per kind";
+}
+
+TEST(TextModelTest, AStyleUnpacksWithItsParentsAttributes) {
+  StoryFixture f;
+  InterfacePtr<IStyleGroupManager> styles(f.document->GetDocWorkSpace(), IID_ISTYLEGROUPMANAGER);
+  const UID root = styles->GetRootStyleUID(IStyleInfo::kParagraph);
+  const UID body = styles->CreateStyle(IStyleInfo::kParagraph, "Body");
+  {
+    InterfacePtr<ITextAttributes> rootAttributes(f.db, root, IID_ITEXTATTRIBUTES);
+    AttributeBossList list;
+    list.ApplyAttribute(Attribute(1));
+    InterfacePtr<ITextAttrString> text(
+        static_cast<ITextAttrString*>(CreateObject(kTextAttrStringBoss, IID_ITEXTATTRSTRING)));
+    text->Set("root");
+    list.ApplyAttribute(text);
+    rootAttributes->ApplyAttributes(&list);
+    InterfacePtr<ITextAttributes> bodyAttributes(f.db, body, IID_ITEXTATTRIBUTES);
+    AttributeBossList own;
+    own.ApplyAttribute(Attribute(2));
+    bodyAttributes->ApplyAttributes(&own);
+  }
+  InterfacePtr<IStyleUnpacker> unpacker(f.db, kRootUID, IID_ISTYLEUNPACKER);
+  std::unique_ptr<AttributeBossList> unpacked(unpacker->UnpackStyle(body));
+  ASSERT_TRUE(unpacked);
+  EXPECT_EQ(unpacked->CountBosses(), 2);
+  InterfacePtr<ITextAttrInt16> value(
+      static_cast<ITextAttrInt16*>(unpacked->QueryByClassID(kTextAttrInt16Boss, IID_ITEXTATTRINT16)));
+  EXPECT_EQ(value->Get(), 2) << "the style's own value wins";
+  EXPECT_TRUE(unpacked->ContainsAttribute(kTextAttrStringBoss));
+  EXPECT_EQ(unpacker->UnpackStyle(f.story), nullptr) << "a story is no style";
+}
+
+TEST(TextModelTest, StoriesAreMadeAndDeletedThroughTheDocumentsList) {
+  StoryFixture f;
+  InterfacePtr<IStoryList> stories(f.db, kRootUID, IID_ISTORYLIST);
+  ASSERT_TRUE(stories);
+  InterfacePtr<ICommand> make(CmdUtils::CreateCommand(kNewStoryCmdBoss));
+  make->SetItemList(UIDList(UIDRef(f.db, kRootUID)));
+  ASSERT_EQ(CmdUtils::ProcessCommand(make), kSuccess);
+  const UID story = make->GetItemList()->At(0);
+  EXPECT_EQ(f.db->GetClass(story), kTextStoryBoss);
+  EXPECT_EQ(stories->GetAllTextModelCount(), 1);
+  EXPECT_EQ(stories->GetNthTextModelUID(0), story);
+  const UID item = f.NewObject(kTestOwnedItemBoss);
+  f.story = story;
+  f.Insert(0, "x");
+  Strand(f)->SetOwnedUID(0, item);
+  InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeleteStoryCmdBoss));
+  remove->SetItemList(UIDList(UIDRef(f.db, story)));
+  ASSERT_EQ(CmdUtils::ProcessCommand(remove), kSuccess);
+  EXPECT_EQ(stories->GetAllTextModelCount(), 0);
+  EXPECT_FALSE(f.db->IsValidUID(item)) << "a story owns what is bound in it";
+  EXPECT_EQ(CmdUtils::UndoCommand(f.db), kSuccess);
+  EXPECT_EQ(stories->GetAllTextModelCount(), 1);
+  EXPECT_EQ(f.Text(), "x|");
+}
+
+TEST(TextModelTest, InsertedTextTakesTheAttributesBeforeIt) {
+  StoryFixture f;
+  f.Insert(0, "ab");
+  auto five = boost::make_shared<AttributeBossList>();
+  five->ApplyAttribute(Attribute(5));
+  f.Run(f.Cmds()->ApplyCmd(0, 1, five, kParaAttrStrandBoss));
+  f.Insert(1, "xy");
+  EXPECT_EQ(f.Text(), "axyb|");
+  int32 length = 0;
+  EXPECT_EQ(ValueAt(f, 0, 4, &length), 5);
+  EXPECT_EQ(length, 3);
+}
+
+TEST(TextModelTest, StoriesSaveOpenAndUndoByteExactly) {
+  StoryFixture f;
+  f.Insert(0, "one \xF0\x9F\x98\x80 two");
+  const UID item = f.NewObject(kTestOwnedItemBoss);
+  Strand(f)->SetOwnedUID(1, item);
+  auto six = boost::make_shared<AttributeBossList>();
+  six->ApplyAttribute(Attribute(6));
+  f.Run(f.Cmds()->ApplyCmd(2, 3, six, kParaAttrStrandBoss));
+  const std::vector<uint8> saved = f.db->SaveToBytes();
+  f.Replace(0, 3, "three");
+  f.Delete(0, 2);
+  EXPECT_EQ(CmdUtils::UndoCommand(f.db), kSuccess);
+  EXPECT_EQ(CmdUtils::UndoCommand(f.db), kSuccess);
+  EXPECT_EQ(f.db->SaveToBytes(), saved);
+
+  std::string error;
+  std::unique_ptr<DataBase> opened = DataBase::OpenFromBytes(saved, &error);
+  ASSERT_TRUE(opened) << error;
+  InterfacePtr<ITextModel> model(opened.get(), f.story, IID_ITEXTMODEL);
+  EXPECT_EQ(model->TotalLength(), 10) << "a character outside the basic plane counts once";
+  InterfacePtr<IItemStrand> strand(opened.get(), f.story, IID_IITEMSTRAND);
+  EXPECT_EQ(strand->GetOwnedUID(1), item);
+  EXPECT_EQ(opened->SaveToBytes(), saved);
+}
+
+TEST(TextModelTest, DamagedStoryDataIsRefused) {
+  StoryFixture f;
+  f.Insert(0, "abc");
+  auto one = boost::make_shared<AttributeBossList>();
+  one->ApplyAttribute(Attribute(1));
+  f.Run(f.Cmds()->ApplyCmd(0, 2, one, kParaAttrStrandBoss));
+  MemoryStream out;
+  InterfacePtr<IPMUnknown> model(f.db, f.story, IID_ITEXTMODEL);
+  auto* boss = static_cast<HostBoss*>(static_cast<IPMPersist*>(InterfacePtr<IPMUnknown>(model, IID_IPMPERSIST).get()));
+  ASSERT_TRUE(boss->ReadWriteImplementation(kTextModelImpl, &out));
+  const std::vector<uint8> bytes = out.GetBytes();
+  // Every truncation fails the stream and leaves the story as it was.
+  for (size_t cut = 0; cut < bytes.size(); ++cut) {
+    MemoryStream in(std::vector<uint8>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut)));
+    boss->ReadWriteImplementation(kTextModelImpl, &in);
+    EXPECT_TRUE(in.Failed()) << "cut at " << cut;
+    EXPECT_EQ(f.Text(), "abc|") << "cut at " << cut;
+  }
+  // A thread span that does not match the text is refused too.
+  std::vector<uint8> bad = bytes;
+  bad[4 + 4 * 2 + 4 + 4 + 4] = 9;  // the primary thread's span
+  MemoryStream in(bad);
+  boss->ReadWriteImplementation(kTextModelImpl, &in);
+  EXPECT_TRUE(in.Failed());
+  EXPECT_EQ(f.Text(), "abc|");
+}
+
+}  // namespace

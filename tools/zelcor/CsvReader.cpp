@@ -1,0 +1,131 @@
+#include "tools/zelcor/CsvReader.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at the offset, or 0 when it is malformed (overlong forms,
+// surrogates and values above U+10FFFF included).
+size_t Utf8SequenceLength(const std::string& text, size_t at) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  if (lead < 0x80) return 1;
+  size_t length = 0;
+  uint32_t value = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    value = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    value = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    value = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (at + length > text.size()) return 0;
+  for (size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return 0;
+    value = (value << 6) | (byte(at + i) & 0x3F);
+  }
+  if ((length == 3 && value < 0x800) || (length == 4 && (value < 0x10000 || value > 0x10FFFF))) return 0;
+  if (value >= 0xD800 && value <= 0xDFFF) return 0;
+  return length;
+}
+
+bool Fail(std::string* error, int line, const std::string& what) {
+  if (error != nullptr) *error = "line " + std::to_string(line) + ": " + what;
+  return false;
+}
+
+}  // namespace
+
+bool CsvReader::Parse(const std::string& text, std::vector<Row>* rows, std::string* error) {
+  rows->clear();
+  size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  int line = 1;
+  for (size_t i = at; i < text.size();) {
+    const size_t length = Utf8SequenceLength(text, i);
+    if (length == 0) return Fail(error, line, "the text is not UTF-8");
+    if (text[i] == '\n') ++line;
+    i += length;
+  }
+
+  line = 1;
+  Row row;
+  std::string field;
+  // A record is only started by a character; the line break at the end of the last record starts none.
+  bool inRecord = false;
+  while (at < text.size()) {
+    const char c = text[at];
+    if (c == '"' && field.empty()) {
+      const int openedOn = line;
+      ++at;
+      for (;;) {
+        if (at >= text.size()) return Fail(error, openedOn, "a quoted field is not closed");
+        if (text[at] == '"') {
+          if (at + 1 < text.size() && text[at + 1] == '"') {
+            field += '"';
+            at += 2;
+            continue;
+          }
+          ++at;
+          break;
+        }
+        if (text[at] == '\n') ++line;
+        field += text[at++];
+      }
+      inRecord = true;
+      if (at < text.size() && text[at] != ',' && text[at] != '\n' &&
+          text.compare(at, 2, "\r\n") != 0) {
+        return Fail(error, line, "a character follows a closing quote");
+      }
+      continue;
+    }
+    if (c == ',') {
+      row.push_back(field);
+      field.clear();
+      inRecord = true;
+      ++at;
+      continue;
+    }
+    if (c == '\n' || text.compare(at, 2, "\r\n") == 0) {
+      row.push_back(field);
+      field.clear();
+      rows->push_back(row);
+      row.clear();
+      inRecord = false;
+      at += c == '\n' ? 1 : 2;
+      ++line;
+      continue;
+    }
+    field += c;
+    inRecord = true;
+    ++at;
+  }
+  if (inRecord) {
+    row.push_back(field);
+    rows->push_back(row);
+  }
+  return true;
+}
+
+bool CsvReader::ReadFile(const std::string& path, std::vector<Row>* rows, std::string* error) {
+  std::error_code ignored;
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream content;
+  if (file) content << file.rdbuf();
+  if (!file.is_open() || file.bad() || std::filesystem::is_directory(path, ignored)) {
+    if (error != nullptr) *error = path + ": cannot be read";
+    return false;
+  }
+  if (!Parse(content.str(), rows, error)) {
+    if (error != nullptr) *error = path + ": " + *error;
+    return false;
+  }
+  return true;
+}

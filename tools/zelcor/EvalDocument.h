@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+
+#include "host/db/UIDRef.h"
+#include "tools/zelcor/CsvReader.h"
+
+class IDocument;
+class IDataBase;
+
+// The document the eval verb works in: one story whose primary text holds one table per CSV file, each
+// table a context named as the user asked, and the named formulas of the command line. The host owns the
+// document; this object closes it.
+class EvalDocument {
+ public:
+  EvalDocument() = default;
+  ~EvalDocument();
+  EvalDocument(const EvalDocument&) = delete;
+  EvalDocument& operator=(const EvalDocument&) = delete;
+
+  // Makes the document and its story; the host must have started.
+  bool Open(std::string* error);
+  // A table with the rows' fields as its cells' plain text (short rows leave cells empty), registered as
+  // the context of that name.
+  bool AddTable(const std::string& name, const std::vector<CsvReader::Row>& rows, std::string* error);
+  // A named formula in the context of that name, or in the global context when it is empty.
+  bool AddName(const std::string& context, const std::string& name, const std::string& formula, std::string* error);
+  // The text index of the start of a cell's text, the cell written as in formulas (B3).
+  bool FindCell(const std::string& context, const std::string& cell, TextIndex* index, std::string* error) const;
+
+  IDataBase* GetDataBase() const { return mDataBase; }
+  UIDRef GetStoryRef() const { return UIDRef(mDataBase, mStory); }
+  // An index in the story's primary text, outside every table: a formula placed there has the global context.
+  TextIndex GetGlobalIndex() const { return 0; }
+
+ private:
+  UID FindTable(const std::string& name) const;
+
+  IDocument* mDocument = nullptr;
+  IDataBase* mDataBase = nullptr;
+  UID mStory = kInvalidUID;
+};
