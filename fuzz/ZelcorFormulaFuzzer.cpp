@@ -1,5 +1,5 @@
 // Formula text: parsing never crashes, and a formula that parses prints as text that parses back to
-// the same postfix list and streams back to the same bytes.
+// the same postfix list, exactly, and streams back to the same bytes.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -63,6 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::string reparsed = zelcor_test::DescribeList(again.get());
   if (reparsed != list) Fail("printed text parses to another list", text, list, reparsed);
+  // The description shows numbers by seven digits; the stored form compares every bit of every term.
+  if (Write(again.get()) != Write(formula.get())) {
+    Fail("printed text parses to another list", text, list, printed.GetUTF8String());
+  }
 
   InterfacePtr<IZelcorFormula> stored = zelcor_test::NewFormula();
   MemoryStream in(Write(formula.get()));

@@ -6,6 +6,7 @@
 #include "host/db/IDataBase.h"
 #include "host/db/IPMPersist.h"
 #include "host/notify/IBroadcastUtils.h"
+#include "host/notify/ISubject.h"
 #include "host/notify/ListLazyNotificationData.h"
 #include "host/object/HostClassIDs.h"
 #include "host/object/IDataInterfaces.h"
@@ -40,6 +41,19 @@ void TableCmd::Broadcast(bool16 deleted) {
       record->ItemDeleted(uid);
     } else {
       record->ItemChanged(uid);
+    }
+  }
+  // The observers of each changed table's story hear of it first, with the table as the changed object.
+  // Formatting moves no cell and changes no text, so it is announced to the document only.
+  const ClassID change = ::GetClass(this);
+  const bool formatting =
+      change == kApplyCellStyleCmdBoss || change == kApplyCellOverridesCmdBoss || change == kClearCellOverridesCmdBoss;
+  if (!deleted && !formatting) {
+    for (int32 i = 0; i < items->Length(); ++i) {
+      InterfacePtr<ITableModel> table(items->GetRef(i), IID_ITABLEMODEL);
+      if (!table) continue;
+      InterfacePtr<ISubject> storySubject(table->GetTextModelRef(), IID_ISUBJECT);
+      if (storySubject) storySubject->Change(::GetClass(this), IID_ITABLEMODEL, table.get());
     }
   }
   InterfacePtr<IBroadcastUtils> broadcast(static_cast<IBroadcastUtils*>(UtilsBoss::QueryUtils(IID_IBROADCASTUTILS)));

@@ -4,6 +4,7 @@
 #include "host/commands/CommandIDs.h"
 #include "host/db/IDataBase.h"
 #include "host/db/IPMPersist.h"
+#include "host/notify/NotifyIDs.h"
 #include "host/object/ClassRegistry.h"
 #include "host/object/HostClassIDs.h"
 #include "host/object/ImplementationFactory.h"
@@ -247,6 +248,8 @@ void RegisterTextBosses() {
   classes.AddInterface(kTextStoryBoss, IID_IITEMSTRAND, kItemStrandImpl);
   classes.AddInterface(kTextStoryBoss, IID_ICOMPOSESCANNER, kComposeScannerImpl);
   classes.AddInterface(kTextStoryBoss, IID_ITEXTMODELCMDS, kTextModelCmdsImpl);
+  // Observers of a story hear its text changes (IID_ITEXTMODEL) and its tables' (IID_ITABLEMODEL).
+  classes.AddInterface(kTextStoryBoss, IID_ISUBJECT, kSubjectImpl);
   const std::pair<ClassID, ImplementationID> commands[] = {
       {kInsertTextCmdBoss, kInsertTextCmdImpl},         {kDeleteTextCmdBoss, kDeleteTextCmdImpl},
       {kReplaceTextCmdBoss, kReplaceTextCmdImpl},       {kApplyTextAttrCmdBoss, kApplyTextAttrCmdImpl},
@@ -256,6 +259,11 @@ void RegisterTextBosses() {
     classes.DefineClass(command.first, "kTextCmdBoss");
     classes.AddInterface(command.first, IID_ICOMMAND, command.second);
     classes.AddInterface(command.first, IID_ITEXTCMDDATA, kTextCmdDataImpl);
+  }
+  // The commands that change characters tell the story's observers which range they changed; formatting
+  // changes no character, and its notifications carry no range.
+  for (ClassID command : {kInsertTextCmdBoss, kDeleteTextCmdBoss, kReplaceTextCmdBoss}) {
+    classes.AddInterface(command, IID_IRANGEDATA, kRangeDataImpl);
   }
   classes.DefineClass(kStyleBoss, "kStyleBoss");
   classes.AddInterface(kStyleBoss, IID_ITEXTATTRIBUTES, kStyleTextAttributesImpl);

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include "host/commands/CmdUtils.h"
 
+#include "host/commands/CommandIDs.h"
 #include "host/commands/ErrorUtils.h"
+#include "host/commands/IRangeData.h"
 #include "host/db/IDataBase.h"
 #include "host/db/IPMPersist.h"
 #include "host/notify/IBroadcastUtils.h"
+#include "host/notify/ISubject.h"
 #include "host/notify/ListLazyNotificationData.h"
 #include "host/object/InterfacePtr.h"
 #include "host/services/UtilsBoss.h"
@@ -35,6 +38,17 @@ void TextCmd::Do() {
 void TextCmd::DoNotify() {
   const UIDList* items = GetItemList();
   if (items == nullptr || items->IsEmpty()) return;
+  // The story's own observers hear the change first, with the changed range on the command: from the
+  // start over the new text, or over the range the command was given.
+  InterfacePtr<ITextCmdData> data(this, IID_ITEXTCMDDATA);
+  InterfacePtr<IRangeData> range(this, IID_IRANGEDATA);
+  if (data && range) {
+    const boost::shared_ptr<WideString> text = data->GetText();
+    const TextIndex start = data->GetStart();
+    range->Set(RangeData(start, start + (text ? text->CharCount() : data->GetLength())));
+  }
+  InterfacePtr<ISubject> storySubject(items->GetRef(0), IID_ISUBJECT);
+  if (storySubject) storySubject->Change(::GetClass(this), IID_ITEXTMODEL, this);
   auto* record = new ListLazyNotificationData<UID>();
   record->ItemChanged(items->At(0));
   InterfacePtr<IBroadcastUtils> broadcast(static_cast<IBroadcastUtils*>(UtilsBoss::QueryUtils(IID_IBROADCASTUTILS)));

@@ -80,6 +80,9 @@ constexpr ClassID kNewStoryCmdBoss(0x326);
 constexpr ClassID kDeleteStoryCmdBoss(0x327);
 constexpr PMIID IID_ISTORYLIST(0x30B);
 constexpr PMIID IID_ISTYLEUNPACKER(0x30C);
+// The protocol on which a story announces a change of several text ranges at once; the changed-by object
+// is a std::vector<RangeData> of the ranges.
+constexpr PMIID IID_ITEXTRANGELIST(0x30D);
 constexpr ImplementationID kStoryListImpl(0x30B);
 constexpr ImplementationID kStyleUnpackerImpl(0x30C);
 constexpr ImplementationID kNewStoryCmdImpl(0x327);

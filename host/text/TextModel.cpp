@@ -198,6 +198,7 @@ ErrorCode TextModel::DeleteText(TextIndex start, int32 length, std::vector<UID>*
 void TextModel::RemoveChars(TextIndex start, int32 length, std::vector<UID>* unbound) {
   for (const auto& item : GetOwnedItems(start, length)) {
     mStrand.erase(item.first);
+    mStrandIndexValid = false;
     TellOwnedItem(item.second, kInvalidUID);
     if (unbound != nullptr) unbound->push_back(item.second);
   }
@@ -272,10 +273,14 @@ UID TextModel::GetOwnedUID(TextIndex index) const {
 
 TextIndex TextModel::GetIndexOf(UID uid) const {
   if (uid == kInvalidUID) return -1;
-  for (const auto& entry : mStrand) {
-    if (entry.second == uid) return entry.first;
+  if (!mStrandIndexValid) {
+    mStrandIndex.clear();
+    // In index order, so that a UID bound twice (only in a damaged file) is found at its first index.
+    for (const auto& entry : mStrand) mStrandIndex.emplace(entry.second, entry.first);
+    mStrandIndexValid = true;
   }
-  return -1;
+  auto found = mStrandIndex.find(uid);
+  return found == mStrandIndex.end() ? -1 : found->second;
 }
 
 ErrorCode TextModel::Bind(TextIndex index, UID uid) {
@@ -293,10 +298,12 @@ ErrorCode TextModel::Bind(TextIndex index, UID uid) {
   const UID old = GetOwnedUID(index);
   if (old != kInvalidUID) {
     mStrand.erase(index);
+    mStrandIndexValid = false;
     TellOwnedItem(old, kInvalidUID);
   }
   if (uid != kInvalidUID) {
     mStrand[index] = uid;
+    mStrandIndexValid = false;
     TellOwnedItem(uid, ::GetUID(this));
   }
   return kSuccess;
@@ -355,6 +362,7 @@ void TextModel::ShiftStrand(TextIndex from, int32 delta) {
   std::map<TextIndex, UID> shifted;
   for (const auto& entry : mStrand) shifted[entry.first >= from ? entry.first + delta : entry.first] = entry.second;
   mStrand.swap(shifted);
+  mStrandIndexValid = false;
 }
 
 void TextModel::ReadWrite(IPMStream* stream, ImplementationID) {
@@ -441,6 +449,7 @@ void TextModel::ReadWrite(IPMStream* stream, ImplementationID) {
   mThreads.swap(threadList);
   mRuns.swap(runList);
   mStrand.swap(strand);
+  mStrandIndexValid = false;
 }
 
 ErrorCode TextModel::ApplyStyle(TextIndex start, int32 length, UID style, bool16 paragraphStyle) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "host/object/CPMUnknown.h"
@@ -94,5 +95,9 @@ class TextModel : public CPMUnknown<ITextModel> {
   std::vector<Thread> mThreads;
   std::vector<Run> mRuns;
   std::map<TextIndex, UID> mStrand;
+  // The strand by UID, made again on the first lookup after the strand changed: owned items are found
+  // by UID far more often than the strand changes.
+  mutable std::unordered_map<UID, TextIndex> mStrandIndex;
+  mutable bool mStrandIndexValid = false;
   int32 mNextThread = 1;
 };

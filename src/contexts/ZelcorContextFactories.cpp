@@ -1,16 +1,24 @@
+#include "host/object/DataInterfaceImpls.h"
 #include "src/common/ZelcorFactoryList.h"
 #include "src/common/ZelcorID.h"
 #include "src/contexts/ZelcorCellContextAccess.h"
+#include "src/contexts/ZelcorCellDependencyList.h"
 #include "src/contexts/ZelcorContextMgr.h"
 #include "src/contexts/ZelcorContextUtils.h"
 #include "src/contexts/ZelcorFormulaContextAccess.h"
+#include "src/contexts/ZelcorFormulaList.h"
 #include "src/contexts/ZelcorFormulaLocation.h"
+#include "src/contexts/ZelcorFormulaValidatorContextAccess.h"
+#include "src/contexts/ZelcorFormulaValidatorFormulaLocation.h"
 #include "src/contexts/ZelcorGlobalContext.h"
 #include "src/contexts/ZelcorName.h"
 #include "src/contexts/ZelcorNameContextAccess.h"
+#include "src/contexts/ZelcorNameDependencyList.h"
 #include "src/contexts/ZelcorNameFormulaLocation.h"
 #include "src/contexts/ZelcorNameTable.h"
+#include "src/contexts/ZelcorSortFormulaListCmd.h"
 #include "src/contexts/ZelcorTableContext.h"
+#include "src/contexts/ZelcorUpdateDependenciesCmd.h"
 
 void ZelcorContextFactories(std::vector<ImplementationFactory>* factories) {
   factories->push_back(CREATE_PERSIST_PMINTERFACE(ZelcorContextMgr, kZelcorContextMgrImpl));
@@ -24,4 +32,14 @@ void ZelcorContextFactories(std::vector<ImplementationFactory>* factories) {
   factories->push_back(CREATE_PMINTERFACE(ZelcorNameContextAccess, kZelcorNameContextAccessImpl));
   factories->push_back(CREATE_PMINTERFACE(ZelcorFormulaLocation, kZelcorFormulaLocationImpl));
   factories->push_back(CREATE_PMINTERFACE(ZelcorNameFormulaLocation, kZelcorNameFormulaLocationImpl));
+  factories->push_back(
+      CREATE_PMINTERFACE(ZelcorFormulaValidatorContextAccess, kZelcorFormulaValidatorContextAccessImpl));
+  factories->push_back(
+      CREATE_PMINTERFACE(ZelcorFormulaValidatorFormulaLocation, kZelcorFormulaValidatorFormulaLocationImpl));
+  factories->push_back(CREATE_PERSIST_PMINTERFACE(ZelcorCellDependencyList, kZelcorCellDependencyListImpl));
+  factories->push_back(CREATE_PERSIST_PMINTERFACE(ZelcorNameDependencyList, kZelcorNameDependencyListImpl));
+  factories->push_back(CREATE_PMINTERFACE(BoolDataImpl<false>, kZelcorUpdateMutexImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorUpdateDependenciesCmd, kZelcorUpdateDependenciesCmdImpl));
+  factories->push_back(CREATE_PERSIST_PMINTERFACE(ZelcorFormulaList, kZelcorFormulaListImpl));
+  factories->push_back(CREATE_PMINTERFACE(ZelcorSortFormulaListCmd, kZelcorSortFormulaListCmdImpl));
 }

@@ -1,9 +1,16 @@
 #pragma once
 
+#include <deque>
+#include <stack>
 #include <vector>
 
 #include "host/object/CPMUnknown.h"
+#include "host/strings/PMString.h"
+#include "host/strings/UTF32TextChar.h"
 #include "src/engine/IZelcorFormula.h"
+
+class IComposeScanner;
+class ZelcorFunctionTerm;
 
 // The persistent formula: its postfix term list, which it owns.
 class ZelcorFormula : public CPMUnknown<IZelcorFormula> {
@@ -22,6 +29,33 @@ class ZelcorFormula : public CPMUnknown<IZelcorFormula> {
   int32 GetTermCount() override { return static_cast<int32>(mRPN.size()); }
   ZelcorTerm* GetNthTerm(int32 index) override;
   void ReadWrite(IPMStream* stream, ImplementationID implementation) override;
+
+  // Evaluation (ZelcorFormulaEvaluate.cpp). Each returns or pushes new terms that the stack or the
+  // caller owns, and borrows the terms it is given.
+  using OperandStack = std::stack<ZelcorTerm*, std::deque<ZelcorTerm*>>;
+  ZelcorTerm* EvaluateToTerm() override;
+  bool16 IsTermReachable(ZelcorTerm* target, std::list<ZelcorTerm*>* path, ZelcorTermSet* visited) override;
+  void EvaluateOperator(ZelcorTerm* operatorTerm, OperandStack& operands);
+  void EvaluateFunction(ZelcorFunctionTerm* functionTerm, OperandStack& operands);
+  ZelcorTerm* EvaluateTerm(ZelcorTerm* term);
+  ZelcorTerm* EvaluateName(ZelcorTerm* term);
+  ZelcorTerm* EvaluateAddress(ZelcorTerm* term);
+
+  // Result formatting (ZelcorFormulaFormat.cpp).
+  ErrorCode EvaluateToString(WideString* text, PMString* errorText, UID* charStyle, UID* cellStyle) override;
+
+  // Dependency registration (ZelcorFormulaDependencies.cpp).
+  void UpdateDependencies(int16 add) override;
+  // Replaces the circumflex escapes of a format string by their characters; always 0.
+  static int32 ConvertStringFromMetaChars(PMString& text);
+  // Appends the absolute value formatted by a custom picture (escapes converted already).
+  static void ApplyCustomFormat(const PMString& format, PMReal value, UTF32TextChar decimalSymbol,
+                                UTF32TextChar thousandsSymbol, WideString& text);
+  // The display text of a result term (not an error) by the number-format attributes in force over the
+  // scanner's text from start to end, with the character and cell styles for its sign. Writes only
+  // through the pointers given; 1 when an attribute cannot be read.
+  static ErrorCode FormatResult(ZelcorTerm* result, const IComposeScanner* scanner, TextIndex start, TextIndex end,
+                                WideString* text, UID* charStyle, UID* cellStyle);
 
  private:
   void DeleteTerms();

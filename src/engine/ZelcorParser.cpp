@@ -306,6 +306,14 @@ ErrorCode ZelcorParser::HandleOperator(char32_t c, int32 p) {
         MoveTopToList();
       }
       if (mOperatorStack.empty()) return Fail(kZelcorBracketMismatchError, p, 1);
+      // Only a call's own bracket separates arguments; inside a plain bracket the separator would
+      // split the bracketed expression across two arguments.
+      if (IsOperatorChar(mOperatorStack.back(), U'(')) {
+        const size_t n = mOperatorStack.size();
+        if (n < 2 || mOperatorStack[n - 2]->GetType() != ZelcorTerm::kFunction) {
+          return Fail(kZelcorMisplacedSeparatorError, p, 1);
+        }
+      }
       SetLastTerm(Keep(term.release()));
       return kSuccess;
     }

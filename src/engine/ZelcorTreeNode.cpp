@@ -1,7 +1,9 @@
 #include "src/engine/ZelcorTreeNode.h"
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include "src/common/ZelcorLog.h"
 #include "src/engine/ZelcorTypes.h"
@@ -17,11 +19,29 @@ int64 PrintPrecedence(const ZelcorOperationTerm* op) {
   return 2 * static_cast<int64>(op->GetPrecedence());
 }
 
+// The shortest text that the parser reads back to the same double: the value's own seven-digit text
+// when that is exact, else more digits, up to the 17 that always are.
+WideString NumberText(double value) {
+  for (int precision = 7; precision <= 17; ++precision) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%-.*g", precision, value);
+    std::string text(buffer);
+    // The parser expects "." whatever the locale.
+    for (char& c : text) {
+      if (c == ',') c = '.';
+    }
+    const WideString printed(text);
+    if (precision == 17 || ZelcorNumberText::ConvertPrefix(printed) == value) return printed;
+  }
+  return WideString();
+}
+
 WideString LeafText(ZelcorTerm* term) {
   if (term->GetType() == ZelcorTerm::kNumber) {
-    // Infinity has no printf form the parser reads back as a number.
     const double value = static_cast<ZelcorNumberTerm*>(term)->GetValue();
+    // Infinity has no printf form the parser reads back as a number.
     if (std::isinf(value) && value > 0) return WideString("1e999");
+    if (std::isfinite(value)) return NumberText(value);
   }
   return term->GetAsString(0);
 }

@@ -37,7 +37,12 @@ bool16 SameContext(const UIDRef& a, const UIDRef& b) { return a == b; }
 // The row part of an address: the stored row plus 1 in decimal, nothing when that is 0 or less.
 void AppendRow(WideString* out, int32 row) {
   int64 number = static_cast<int64>(row) + 1;
-  if (number > 0) out->Append(FromASCII(std::to_string(number)));
+  if (number <= 0) return;
+  // Digit by digit: every cell of a range is printed while it is evaluated.
+  char32_t digits[24];
+  int32 count = 0;
+  for (; number > 0; number /= 10) digits[count++] = static_cast<char32_t>(U'0' + number % 10);
+  while (count > 0) out->Append(UTF32TextChar(digits[--count]));
 }
 
 // "Name." before a reference into a context, the name in single quotes when any of its characters is

@@ -257,7 +257,8 @@ class ZelcorRangeTerm : public ZelcorTerm {
   void SetColumn(int32 column) { mColumn = column; }
   int32 GetRowCount() const { return mRowCount; }
   int32 GetColumnCount() const { return mColumnCount; }
-  int32 size() const { return mRowCount * mColumnCount; }
+  // 64 bits: a whole-sheet range has more cells than an int32 holds.
+  int64 size() const { return static_cast<int64>(mRowCount) * mColumnCount; }
 
  private:
   UIDRef mContext;

@@ -4,11 +4,6 @@
 
 #include "src/engine/ZelcorTypes.h"
 
-namespace {
-// The engine's division-by-zero error, which the "/" operator reports as well.
-constexpr ErrorCode kDivisionByZeroError(0x14F625);
-}  // namespace
-
 ZelcorTerm* ZelcorModFunction::Evaluate(std::vector<ZelcorTerm*>& arguments) {
   if (!HasValidArgumentCount(arguments)) return nullptr;
   ZelcorTerm* operand1 = arguments[1];
@@ -27,7 +22,7 @@ ZelcorTerm* ZelcorModFunction::Evaluate(std::vector<ZelcorTerm*>& arguments) {
   if (std::fabs(divisor) < ZelcorFunctionUtils::kTolerance) {
     PMString message("zq14f6kZelcorDivByZeroErrorKey");
     message.Translate();
-    return new ZelcorErrorTerm(kDivisionByZeroError, message);
+    return new ZelcorErrorTerm(kZelcorDivByZeroError, message);
   }
   return ZelcorFunctionUtils::NewNumber(std::fmod(dividend, divisor));
 }

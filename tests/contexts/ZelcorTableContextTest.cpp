@@ -117,4 +117,23 @@ TEST_F(ZelcorTableContextTest, AStartMarkerOutsideTablesHasNoLocationAndLogsNoth
   EXPECT_TRUE(log.Text().empty()) << log.Text();
 }
 
+TEST_F(ZelcorTableContextTest, AStartMarkerKeepsItsPlaceAndContextThroughSavingAndOpening) {
+  const UID table = NewTable(3, 3);
+  const UID marker = PlaceMarker(CellStart(table, GridAddress(1, 2)), table);
+  ASSERT_NE(marker, kInvalidUID);
+  std::string error;
+  std::unique_ptr<DataBase> copy = DataBase::OpenFromBytes(static_cast<DataBase*>(db)->SaveToBytes(), &error);
+  ASSERT_TRUE(copy) << error;
+  InterfacePtr<IZelcorContextAccess> access(copy.get(), marker, IID_IZELCORCONTEXTACCESS);
+  ASSERT_TRUE(access);
+  EXPECT_EQ(access->GetContextRef(), UIDRef(copy.get(), table));
+  InterfacePtr<IZelcorFormulaLocation> location(copy.get(), marker, IID_IZELCORFORMULALOCATION);
+  std::unique_ptr<ZelcorTerm> term(location->GetFormulaLocation());
+  ASSERT_TRUE(term);
+  auto* address = static_cast<ZelcorAddressTerm*>(term.get());
+  EXPECT_EQ(address->GetContext(), UIDRef(copy.get(), table));
+  EXPECT_EQ(address->GetRow(), 1);
+  EXPECT_EQ(address->GetColumn(), 3);
+}
+
 }  // namespace

@@ -84,6 +84,7 @@ TEST(ZelcorNumberReadingTest, IgnoresTheProcessLocale) {
   InterfacePtr<IZelcorFormula> formula = zelcor_test::NewFormula();
   EXPECT_EQ(formula->SetString(WideString("1.5+0.25"), nullptr, nullptr), kSuccess);
   EXPECT_EQ(zelcor_test::DescribeList(formula.get()), "1.5 0.25 +");
+  EXPECT_EQ(zelcor_test::UTF8(formula->GetString()), "1.5+0.25");
   std::setlocale(LC_ALL, previous.c_str());
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "src/functions/IZelcorFunction.h"
 #include "tests/engine/ZelcorEngineTestUtils.h"
 
 namespace {
@@ -119,6 +120,8 @@ TEST_F(ZelcorParserTest, ReportsErrorsWithPositionAndLength) {
       {"sign at the end", "1+-", kZelcorTrailingOperatorError, 2, 1, "1"},
       {"bracket after bracket", "(1)(2)", kZelcorMissingOperatorError, 3, 1, "1"},
       {"empty brackets in a call", "SUM(1,())", kZelcorClosingBracketError, 6, 1, "1"},
+      {"separator in a plain bracket", "SUM(1+(2,3))", kZelcorMisplacedSeparatorError, 8, 1, "1 2"},
+      {"separator in brackets of a call", "SUM((1,2))", kZelcorMisplacedSeparatorError, 6, 1, "1"},
       {"array after operand", "1{2}", kZelcorMissingOperatorError, 1, 1, "1"},
       {"unclosed brace", "{1,2", kZelcorUnclosedBracketError, 0, 4, "1 2"},
       {"bracket closes a brace", "({1)", kZelcorBracketMismatchError, 3, 1, "1"},
@@ -164,6 +167,19 @@ TEST_F(ZelcorParserTest, FunctionNamesMatchInAnyCase) {
             static_cast<ZelcorFunctionTerm*>(mFormula->GetNthTerm(1))->GetFunctionClass());
   EXPECT_NE(static_cast<ZelcorFunctionTerm*>(lower)->GetFunctionClass(), kInvalidClass);
   delete lower;
+}
+
+TEST_F(ZelcorParserTest, CallsReachTheirFunctions) {
+  ASSERT_EQ(mFormula->SetString(WideString("SUM(1,2)"), nullptr, nullptr), kSuccess);
+  auto* call = static_cast<ZelcorFunctionTerm*>(mFormula->GetNthTerm(2));
+  ASSERT_EQ(call->GetType(), ZelcorTerm::kFunction);
+  EXPECT_EQ(call->GetFunctionClass(), kZelcorSumFunctionBoss);
+  InterfacePtr<IZelcorFunction> function(call->QueryFunction());
+  ASSERT_NE(function, nullptr);
+  EXPECT_EQ(function->GetMaxArity(), -1);
+
+  ZelcorFunctionTerm unknown(ClassID(0x14F6FF));
+  EXPECT_EQ(unknown.QueryFunction(), nullptr);
 }
 
 TEST_F(ZelcorParserTest, DeepNestingParsesWithoutRecursion) {

@@ -47,7 +47,7 @@ TEST(ZelcorPrintTest, PrintsTextThatParsesToTheSameList) {
       {"greater or equal", "A1 >= B1", "A1>=B1"},
       {"not equal", "A1<>B1", "A1<>B1"},
       {"string with quote", "'a\"b'", "\"a\"\"b\""},
-      {"number digits", "1.23456789", "1.234568"},
+      {"number digits are kept", "1.23456789", "1.23456789"},
       {"quoted context", "'Price list'.B3", "\"Price list\".B3"},
       {"named context", "Prices!B3", "Prices!B3"},
       {"absolute address", "$b$7+b$7", "$B$7+B$7"},
@@ -59,6 +59,7 @@ TEST(ZelcorPrintTest, PrintsTextThatParsesToTheSameList) {
       {"sign inside a range", "(A1:-B1):C1", "A1:(-B1):C1"},
       {"sign at the end of an array element", "{A1!+B1}", "{A1!(+B1)}"},
       {"nested arrays", "{{1},2}", "{{1},2}"},
+      {"too large a number", "1e999", "1e999"},
   };
   for (const PrintCase& c : cases) {
     InterfacePtr<IZelcorFormula> formula = NewFormula();

@@ -75,6 +75,25 @@ TEST(ZelcorTermStreamTest, WritesTheStoredForm) {
                                           .Bytes();
   EXPECT_EQ(Write(formula.get()), expected);
 
+  ASSERT_EQ(formula->SetString(WideString("SUM(1,2)"), nullptr, nullptr), kSuccess);
+  EXPECT_EQ(Write(formula.get()), Expected()
+                                      .Int(3)
+                                      .Int(1)
+                                      .Real(1)
+                                      .Int(1)
+                                      .Real(2)
+                                      .Int(5)
+                                      .Int(2)
+                                      .Int(0)
+                                      .Int(0)
+                                      .Int(0)
+                                      .Int(static_cast<int32>(kZelcorSumFunctionBoss.Get()))
+                                      .Bytes());
+
+  ASSERT_EQ(formula->SetString(WideString("{1,2,3}"), nullptr, nullptr), kSuccess);
+  EXPECT_EQ(Write(formula.get()),
+            Expected().Int(4).Int(1).Real(1).Int(1).Real(2).Int(1).Real(3).Int(6).Int(3).Int(0).Int(0).Int(0).Bytes());
+
   InterfacePtr<IZelcorFormula> empty = NewFormula();
   EXPECT_EQ(Write(empty.get()), Expected().Int(0).Bytes());
 

@@ -80,8 +80,7 @@ bool CsvReader::Parse(const std::string& text, std::vector<Row>* rows, std::stri
         field += text[at++];
       }
       inRecord = true;
-      if (at < text.size() && text[at] != ',' && text[at] != '\n' &&
-          text.compare(at, 2, "\r\n") != 0) {
+      if (at < text.size() && text[at] != ',' && text[at] != '\n' && text.compare(at, 2, "\r\n") != 0) {
         return Fail(error, line, "a character follows a closing quote");
       }
       continue;

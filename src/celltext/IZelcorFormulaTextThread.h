@@ -1,0 +1,27 @@
+#pragma once
+
+#include "host/db/UIDRef.h"
+#include "host/object/IPMUnknown.h"
+#include "host/strings/WideString.h"
+#include "src/common/ZelcorID.h"
+
+class ITextModel;
+
+// Where a formula span lies (IID_IZELCORFORMULATEXTTHREAD, on the start marker): its story, the text
+// indexes of its two markers and the text shown between them. Every answer is read afresh from the
+// markers, so it follows each edit of the story at once.
+class IZelcorFormulaTextThread : public IPMUnknown {
+ public:
+  // UIDRef::gNull while the start marker is not bound.
+  virtual UIDRef GetTextModelRef() = 0;
+  // Counted, or nil while the start marker is not bound.
+  virtual ITextModel* QueryTextModel() = 0;
+  // The start marker's index, or -1.
+  virtual int32 GetStart() = 0;
+  // The end marker's index, or -1.
+  virtual int32 GetEnd() = 0;
+  // End + 1 - start (both markers counted), or -1 when either marker cannot be found.
+  virtual int32 GetLength() = 0;
+  // The characters strictly between the markers; empty when the span cannot be found.
+  virtual WideString GetString() = 0;
+};

@@ -1,0 +1,91 @@
+#include "src/celltext/ZelcorAddFormulaCmd.h"
+
+#include "host/commands/ErrorUtils.h"
+#include "host/db/IDataBase.h"
+#include "host/db/IPMPersist.h"
+#include "host/notify/IBroadcastUtils.h"
+#include "host/notify/ListLazyNotificationData.h"
+#include "host/object/HostClassIDs.h"
+#include "host/object/IDataInterfaces.h"
+#include "host/object/InterfacePtr.h"
+#include "host/services/UtilsBoss.h"
+#include "host/tables/ITableUtils.h"
+#include "host/tables/TableIDs.h"
+#include "host/text/ITextModel.h"
+#include "src/celltext/IZelcorFormulaTextThread.h"
+#include "src/common/ZelcorID.h"
+#include "src/common/ZelcorLog.h"
+#include "src/contexts/IZelcorFormulaList.h"
+#include "src/engine/IZelcorFormula.h"
+
+namespace {
+
+// False when the item fails, which ends the pass (logged).
+bool AddItem(IDataBase* db, const UIDRef& item) {
+  InterfacePtr<IZelcorFormula> formula(item, IID_IZELCORFORMULA);
+  ZELCOR_CHECK_NIL(formula, false);
+  InterfacePtr<IUIDData> uidData(formula, IID_IUIDDATA);
+  ZELCOR_CHECK_NIL(uidData, false);
+  InterfacePtr<IZelcorFormulaTextThread> formulaTextThread(formula, IID_IZELCORFORMULATEXTTHREAD);
+  ZELCOR_CHECK_NIL(formulaTextThread, false);
+  const TextIndex start = formulaTextThread->GetStart();
+  InterfacePtr<ITextModel> textModel(formulaTextThread->QueryTextModel());
+  ZELCOR_CHECK_NIL(textModel, false);
+
+  InterfacePtr<ITableUtils> tableUtils(static_cast<ITableUtils*>(UtilsBoss::QueryUtils(IID_ITABLEUTILS)));
+  ZELCOR_CHECK_NIL(tableUtils, false);
+  UID context = db->GetRootUID();
+  if (tableUtils->InsideTable(textModel, start)) {
+    const UIDRef table = tableUtils->GetTableModelRef(textModel, start);
+    if (table.GetUID() != kInvalidUID) context = table.GetUID();
+  }
+  uidData->Set(db, context);
+
+  // After the context is recorded: the references resolve in it.
+  formula->UpdateDependencies(1);
+
+  InterfacePtr<IZelcorFormulaList> formulaList(db, db->GetRootUID(), IID_IZELCORFORMULALIST);
+  ZELCOR_CHECK_NIL(formulaList, false);
+  formulaList->AddFormula(item.GetUID());
+  return true;
+}
+
+}  // namespace
+
+PMString* ZelcorAddFormulaCmd::CreateName() { return new PMString("zq14f6kZelcorAddFormulaCmdKey"); }
+
+void ZelcorAddFormulaCmd::Do() {
+  const UIDList* items = GetItemList();
+  if (items == nullptr) {
+    ZELCOR_LOG_NIL("GetItemList()");
+    ErrorUtils::PMSetGlobalErrorCode(kFailure);
+    return;
+  }
+  IDataBase* db = items->GetDataBase();
+  if (db == nullptr) {
+    ZELCOR_LOG_NIL("db");
+    ErrorUtils::PMSetGlobalErrorCode(kFailure);
+    return;
+  }
+  for (int32 i = 0; i < GetItemList()->Length(); ++i) {
+    if (!AddItem(db, GetItemList()->GetRef(i))) break;
+  }
+  ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+}
+
+void ZelcorAddFormulaCmd::DoNotify() {
+  const UIDList* items = GetItemList();
+  if (items == nullptr) {
+    ZELCOR_LOG_NIL("GetItemList()");
+    return;
+  }
+  if (!(items->Length() == 1)) {
+    ZELCOR_LOG_FALSE("GetItemList()->Length() == 1");
+    return;
+  }
+  InterfacePtr<IBroadcastUtils> broadcast(static_cast<IBroadcastUtils*>(UtilsBoss::QueryUtils(IID_IBROADCASTUTILS)));
+  ZELCOR_CHECK_NIL(broadcast, );
+  auto* added = new ListLazyNotificationData<UID>();
+  added->ItemAdded(items->At(0));
+  broadcast->BroadcastModelChange(items->GetDataBase(), ::GetClass(this), IID_IZELCORFORMULALIST, this, added);
+}

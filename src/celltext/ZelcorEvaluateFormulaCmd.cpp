@@ -1,0 +1,197 @@
+#include "src/celltext/ZelcorEvaluateFormulaCmd.h"
+
+#include <boost/make_shared.hpp>
+#include <boost/shared_ptr.hpp>
+
+#include "host/commands/CmdUtils.h"
+#include "host/commands/ErrorUtils.h"
+#include "host/db/IPMPersist.h"
+#include "host/notify/IBroadcastUtils.h"
+#include "host/notify/ListLazyNotificationData.h"
+#include "host/object/HostBoss.h"
+#include "host/object/HostClassIDs.h"
+#include "host/object/IDataInterfaces.h"
+#include "host/object/InterfacePtr.h"
+#include "host/services/Preferences.h"
+#include "host/services/UtilsBoss.h"
+#include "host/tables/ICellContent.h"
+#include "host/tables/ITableCommands.h"
+#include "host/tables/TableIDs.h"
+#include "host/text/AttributeBossList.h"
+#include "host/text/ITextModel.h"
+#include "host/text/ITextModelCmds.h"
+#include "host/text/ITextStoryThread.h"
+#include "host/text/TextAttrValues.h"
+#include "host/text/TextIDs.h"
+#include "src/celltext/IZelcorFormulaTextThread.h"
+#include "src/common/ZelcorID.h"
+#include "src/common/ZelcorLog.h"
+#include "src/engine/IZelcorFormula.h"
+#include "src/engine/IZelcorFormulaUtils.h"
+
+PMString* ZelcorEvaluateFormulaCmd::CreateName() { return new PMString("zq14f6kZelcorEvaluateFormulaCmdKey"); }
+
+void ZelcorEvaluateFormulaCmd::Do() {
+  const UIDList* items = GetItemList();
+  if (items == nullptr) {
+    ZELCOR_LOG_NIL("GetItemList()");
+    ErrorUtils::PMSetGlobalErrorCode(kFailure);
+    return;
+  }
+  if (!(items->Length() > 0)) {
+    ZELCOR_LOG_FALSE("GetItemList()->Length() > 0");
+    ErrorUtils::PMSetGlobalErrorCode(kFailure);
+    return;
+  }
+  IDataBase* db = items->GetDataBase();
+  if (db == nullptr) {
+    ZELCOR_LOG_NIL("db");
+    ErrorUtils::PMSetGlobalErrorCode(kFailure);
+    return;
+  }
+  InterfacePtr<IPMUnknown> firstItem(items->GetRef(0), IID_IPMPERSIST);
+  InterfacePtr<IBoolData> showFormulas(
+      static_cast<IBoolData*>(QueryPreferences(IID_IZELCORSHOWFORMULAS, firstItem ? firstItem.get() : nullptr)));
+  if (!showFormulas) {
+    ZELCOR_LOG_NIL("showFormulas");
+    ErrorUtils::PMSetGlobalErrorCode(kFailure);
+    return;
+  }
+  InterfacePtr<IBoolData> forceEvaluation(this, IID_IBOOLDATA);
+  if (!forceEvaluation) {
+    ZELCOR_LOG_NIL("forceEvaluation");
+    ErrorUtils::PMSetGlobalErrorCode(kFailure);
+    return;
+  }
+  const bool16 show = showFormulas->Get();
+  const bool16 force = forceEvaluation->Get();
+  // A failed item ends the pass; what the earlier items showed stays, and the command still succeeds.
+  for (int32 i = 0; i < GetItemList()->Length(); ++i) {
+    if (!EvaluateItem(GetItemList()->GetRef(i), show, force)) break;
+  }
+  ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+}
+
+bool ZelcorEvaluateFormulaCmd::EvaluateItem(const UIDRef& item, bool16 showFormulas, bool16 forceEvaluation) {
+  InterfacePtr<IZelcorFormula> formula(item, IID_IZELCORFORMULA);
+  ZELCOR_CHECK_NIL(formula, false);
+  InterfacePtr<IZelcorFormulaTextThread> formulaTextThread(formula, IID_IZELCORFORMULATEXTTHREAD);
+  ZELCOR_CHECK_NIL(formulaTextThread, false);
+  InterfacePtr<ITextModel> textModel(formulaTextThread->QueryTextModel());
+  ZELCOR_CHECK_NIL(textModel, false);
+
+  boost::shared_ptr<WideString> wstring = boost::make_shared<WideString>();
+  ZELCOR_CHECK_NIL(wstring.get(), false);
+  UID charStyle = kInvalidUID;
+  UID cellStyle = kInvalidUID;
+  if (showFormulas) {
+    wstring->Append(UTF32TextChar('='));
+    wstring->Append(formula->GetString());
+  } else {
+    // 1 means the evaluation could not run at all (an error result answers its own code), so the span
+    // keeps what it shows instead of being emptied.
+    const ErrorCode evaluated = formula->EvaluateToString(wstring.get(), nullptr, &charStyle, &cellStyle);
+    if (evaluated == kFailure) {
+      ZELCOR_LOG_FAILED("formula->EvaluateToString");
+      return false;
+    }
+  }
+
+  WideString shown = formulaTextThread->GetString();
+  InterfacePtr<IZelcorFormulaUtils> formulaUtils(
+      static_cast<IZelcorFormulaUtils*>(UtilsBoss::QueryUtils(IID_IZELCORFORMULAUTILS)));
+  if (formulaUtils) formulaUtils->SubstituteQuotationsWithUnicode(&shown);
+  if (!forceEvaluation && shown == *wstring) return true;
+
+  // A span with a lost marker has no range to write: no text command runs with a negative position.
+  const TextIndex start = formulaTextThread->GetStart();
+  const int32 length = formulaTextThread->GetLength();
+  if (start < 0 || length < 2) {
+    ZELCOR_LOG_FALSE("formulaTextThread->GetLength() >= 2");
+    return false;
+  }
+
+  InterfacePtr<ITextModelCmds> textModelCmds(textModel, IID_ITEXTMODELCMDS);
+  ZELCOR_CHECK_NIL(textModelCmds, false);
+  InterfacePtr<ICommand> replaceCmd(textModelCmds->ReplaceCmd(start + 1, length - 2, wstring, nullptr));
+  ZELCOR_CHECK_NIL(replaceCmd, false);
+  if (CmdUtils::ProcessCommand(replaceCmd) != kSuccess) {
+    ZELCOR_LOG_FAILED("replaceCmd");
+    return false;
+  }
+  // The line is composed again for this text; the start marker must not answer that with another
+  // evaluation (a RAND result would otherwise re-queue itself for ever).
+  InterfacePtr<IBoolData> spanWritten(formula, IID_IZELCORSPANWRITTEN);
+  if (spanWritten) spanWritten->Set(kTrue);
+
+  const int32 newLength = wstring->CharCount();
+  InterfacePtr<ITextAttrInt16> attr(
+      static_cast<ITextAttrInt16*>(CreateObject(kZelcorFormulaAttrBoss, IID_ITEXTATTRINT16)));
+  ZELCOR_CHECK_NIL(attr, false);
+  attr->Set(1);
+  boost::shared_ptr<AttributeBossList> attrList = boost::make_shared<AttributeBossList>();
+  ZELCOR_CHECK_NIL(attrList.get(), false);
+  attrList->ApplyAttribute(attr, kInvalidClass);
+  InterfacePtr<ICommand> applyCmd(
+      textModelCmds->ApplyCmd(formulaTextThread->GetStart(), newLength + 1, attrList, kParaAttrStrandBoss));
+  ZELCOR_CHECK_NIL(applyCmd, false);
+  if (CmdUtils::ProcessCommand(applyCmd) != kSuccess) {
+    ZELCOR_LOG_FAILED("applyCmd");
+    return false;
+  }
+
+  if (charStyle != kInvalidUID) {
+    InterfacePtr<ICommand> applyStyleCmd(
+        textModelCmds->ApplyStyleCmd(formulaTextThread->GetStart() + 1, newLength, charStyle, kFalse));
+    ZELCOR_CHECK_NIL(applyStyleCmd, false);
+    if (CmdUtils::ProcessCommand(applyStyleCmd) != kSuccess) {
+      ZELCOR_LOG_FAILED("applyStyleCmd");
+      return false;
+    }
+  }
+
+  if (cellStyle != kInvalidUID) {
+    const TextIndex at = formulaTextThread->GetStart();
+    InterfacePtr<ITextStoryThread> storyThread(textModel->QueryStoryThread(at));
+    InterfacePtr<ICellContent> cellContent(
+        storyThread && storyThread->ContainsTextIndex(at) ? storyThread.get() : nullptr, IID_ICELLCONTENT);
+    // Outside table cells the cell style has nothing to apply to.
+    if (cellContent) {
+      const UIDRef tableRef = cellContent->GetTableRef();
+      const GridAddress cell = cellContent->GetGridAddress();
+      InterfacePtr<ITableCommands> tableAttrModifier(tableRef, IID_ITABLECOMMANDS);
+      ZELCOR_CHECK_NIL(tableAttrModifier, false);
+      InterfacePtr<ITextAttrUID> styleAttr(
+          static_cast<ITextAttrUID*>(CreateObject(kCellStyleAttrBoss, IID_ITEXTATTRUID)));
+      ZELCOR_CHECK_NIL(styleAttr, false);
+      styleAttr->Set(cellStyle);
+      boost::shared_ptr<AttributeBossList> cellAttrs = boost::make_shared<AttributeBossList>();
+      cellAttrs->ApplyAttribute(styleAttr, kInvalidClass);
+      if (tableAttrModifier->ApplyCellOverrides(GridArea(cell.row, cell.col, cell.row + 1, cell.col + 1), cellAttrs) !=
+          kSuccess) {
+        ZELCOR_LOG_FAILED("tableAttrModifier");
+        return false;
+      }
+    }
+  }
+  mTextReplaced = kTrue;
+  return true;
+}
+
+void ZelcorEvaluateFormulaCmd::DoNotify() {
+  if (!mTextReplaced) return;
+  const UIDList* items = GetItemList();
+  if (items == nullptr) {
+    ZELCOR_LOG_NIL("GetItemList()");
+    return;
+  }
+  if (!(items->Length() > 0)) {
+    ZELCOR_LOG_FALSE("GetItemList()->Length() > 0");
+    return;
+  }
+  InterfacePtr<IBroadcastUtils> broadcast(static_cast<IBroadcastUtils*>(UtilsBoss::QueryUtils(IID_IBROADCASTUTILS)));
+  ZELCOR_CHECK_NIL(broadcast, );
+  auto* changed = new ListLazyNotificationData<UID>();
+  for (int32 i = 0; i < items->Length(); ++i) changed->ItemChanged(items->At(i));
+  broadcast->BroadcastModelChange(items->GetDataBase(), ::GetClass(this), IID_IZELCORFORMULA, this, changed);
+}

@@ -1,0 +1,157 @@
+#include "src/contexts/ZelcorFormulaList.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "host/db/IDataBase.h"
+#include "host/db/IPMPersist.h"
+#include "host/db/IPMStream.h"
+#include "host/object/InterfacePtr.h"
+#include "src/common/ZelcorLog.h"
+#include "src/contexts/IZelcorContextAccess.h"
+#include "src/contexts/ZelcorFormulaOrder.h"
+#include "src/engine/IZelcorFormula.h"
+
+ZelcorFormulaList::ZelcorFormulaList(IPMUnknown* boss)
+    : CPMUnknown<IZelcorFormulaList>(boss), mUIDList(::GetDataBase(boss)) {}
+
+void ZelcorFormulaList::AddFormula(UID formula) {
+  PreDirty();
+  // A listed formula is taken out and put back where it belongs now.
+  if (mMembers.count(formula) != 0) mUIDList.Remove(mUIDList.Location(formula));
+  // The list is in reading order, so the new place is found by halving: a formula goes after every
+  // formula it does not precede, which keeps equal places in the order they were added.
+  ZelcorFormulaOrder order(mUIDList.GetDataBase());
+  const ZelcorFormulaOrder::Key key = order.GetKey(formula);
+  int32 low = 0;
+  int32 high = mUIDList.Length();
+  while (low < high) {
+    const int32 middle = low + (high - low) / 2;
+    if (key < order.GetKey(mUIDList.At(middle))) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  mUIDList.Insert(formula, low);
+  mMembers.insert(formula);
+  mContextCacheValid = kFalse;
+}
+
+void ZelcorFormulaList::RemoveFormula(UID formula) {
+  PreDirty();
+  if (mMembers.erase(formula) != 0) mUIDList.Remove(mUIDList.Location(formula));
+  mContextCacheValid = kFalse;
+}
+
+void ZelcorFormulaList::Sort() {
+  PreDirty();
+  // Each key is read once; the stable sort keeps formulas of equal place in the order they had.
+  ZelcorFormulaOrder order(mUIDList.GetDataBase());
+  std::vector<std::pair<ZelcorFormulaOrder::Key, UID>> keyed;
+  keyed.reserve(mUIDList.GetUIDs().size());
+  for (UID uid : mUIDList.GetUIDs()) keyed.emplace_back(order.GetKey(uid), uid);
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const std::pair<ZelcorFormulaOrder::Key, UID>& a,
+                      const std::pair<ZelcorFormulaOrder::Key, UID>& b) { return a.first < b.first; });
+  mUIDList.Clear();
+  for (const auto& entry : keyed) mUIDList.Append(entry.second);
+  mContextCacheValid = kFalse;
+}
+
+UID ZelcorFormulaList::GetNthFormulaUID(int32 i) {
+  if (!(i >= 0 && i < mUIDList.Length())) {
+    ZELCOR_LOG_FALSE("i >= 0 && i < mUIDList.size()");
+    return kInvalidUID;
+  }
+  return mUIDList.At(i);
+}
+
+IZelcorFormula* ZelcorFormulaList::QueryNthFormula(int32 i) {
+  if (!(i >= 0 && i < mUIDList.Length())) {
+    ZELCOR_LOG_FALSE("i >= 0 && i < mUIDList.size()");
+    return nullptr;
+  }
+  IDataBase* db = mUIDList.GetDataBase();
+  if (db == nullptr) return nullptr;
+  return static_cast<IZelcorFormula*>(db->Instantiate(mUIDList.At(i), IID_IZELCORFORMULA));
+}
+
+int32 ZelcorFormulaList::GetFormulaIndex(UID formula) {
+  if (mMembers.count(formula) == 0) return -1;
+  return mUIDList.Location(formula);
+}
+
+void ZelcorFormulaList::RebuildContextCache() {
+  mContextCache.clear();
+  IDataBase* db = mUIDList.GetDataBase();
+  for (UID uid : mUIDList.GetUIDs()) {
+    InterfacePtr<IZelcorContextAccess> contextAccess;
+    if (db != nullptr) contextAccess = InterfacePtr<IZelcorContextAccess>(db, uid, IID_IZELCORCONTEXTACCESS);
+    if (contextAccess == nullptr) {
+      ZELCOR_LOG_NIL("contextAccess");
+      continue;
+    }
+    const UID context = contextAccess->GetContextUID();
+    auto found = mContextCache.find(context);
+    if (found == mContextCache.end())
+      found = mContextCache.emplace(context, UIDList(contextAccess->GetContextDataBase())).first;
+    found->second.Append(uid);
+  }
+  mContextCacheValid = kTrue;
+}
+
+const UIDList* ZelcorFormulaList::FindContextList(UID context) {
+  if (!mContextCacheValid) RebuildContextCache();
+  auto found = mContextCache.find(context);
+  return found == mContextCache.end() ? nullptr : &found->second;
+}
+
+UIDList ZelcorFormulaList::GetContextFormulaList(UID context) {
+  const UIDList* list = FindContextList(context);
+  return list != nullptr ? *list : UIDList(mUIDList.GetDataBase());
+}
+
+int32 ZelcorFormulaList::GetContextFormulaCount(UID context) {
+  const UIDList* list = FindContextList(context);
+  return list != nullptr ? list->Length() : 0;
+}
+
+UID ZelcorFormulaList::GetContextNthFormulaUID(UID context, int32 i) {
+  const UIDList* list = FindContextList(context);
+  if (!(list != nullptr && i >= 0 && i < list->Length())) {
+    ZELCOR_LOG_FALSE("i >= 0 && i < mContextCache[contextUID].size()");
+    return kInvalidUID;
+  }
+  return list->At(i);
+}
+
+IZelcorFormula* ZelcorFormulaList::QueryContextNthFormula(UID context, int32 i) {
+  const UIDList* list = FindContextList(context);
+  if (!(list != nullptr && i >= 0 && i < list->Length())) {
+    ZELCOR_LOG_FALSE("i >= 0 && i < mContextCache[contextUID].size()");
+    return nullptr;
+  }
+  IDataBase* db = list->GetDataBase();
+  if (db == nullptr) return nullptr;
+  return static_cast<IZelcorFormula*>(db->Instantiate(list->At(i), IID_IZELCORFORMULA));
+}
+
+int32 ZelcorFormulaList::GetContextFormulaIndex(UID context, UID formula) {
+  const UIDList* list = FindContextList(context);
+  return list != nullptr ? list->Location(formula) : -1;
+}
+
+void ZelcorFormulaList::ReadWrite(IPMStream* stream, ImplementationID) {
+  mUIDList.ReadWriteXferReference(stream);
+  if (!stream->IsReading()) return;
+  // A damaged document may list a formula twice; the list keeps its first place.
+  const std::vector<UID> read = mUIDList.GetUIDs();
+  mUIDList.Clear();
+  mMembers.clear();
+  for (UID uid : read) {
+    if (mMembers.insert(uid).second) mUIDList.Append(uid);
+  }
+  mContextCacheValid = kFalse;
+}

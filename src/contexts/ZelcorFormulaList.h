@@ -1,0 +1,41 @@
+#pragma once
+
+#include <map>
+#include <unordered_set>
+
+#include "host/db/UIDList.h"
+#include "host/object/CPMUnknown.h"
+#include "src/contexts/IZelcorFormulaList.h"
+
+// The document's formulas in reading order, on the document root. Only the UID list is stored; the
+// per-context lists are a cache made again on the first query after a change.
+class ZelcorFormulaList : public CPMUnknown<IZelcorFormulaList> {
+ public:
+  explicit ZelcorFormulaList(IPMUnknown* boss);
+
+  void AddFormula(UID formula) override;
+  void RemoveFormula(UID formula) override;
+  UIDList GetFormulaList() override { return mUIDList; }
+  UIDList GetContextFormulaList(UID context) override;
+  int32 GetFormulaCount() override { return mUIDList.Length(); }
+  int32 GetContextFormulaCount(UID context) override;
+  UID GetNthFormulaUID(int32 i) override;
+  UID GetContextNthFormulaUID(UID context, int32 i) override;
+  IZelcorFormula* QueryNthFormula(int32 i) override;
+  IZelcorFormula* QueryContextNthFormula(UID context, int32 i) override;
+  int32 GetFormulaIndex(UID formula) override;
+  int32 GetContextFormulaIndex(UID context, UID formula) override;
+  void Sort() override;
+  void ReadWrite(IPMStream* stream, ImplementationID implementation) override;
+  bool16 ContainsFormula(UID formula) override { return mMembers.count(formula) != 0; }
+
+ private:
+  void RebuildContextCache();
+  // The context's cached list, nil for a context without formulas.
+  const UIDList* FindContextList(UID context);
+
+  UIDList mUIDList;
+  std::unordered_set<UID> mMembers;
+  std::map<UID, UIDList> mContextCache;
+  bool16 mContextCacheValid = kFalse;
+};

@@ -1,0 +1,83 @@
+#include "src/contexts/ZelcorFormulaOrder.h"
+
+#include <tuple>
+
+#include "host/db/IDataBase.h"
+#include "host/layout/IFrameList.h"
+#include "host/layout/IGeometry.h"
+#include "host/layout/ILayoutUtils.h"
+#include "host/layout/ITransform.h"
+#include "host/layout/LayoutIDs.h"
+#include "host/object/InterfacePtr.h"
+#include "host/services/UtilsBoss.h"
+#include "host/tables/ITableModel.h"
+#include "host/tables/ITableUtils.h"
+#include "host/tables/TableIDs.h"
+#include "host/text/ITextModel.h"
+#include "host/text/TextIDs.h"
+#include "src/celltext/IZelcorFormulaTextThread.h"
+#include "src/common/ZelcorLog.h"
+
+bool ZelcorFormulaOrder::Key::operator<(const Key& other) const {
+  return std::tie(mPlaced, mLaidOut, mOrdinal, mHasTop, mTop, mStory, mPosition, mStart) <
+         std::tie(other.mPlaced, other.mLaidOut, other.mOrdinal, other.mHasTop, other.mTop, other.mStory,
+                  other.mPosition, other.mStart);
+}
+
+ZelcorFormulaOrder::Key ZelcorFormulaOrder::GetKey(UID formula) {
+  Key key;
+  if (mDataBase == nullptr) return key;
+  InterfacePtr<IZelcorFormulaTextThread> formulaTextThread(mDataBase, formula, IID_IZELCORFORMULATEXTTHREAD);
+  if (formulaTextThread == nullptr) {
+    ZELCOR_LOG_NIL("formulaTextThread");
+    return key;
+  }
+  InterfacePtr<ITextModel> textModel(formulaTextThread->QueryTextModel());
+  if (textModel == nullptr) {
+    ZELCOR_LOG_NIL("textModel");
+    return key;
+  }
+  key.mPlaced = 0;
+  const UID story = formulaTextThread->GetTextModelRef().GetUID();
+  key.mStory = story.Get();
+  key.mStart = formulaTextThread->GetStart();
+  key.mPosition = key.mStart;
+  // A table's formulas are read where the table stands in the story's own text.
+  InterfacePtr<ITableUtils> tableUtils(static_cast<ITableUtils*>(UtilsBoss::QueryUtils(IID_ITABLEUTILS)));
+  // The table utilities name the table of a cell's text, or of an anchor character, which is no marker.
+  if (tableUtils != nullptr) {
+    InterfacePtr<ITableModel> table(tableUtils->GetTableModelRef(textModel, key.mStart), IID_ITABLEMODEL);
+    if (table != nullptr) key.mPosition = tableUtils->TableToPrimaryTextIndex(table);
+  }
+  const StoryLayout layout = ReadLayout(story);
+  key.mLaidOut = layout.mLaidOut;
+  key.mOrdinal = layout.mOrdinal;
+  key.mHasTop = layout.mHasTop;
+  key.mTop = layout.mTop;
+  return key;
+}
+
+ZelcorFormulaOrder::StoryLayout ZelcorFormulaOrder::ReadLayout(UID story) {
+  auto found = mLayouts.find(story);
+  if (found != mLayouts.end()) return found->second;
+  StoryLayout layout;
+  InterfacePtr<IFrameList> frameList(mDataBase, story, IID_IFRAMELIST);
+  if (frameList == nullptr) {
+    ZELCOR_LOG_NIL("frameList");
+  } else {
+    layout.mLaidOut = 0;
+    const UID frame = frameList->GetNthFrameUID(0);
+    InterfacePtr<ILayoutUtils> layoutUtils(static_cast<ILayoutUtils*>(UtilsBoss::QueryUtils(IID_ILAYOUTUTILS)));
+    layout.mOrdinal = layoutUtils != nullptr ? layoutUtils->GetLayoutOrdinal(UIDRef(mDataBase, frame)) : -1;
+    InterfacePtr<IGeometry> geometry(mDataBase, frame, IID_IGEOMETRY);
+    InterfacePtr<ITransform> transform(mDataBase, frame, IID_ITRANSFORM);
+    if (geometry == nullptr || transform == nullptr) {
+      ZELCOR_LOG_NIL("geometry");
+    } else {
+      layout.mHasTop = 0;
+      layout.mTop = geometry->GetBBox(InnerToPasteboardMatrix(transform)).Top();
+    }
+  }
+  mLayouts[story] = layout;
+  return layout;
+}

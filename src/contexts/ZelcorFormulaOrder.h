@@ -1,0 +1,46 @@
+#pragma once
+
+#include <map>
+
+#include "host/db/UID.h"
+#include "host/object/HostTypes.h"
+
+class IDataBase;
+
+// Reading order of formulas in text. A formula's key orders it by the layout of its story's first frame
+// (the frame's layout ordinal, then its top edge), then by its story, then by its text position, a table's
+// formulas counting at the table's anchor. The keys form a total order, so a sort with them stays within
+// its list; where the layout gives two stories no order, the story's UID decides, and formulas whose place
+// cannot be read go last in the order they had.
+class ZelcorFormulaOrder {
+ public:
+  struct Key {
+    int32 mPlaced = 1;    // 0 when the formula's story and text position were read
+    int32 mLaidOut = 1;   // 0 when the story has a frame list
+    int32 mOrdinal = 0;   // layout ordinal of the story's first frame
+    int32 mHasTop = 1;    // 0 when the first frame's geometry was read
+    double mTop = 0.0;    // its top edge on the pasteboard
+    uint32 mStory = 0;    // the story's UID
+    int32 mPosition = 0;  // the start marker's index, or the table's anchor for a cell's formula
+    int32 mStart = 0;     // the start marker's index
+
+    bool operator<(const Key& other) const;
+  };
+
+  explicit ZelcorFormulaOrder(IDataBase* db) : mDataBase(db) {}
+
+  // The key of the formula now; the layout of each story is read once per order object.
+  Key GetKey(UID formula);
+
+ private:
+  struct StoryLayout {
+    int32 mLaidOut = 1;
+    int32 mOrdinal = 0;
+    int32 mHasTop = 1;
+    double mTop = 0.0;
+  };
+  StoryLayout ReadLayout(UID story);
+
+  IDataBase* mDataBase;
+  std::map<UID, StoryLayout> mLayouts;
+};

@@ -1,0 +1,29 @@
+#include "src/contexts/ZelcorFormulaValidatorFormulaLocation.h"
+
+#include "host/object/InterfacePtr.h"
+#include "host/tables/ICellContent.h"
+#include "host/tables/TableIDs.h"
+#include "host/text/ITextModel.h"
+#include "host/text/ITextStoryThread.h"
+#include "host/text/TextIDs.h"
+#include "src/common/ZelcorLog.h"
+#include "src/contexts/IZelcorContextAccess.h"
+#include "src/engine/IZelcorFormulaValidator.h"
+#include "src/engine/ZelcorTypes.h"
+
+ZelcorTerm* ZelcorFormulaValidatorFormulaLocation::GetFormulaLocation() {
+  InterfacePtr<IZelcorFormulaValidator> formulaValidator(this, IID_IZELCORFORMULAVALIDATOR);
+  ZELCOR_CHECK_NIL(formulaValidator, nullptr);
+  InterfacePtr<ITextModel> textModel(formulaValidator->GetTextModelRef(), IID_ITEXTMODEL);
+  ZELCOR_CHECK_NIL(textModel, nullptr);
+  // Outside table cells the text has no address, and no cycle test is made for it.
+  InterfacePtr<ITextStoryThread> storyThread(textModel->QueryStoryThread(formulaValidator->GetTextIndex()));
+  if (storyThread == nullptr) return nullptr;
+  InterfacePtr<ICellContent> cellContent(storyThread, IID_ICELLCONTENT);
+  if (cellContent == nullptr) return nullptr;
+
+  InterfacePtr<IZelcorContextAccess> contextAccess(this, IID_IZELCORCONTEXTACCESS);
+  ZELCOR_CHECK_NIL(contextAccess, nullptr);
+  const GridAddress cell = cellContent->GetGridAddress();
+  return new ZelcorAddressTerm(contextAccess->GetContextRef(), kFalse, cell.row, kFalse, cell.col + 1);
+}

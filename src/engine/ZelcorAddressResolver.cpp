@@ -1,0 +1,25 @@
+#include "src/engine/ZelcorAddressResolver.h"
+
+#include "host/object/InterfacePtr.h"
+#include "host/tables/ICellContent.h"
+#include "host/tables/ITableModel.h"
+#include "host/tables/TableIDs.h"
+#include "src/common/ZelcorLog.h"
+#include "src/engine/IZelcorContent.h"
+#include "src/engine/ZelcorTypes.h"
+
+IZelcorContent* ZelcorAddressResolver::QueryContent(ZelcorAddressTerm* address) {
+  ZELCOR_CHECK_NIL(address, nullptr);
+  InterfacePtr<ITableModel> tableModel(this, IID_ITABLEMODEL);
+  if (tableModel == nullptr) return nullptr;
+  // Rows count from 0 and columns from 1 in an address; the grid counts both from 0.
+  const GridAddress cell(address->GetRow(), address->GetColumn() - 1);
+  if (address->GetColumn() < 1 || !tableModel->IsValidGridAddress(cell)) return nullptr;
+  const GridAddress anchor = tableModel->GetCellAnchor(cell);
+  if (!tableModel->IsValidGridAddress(anchor)) return nullptr;
+  InterfacePtr<ICellContent> cellContent(tableModel->QueryCellContent(anchor));
+  ZELCOR_CHECK_NIL(cellContent, nullptr);
+  InterfacePtr<IZelcorContent> content(cellContent, IID_IZELCORCONTENT);
+  ZELCOR_CHECK_NIL(content, nullptr);
+  return content.forget();
+}

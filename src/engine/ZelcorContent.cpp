@@ -1,0 +1,138 @@
+#include "src/engine/ZelcorContent.h"
+
+#include <memory>
+
+#include "host/db/IPMPersist.h"
+#include "host/object/HostClassIDs.h"
+#include "host/object/IDataInterfaces.h"
+#include "host/object/InterfacePtr.h"
+#include "host/strings/UnicodeClass.h"
+#include "host/text/IComposeScanner.h"
+#include "host/text/IItemStrand.h"
+#include "host/text/ITextModel.h"
+#include "host/text/ITextStoryThread.h"
+#include "host/text/TextAttrValues.h"
+#include "host/text/TextIDs.h"
+#include "src/common/ZelcorLog.h"
+#include "src/engine/ZelcorTypes.h"
+
+namespace {
+
+// The number-format attributes whose values travel with a cell's text.
+constexpr ClassID kDecimalSymbolAttr = kZelcorFormulaDecimalSymbolAttrBoss;
+constexpr ClassID kThousandsSymbolAttr = kZelcorFormulaThousandsSymbolAttrBoss;
+constexpr ClassID kNegativeFormatAttr = kZelcorFormulaNegativeFormatAttrBoss;
+
+// The formula markers that frame a result in the text.
+constexpr char32_t kMarkerChar = 0xFEFF;
+
+bool ReadSymbol(IComposeScanner* scanner, TextIndex start, TextIndex end, ClassID attrClass, UTF32TextChar* symbol,
+                const char* reportExpression) {
+  InterfacePtr<IPMUnknown> report(scanner->QueryAttributeAt(start, end, attrClass));
+  if (report == nullptr) {
+    ZELCOR_LOG_NIL(reportExpression);
+    return false;
+  }
+  // The symbol attributes hold the character's code.
+  InterfacePtr<ITextAttrInt32> code(report, IID_ITEXTATTRINT32);
+  if (code != nullptr) {
+    *symbol = UTF32TextChar(static_cast<uint32>(code->Get()));
+    return true;
+  }
+  InterfacePtr<IUTF32TextCharData> value(report, IID_IUTF32TEXTCHARDATA);
+  if (value == nullptr) {
+    if (attrClass == kDecimalSymbolAttr) ZELCOR_LOG_NIL("decimalSymbolAttr");
+    return false;
+  }
+  *symbol = value->Get();
+  return true;
+}
+
+}  // namespace
+
+ZelcorTerm* ZelcorContent::GetAsTerm() {
+  InterfacePtr<ITextStoryThread> textStoryThread(this, IID_ITEXTSTORYTHREAD);
+  if (textStoryThread == nullptr) {
+    ZELCOR_LOG_NIL("textStoryThread");
+    return new ZelcorStringTerm(WideString(), 0, 0, WideString());
+  }
+  InterfacePtr<ITextModel> textModel(textStoryThread->QueryTextModel());
+  if (textModel == nullptr) {
+    ZELCOR_LOG_NIL("textModel");
+    return new ZelcorStringTerm(WideString(), 0, 0, WideString());
+  }
+  const TextIndex start = textStoryThread->GetTextStart();
+  const TextIndex end = textStoryThread->GetTextEnd();
+  const WideString cellText = textModel->GetText(start, end - start);
+
+  std::u32string text;
+  TextIndex numberIndex = -1;
+  TextIndex index = start;
+  for (char32_t c : cellText.GetChars()) {
+    const TextIndex at = index++;
+    if (c == U'\r') break;  // only the first paragraph counts
+    if (c == 0x08 || c == 0x09) c = U' ';
+    // Markers, anchors and object placeholders carry no text of the cell.
+    if (c == 0x18 || c == 0x04 || c == 0x07 || c == 0x16 || c == 0x17 || c == 0xFFFC || c == kMarkerChar) continue;
+    text.push_back(c);
+    if (numberIndex < 0 && UnicodeClass::IsAnyNumber(UTF32TextChar(c))) numberIndex = at;
+  }
+  if (numberIndex < 0) numberIndex = start;
+
+  UTF32TextChar decimalSymbol(0), thousandsSymbol(0);
+  WideString negativeFormat;
+  // The symbols in force where the number begins count, not those at the start of a label.
+  InterfacePtr<IComposeScanner> composeScanner(textModel, IID_ICOMPOSESCANNER);
+  if (composeScanner == nullptr) {
+    ZELCOR_LOG_NIL("composeScanner");
+  } else if (ReadSymbol(composeScanner.get(), numberIndex, end, kDecimalSymbolAttr, &decimalSymbol,
+                        "decimalSymbolAttrReport") &&
+             ReadSymbol(composeScanner.get(), numberIndex, end, kThousandsSymbolAttr, &thousandsSymbol,
+                        "thousandsSymbolAttrReport")) {
+    InterfacePtr<IPMUnknown> report(composeScanner->QueryAttributeAt(numberIndex, end, kNegativeFormatAttr));
+    if (report == nullptr) {
+      ZELCOR_LOG_NIL("negativeFormatStringAttrReport");
+    } else {
+      InterfacePtr<ITextAttrString> attrString(report, IID_ITEXTATTRSTRING);
+      InterfacePtr<IStringData> stringData(report, IID_ISTRINGDATA);
+      if (attrString != nullptr) {
+        negativeFormat = WideString(attrString->Get());
+      } else if (stringData != nullptr) {
+        negativeFormat = WideString(stringData->Get());
+      } else {
+        ZELCOR_LOG_NIL("negativeFormatStringAttr");
+      }
+    }
+  }
+  return new ZelcorStringTerm(WideString(std::move(text)), decimalSymbol, thousandsSymbol, negativeFormat);
+}
+
+PMReal ZelcorContent::GetAsNumber(int16* error) {
+  std::unique_ptr<ZelcorTerm> term(GetAsTerm());
+  int16 failed = 0;
+  const PMReal value = term->GetAsNumber(&failed);
+  if (failed != 0 && error != nullptr) *error = 1;
+  return value;
+}
+
+WideString ZelcorContent::GetAsString() {
+  std::unique_ptr<ZelcorTerm> term(GetAsTerm());
+  return term->GetAsString(1);
+}
+
+UIDList ZelcorContent::GetFormulaList() {
+  InterfacePtr<ITextStoryThread> textStoryThread(this, IID_ITEXTSTORYTHREAD);
+  ZELCOR_CHECK_NIL(textStoryThread, UIDList());
+  InterfacePtr<ITextModel> textModel(textStoryThread->QueryTextModel());
+  ZELCOR_CHECK_NIL(textModel, UIDList());
+  InterfacePtr<IItemStrand> itemStrand(
+      static_cast<IItemStrand*>(textModel->QueryStrand(kOwnedItemStrandBoss, IID_IITEMSTRAND)));
+  ZELCOR_CHECK_NIL(itemStrand, UIDList());
+  UIDList formulas(::GetDataBase(textModel));
+  const TextIndex end = textStoryThread->GetTextEnd();
+  for (TextIndex index = textStoryThread->GetTextStart(); index < end; ++index) {
+    const UID uid = itemStrand->GetOwnedUID(index, kZelcorFormulaOwnedItemBoss);
+    if (uid != kInvalidUID) formulas.Append(uid);
+  }
+  return formulas;
+}

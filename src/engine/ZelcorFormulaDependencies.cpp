@@ -1,0 +1,311 @@
+// Dependency registration of ZelcorFormula: which cells and named formulas evaluation of the formula can
+// read, and the formula's UID in each of their dependency lists.
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+#include "host/db/IDataBase.h"
+#include "host/db/IPMPersist.h"
+#include "host/object/InterfacePtr.h"
+#include "host/tables/ITableModel.h"
+#include "host/tables/TableIDs.h"
+#include "src/common/ZelcorLog.h"
+#include "src/contexts/IZelcorContextAccess.h"
+#include "src/contexts/IZelcorContextMgr.h"
+#include "src/contexts/IZelcorDependencyList.h"
+#include "src/contexts/IZelcorNameTable.h"
+#include "src/engine/IZelcorAddressResolver.h"
+#include "src/engine/IZelcorContent.h"
+#include "src/engine/ZelcorFormula.h"
+#include "src/engine/ZelcorTypes.h"
+
+namespace {
+
+// A range larger than this is not spelt out cell by cell: only its cells inside its table can be
+// registered, and a later ':' sees only the two cells on top.
+constexpr int64 kMaxSpeltOutCells = 1 << 16;
+
+bool16 Exists(const UIDRef& ref) {
+  IDataBase* db = ref.GetDataBase();
+  return db != nullptr && ref.GetUID() != kInvalidUID && db->GetClass(ref.GetUID()) != kInvalidClass;
+}
+
+// Named formulas nested deeper than this are not entered: evaluation gives up far earlier, and the stack
+// stays bounded whatever the document holds.
+constexpr int32 kMaxNameNesting = 256;
+
+// The named formulas registered by the current request. Names may cite themselves, each other in a cycle
+// or the same name along two paths; each is registered once per request, which is what a request needs,
+// and the walk ends.
+std::set<UIDRef>* gRegisteredNames = nullptr;
+int32 gNameNesting = 0;
+
+class NameRegistration {
+ public:
+  NameRegistration() : mOwner(gRegisteredNames == nullptr) {
+    if (mOwner) gRegisteredNames = &mNames;
+    ++gNameNesting;
+  }
+  ~NameRegistration() {
+    --gNameNesting;
+    if (mOwner) gRegisteredNames = nullptr;
+  }
+  NameRegistration(const NameRegistration&) = delete;
+  NameRegistration& operator=(const NameRegistration&) = delete;
+
+  // False when the name was entered already or the names nest too deep.
+  bool Enter(const UIDRef& name) {
+    if (gRegisteredNames->count(name) != 0) return false;
+    if (!(gNameNesting < kMaxNameNesting)) {
+      ZELCOR_LOG_FALSE("gNameNesting < kMaxNameNesting");
+      return false;
+    }
+    gRegisteredNames->insert(name);
+    return true;
+  }
+
+ private:
+  bool mOwner;
+  std::set<UIDRef> mNames;
+};
+
+// The stack of collected terms, which the operation owns.
+class AddressStack {
+ public:
+  AddressStack() = default;
+  AddressStack(const AddressStack&) = delete;
+  AddressStack& operator=(const AddressStack&) = delete;
+  ~AddressStack() {
+    while (!mStack.empty()) {
+      delete mStack.top();
+      mStack.pop();
+    }
+  }
+  ZelcorFormula::OperandStack& Get() { return mStack; }
+
+ private:
+  ZelcorFormula::OperandStack mStack;
+};
+
+// The context an address or name works in: its own when it exists, else the formula's.
+UIDRef EffectiveContext(const UIDRef& own, IZelcorContextAccess* contextAccess) {
+  if (Exists(own)) return own;
+  return contextAccess != nullptr ? contextAccess->GetContextRef() : UIDRef::gNull;
+}
+
+// Pushes the cells of the range, row by row from the top. A very large range is clipped to its table,
+// followed by its own last two cells, so that registration and a later ':' see what the whole range gives.
+void PushCells(ZelcorRangeTerm* range, const UIDRef& context, ZelcorFormula::OperandStack& addresses) {
+  const int64 rowCount = range->GetRowCount();
+  const int64 columnCount = range->GetColumnCount();
+  const int64 cellCount = rowCount * columnCount;
+  const UIDRef& rangeContext = range->GetContext();
+  auto push = [&](int64 row, int64 column) {
+    addresses.push(
+        new ZelcorAddressTerm(rangeContext, kFalse, static_cast<int32>(row), kFalse, static_cast<int32>(column)));
+  };
+  if (cellCount <= kMaxSpeltOutCells) {
+    for (int64 i = 0; i < cellCount; ++i) push(range->GetRow() + i / columnCount, range->GetColumn() + i % columnCount);
+    return;
+  }
+  InterfacePtr<ITableModel> tableModel;
+  if (context.GetDataBase() != nullptr) tableModel = InterfacePtr<ITableModel>(context, IID_ITABLEMODEL);
+  if (tableModel != nullptr) {
+    // Columns count from 1 in an address.
+    const int64 rowEnd = std::min<int64>(range->GetRow() + rowCount, tableModel->GetTotalRows().count);
+    const int64 columnEnd = std::min<int64>(range->GetColumn() + columnCount, tableModel->GetTotalCols().count + 1);
+    for (int64 row = range->GetRow(); row < rowEnd; ++row)
+      for (int64 column = range->GetColumn(); column < columnEnd; ++column) push(row, column);
+  }
+  for (int64 i = cellCount - 2; i < cellCount; ++i)
+    push(range->GetRow() + i / columnCount, range->GetColumn() + i % columnCount);
+}
+
+}  // namespace
+
+void ZelcorFormula::UpdateDependencies(int16 add) {
+  const UID self = ::GetUID(this);
+  if (self == kInvalidUID) return;
+  NameRegistration names;
+  if (::GetClass(this) == kZelcorNameBoss) names.Enter(::GetUIDRef(this));
+  AddressStack stack;
+  OperandStack& addresses = stack.Get();
+  InterfacePtr<IZelcorContextAccess> contextAccess(this, IID_IZELCORCONTEXTACCESS);
+
+  auto changeList = [self, add](IZelcorDependencyList* list) {
+    if (add != 0) {
+      list->AddDependency(self);
+    } else {
+      list->RemoveDependency(self);
+    }
+  };
+
+  // A name met in the list or made from an address: its named formula's list gets this formula, and the
+  // named formula registers what it reads. False ends the walk.
+  auto registerName = [&](ZelcorNameTerm* name) -> bool {
+    if (!Exists(name->GetContext()) && contextAccess == nullptr) {
+      ZELCOR_LOG_NIL("contextAccess");
+      return false;
+    }
+    const UIDRef context = EffectiveContext(name->GetContext(), contextAccess);
+    if (!Exists(context)) return true;
+    InterfacePtr<IZelcorNameTable> nameTable(context, IID_IZELCORNAMETABLE);
+    if (nameTable == nullptr) {
+      ZELCOR_LOG_NIL("nameTable");
+      return false;
+    }
+    IDataBase* db = context.GetDataBase();
+    UID found = nameTable->FindByName(name->GetName());
+    if (found == kInvalidUID) {
+      IDataBase* globalDataBase = contextAccess != nullptr ? contextAccess->GetContextDataBase() : nullptr;
+      InterfacePtr<IZelcorNameTable> globalNameTable;
+      if (globalDataBase != nullptr)
+        globalNameTable =
+            InterfacePtr<IZelcorNameTable>(globalDataBase, globalDataBase->GetRootUID(), IID_IZELCORNAMETABLE);
+      if (globalNameTable == nullptr) {
+        ZELCOR_LOG_NIL("globalNameTable");
+        return false;
+      }
+      found = globalNameTable->FindByName(name->GetName());
+      db = globalDataBase;
+    }
+    if (found == kInvalidUID) return true;
+    InterfacePtr<IZelcorDependencyList> nameDependencyList(db, found, IID_IZELCORDEPENDENCYLIST);
+    if (nameDependencyList == nullptr) {
+      ZELCOR_LOG_NIL("nameDependencyList");
+      return false;
+    }
+    changeList(nameDependencyList);
+    InterfacePtr<IZelcorFormula> nameFormula(db, found, IID_IZELCORFORMULA);
+    if (nameFormula == nullptr) {
+      ZELCOR_LOG_NIL("nameFormula");
+      return false;
+    }
+    if (names.Enter(UIDRef(db, found))) nameFormula->UpdateDependencies(add);
+    return true;
+  };
+
+  // Phase 1: collect the cells, register the names.
+  UIDRef pendingContext = UIDRef::gNull;
+  const size_t count = mRPN.size();
+  for (size_t k = 0; k < count; ++k) {
+    ZelcorTerm* term = mRPN[k];
+    if (term == nullptr) {
+      ZELCOR_LOG_NIL("term");
+      break;
+    }
+    const int32 type = term->GetType();
+    if (type == ZelcorTerm::kString) {
+      IDataBase* db = contextAccess != nullptr ? contextAccess->GetContextDataBase() : nullptr;
+      if (contextAccess == nullptr) {
+        ZELCOR_LOG_NIL("contextAccess");
+        break;
+      }
+      InterfacePtr<IZelcorContextMgr> contextMgr;
+      if (db != nullptr) contextMgr = InterfacePtr<IZelcorContextMgr>(db, db->GetRootUID(), IID_IZELCORCONTEXTMGR);
+      if (contextMgr == nullptr) {
+        ZELCOR_LOG_NIL("contextMgr");
+        break;
+      }
+      pendingContext = UIDRef(db, contextMgr->FindByName(static_cast<ZelcorStringTerm*>(term)->GetText()));
+    } else if (type == ZelcorTerm::kAddress) {
+      auto* address = static_cast<ZelcorAddressTerm*>(term);
+      std::unique_ptr<ZelcorTerm> qualified;
+      if (Exists(pendingContext) && k + 1 < count) {
+        // The context qualifier that follows the reference in postfix order, possibly after the far
+        // corner of a range, is the one the pending context belongs to.
+        enum { kNone, kCorner, kRange } state = kNone;
+        ZelcorAddressTerm* farCorner = nullptr;
+        bool qualifies = false;
+        for (size_t j = k + 1; j < count && !qualifies; ++j) {
+          ZelcorTerm* next = mRPN[j];
+          if (next == nullptr) break;
+          if (next->GetType() == ZelcorTerm::kAddress) {
+            farCorner = static_cast<ZelcorAddressTerm*>(next);
+            state = kCorner;
+          } else if (next->GetType() == ZelcorTerm::kOperator) {
+            const UTF32TextChar op = static_cast<ZelcorOperatorTerm*>(next)->GetOperator();
+            if (state == kCorner) {
+              if (op == U':') state = kRange;
+            } else if (op == U'.' || op == U'!') {
+              qualifies = true;
+            }
+          }
+        }
+        if (qualifies) {
+          if (state == kRange && farCorner != nullptr)
+            addresses.push(new ZelcorAddressTerm(pendingContext, farCorner->IsRowAbsolute(), farCorner->GetRow(),
+                                                 farCorner->IsColumnAbsolute(), farCorner->GetColumn()));
+          qualified.reset(new ZelcorAddressTerm(pendingContext, address->IsRowAbsolute(), address->GetRow(),
+                                                address->IsColumnAbsolute(), address->GetColumn()));
+          address = static_cast<ZelcorAddressTerm*>(qualified.get());
+          pendingContext = UIDRef::gNull;
+        }
+      }
+      addresses.push(address->Duplicate());
+      std::unique_ptr<ZelcorTerm> nameTerm(address->CreateName());
+      if (nameTerm == nullptr || nameTerm->GetType() != ZelcorTerm::kName) {
+        ZELCOR_LOG_NIL("nameTerm");
+        break;
+      }
+      if (!registerName(static_cast<ZelcorNameTerm*>(nameTerm.get()))) break;
+    } else if (type == ZelcorTerm::kOperator) {
+      if (static_cast<ZelcorOperatorTerm*>(term)->GetOperator() != U':') continue;
+      // The same rule as evaluation decides which two entries make a range.
+      EvaluateOperator(term, addresses);
+      if (!(addresses.size() > 0)) {
+        ZELCOR_LOG_FALSE("addresses.size() > 0");
+        break;
+      }
+      ZelcorTerm* top = addresses.top();
+      if (top == nullptr) {
+        ZELCOR_LOG_NIL("addresses.top()");
+        addresses.pop();
+        break;
+      }
+      if (top->GetType() == ZelcorTerm::kRange) {
+        std::unique_ptr<ZelcorTerm> rangeTerm(top);
+        addresses.pop();
+        auto* range = static_cast<ZelcorRangeTerm*>(rangeTerm.get());
+        PushCells(range, EffectiveContext(range->GetContext(), contextAccess), addresses);
+      }
+    } else if (type == ZelcorTerm::kName) {
+      std::unique_ptr<ZelcorTerm> nameTerm(term->Duplicate());
+      if (nameTerm == nullptr || nameTerm->GetType() != ZelcorTerm::kName) {
+        ZELCOR_LOG_NIL("nameTerm");
+        break;
+      }
+      if (!registerName(static_cast<ZelcorNameTerm*>(nameTerm.get()))) break;
+    }
+  }
+
+  // Phase 2: register the cells, the last collected first.
+  while (!addresses.empty()) {
+    std::unique_ptr<ZelcorTerm> entry(addresses.top());
+    addresses.pop();
+    if (entry == nullptr) {
+      ZELCOR_LOG_NIL("term");
+      break;
+    }
+    if (entry->GetType() != ZelcorTerm::kAddress) continue;
+    auto* address = static_cast<ZelcorAddressTerm*>(entry.get());
+    if (address->GetRow() < 0 || address->GetColumn() < 0) continue;
+    if (!Exists(address->GetContext()) && contextAccess == nullptr) {
+      ZELCOR_LOG_NIL("contextAccess");
+      break;
+    }
+    const UIDRef context = EffectiveContext(address->GetContext(), contextAccess);
+    if (!Exists(context)) continue;
+    InterfacePtr<IZelcorAddressResolver> resolver(context, IID_IZELCORADDRESSRESOLVER);
+    if (resolver == nullptr) continue;
+    InterfacePtr<IZelcorContent> content(resolver->QueryContent(address));
+    if (content == nullptr) continue;
+    InterfacePtr<IZelcorDependencyList> dependencyList(content, IID_IZELCORDEPENDENCYLIST);
+    if (dependencyList == nullptr) {
+      ZELCOR_LOG_NIL("dependencyList");
+      break;
+    }
+    changeList(dependencyList);
+  }
+}

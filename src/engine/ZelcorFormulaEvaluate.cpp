@@ -1,0 +1,1148 @@
+// Evaluation of ZelcorFormula: the stack machine over the postfix list, operators, function calls,
+// operand values and the cycle search that runs before every evaluation.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/db/IDataBase.h"
+#include "host/db/IPMPersist.h"
+#include "host/object/InterfacePtr.h"
+#include "host/strings/StringUtils.h"
+#include "host/tables/ITableModel.h"
+#include "host/tables/TableIDs.h"
+#include "src/common/ZelcorLog.h"
+#include "src/contexts/IZelcorContext.h"
+#include "src/contexts/IZelcorContextAccess.h"
+#include "src/contexts/IZelcorContextMgr.h"
+#include "src/contexts/IZelcorFormulaLocation.h"
+#include "src/contexts/IZelcorNameTable.h"
+#include "src/engine/IZelcorAddressResolver.h"
+#include "src/engine/IZelcorContent.h"
+#include "src/engine/ZelcorFormula.h"
+#include "src/engine/ZelcorTypes.h"
+#include "src/functions/IZelcorFunction.h"
+
+namespace {
+
+// Numbers closer than this are equal, and a divisor smaller than this counts as zero.
+constexpr double kTolerance = 1e-8;
+
+// Named formulas nested deeper than this end in the general evaluation error instead of exhausting the
+// stack; the values of a formula's named formulas are worked out beforehand, so only references that the
+// cycle search cannot see come near it.
+constexpr int32 kMaxNesting = 64;
+
+const char kCyclePrefix[] = "Evaluation leads to a cycle: ";
+
+bool16 Exists(const UIDRef& ref) {
+  IDataBase* db = ref.GetDataBase();
+  return db != nullptr && ref.GetUID() != kInvalidUID && db->GetClass(ref.GetUID()) != kInvalidClass;
+}
+
+PMString Parameter(const WideString& text) {
+  PMString parameter(text);
+  parameter.SetTranslatable(kFalse);
+  return parameter;
+}
+
+PMString Parameter(PMString text) {
+  text.SetTranslatable(kFalse);
+  return text;
+}
+
+// An error whose message is the translated key with its parameters put in.
+ZelcorTerm* NewTranslatedError(ErrorCode code, const char* key, const PMString& p1 = kNullString,
+                               const PMString& p2 = kNullString) {
+  PMString message(key);
+  message.Translate();
+  StringUtils::ReplaceStringParameters(&message, p1, p2);
+  return new ZelcorErrorTerm(code, message);
+}
+
+// An error with a fixed English text that is no key.
+ZelcorTerm* NewFixedError(ErrorCode code, const char* text) {
+  PMString message(text);
+  message.SetTranslated();
+  return new ZelcorErrorTerm(code, message);
+}
+
+// An error whose message is a key, translated only when the term's text is taken.
+ZelcorTerm* NewKeyError(ErrorCode code, const char* key) { return new ZelcorErrorTerm(code, PMString(key)); }
+
+ZelcorTerm* NewCycleError(const WideString& chain) {
+  PMString message(kCyclePrefix);
+  message.AppendW(chain);
+  message.SetTranslated();
+  return new ZelcorErrorTerm(kZelcorGeneralEvaluationError, message);
+}
+
+bool IsError(ZelcorTerm* term) { return term != nullptr && term->GetType() == ZelcorTerm::kError; }
+
+bool IsCycleError(ZelcorTerm* term) {
+  return IsError(term) && static_cast<ZelcorErrorTerm*>(term)->GetErrorCode() == kZelcorGeneralEvaluationError;
+}
+
+void FreeStack(ZelcorFormula::OperandStack& operands) {
+  while (!operands.empty()) {
+    delete operands.top();
+    operands.pop();
+  }
+}
+
+PMString ContextName(const UIDRef& context, bool16* found) {
+  InterfacePtr<IZelcorContext> contextInterface;
+  if (context.GetDataBase() != nullptr) contextInterface = InterfacePtr<IZelcorContext>(context, IID_IZELCORCONTEXT);
+  *found = contextInterface != nullptr;
+  return contextInterface != nullptr ? contextInterface->GetName() : PMString();
+}
+
+// ---- the named formulas of one outermost evaluation
+
+// What one outermost evaluation knows while it runs: the values of the named formulas worked out so far,
+// the formulas that cannot reach themselves, and the named formulas being evaluated. Evaluation runs on
+// the host's main thread only, so one scope at a time exists.
+// The context of a formula as its context access gives it.
+struct FormulaContext {
+  bool mFound = false;
+  UIDRef mRef;
+  IDataBase* mDataBase = nullptr;
+};
+
+struct NameLookup;
+
+struct EvaluationScope {
+  ~EvaluationScope() {
+    for (auto& entry : mValues) delete entry.second;
+  }
+  std::map<UIDRef, ZelcorTerm*> mValues;
+  std::set<UIDRef> mAcyclic;
+  std::vector<std::pair<UIDRef, WideString>> mActive;
+  // Nothing changes a document while it evaluates, so what one lookup found holds for the whole scope.
+  std::map<const IPMUnknown*, FormulaContext> mContexts;
+  std::map<std::pair<UIDRef, std::u32string>, std::pair<int32, UIDRef>> mNames[2];
+  std::map<UIDRef, InterfacePtr<IZelcorAddressResolver>> mResolvers;
+};
+
+EvaluationScope* gScope = nullptr;
+
+FormulaContext GetFormulaContext(const IPMUnknown* formulaBoss) {
+  if (gScope != nullptr) {
+    auto known = gScope->mContexts.find(formulaBoss);
+    if (known != gScope->mContexts.end()) return known->second;
+  }
+  FormulaContext context;
+  InterfacePtr<IZelcorContextAccess> contextAccess(formulaBoss, IID_IZELCORCONTEXTACCESS);
+  if (contextAccess != nullptr) {
+    context.mFound = true;
+    context.mRef = contextAccess->GetContextRef();
+    context.mDataBase = contextAccess->GetContextDataBase();
+  }
+  if (gScope != nullptr) gScope->mContexts[formulaBoss] = context;
+  return context;
+}
+
+IZelcorAddressResolver* GetResolver(const UIDRef& context) {
+  if (gScope == nullptr) return nullptr;
+  auto known = gScope->mResolvers.find(context);
+  if (known != gScope->mResolvers.end()) return known->second.get();
+  InterfacePtr<IZelcorAddressResolver>& resolver = gScope->mResolvers[context];
+  resolver = InterfacePtr<IZelcorAddressResolver>(context, IID_IZELCORADDRESSRESOLVER);
+  return resolver.get();
+}
+
+// The value of the named formula of ref, through the scope: once per outermost evaluation, and a
+// formula already being evaluated gives the cycle error instead of recursing.
+ZelcorTerm* EvaluateNamedFormula(const UIDRef& ref, const WideString& name) {
+  if (gScope != nullptr) {
+    auto known = gScope->mValues.find(ref);
+    if (known != gScope->mValues.end()) return known->second->Duplicate();
+    for (size_t i = 0; i < gScope->mActive.size(); ++i) {
+      if (gScope->mActive[i].first != ref) continue;
+      WideString chain;
+      for (size_t k = i; k < gScope->mActive.size(); ++k) {
+        chain.Append(gScope->mActive[k].second);
+        chain.Append(WideString(" -> "));
+      }
+      chain.Append(gScope->mActive[i].second);
+      return NewCycleError(chain);
+    }
+    if (static_cast<int32>(gScope->mActive.size()) >= kMaxNesting) {
+      return NewFixedError(kZelcorGeneralEvaluationError, "General Evaluation Error");
+    }
+  }
+  InterfacePtr<IZelcorFormula> formula(ref, IID_IZELCORFORMULA);
+  if (formula == nullptr) {
+    ZELCOR_LOG_NIL("formula");
+    return NewFixedError(kZelcorGeneralNameError, "General Name Error");
+  }
+  if (gScope != nullptr) gScope->mActive.emplace_back(ref, name);
+  ZelcorTerm* value = formula->EvaluateToTerm();
+  if (gScope != nullptr) {
+    gScope->mActive.pop_back();
+    if (value != nullptr) gScope->mValues[ref] = value->Duplicate();
+  }
+  if (value == nullptr) return NewFixedError(kZelcorGeneralNameError, "General Name Error");
+  return value;
+}
+
+// Where a name is looked up: in its own context when that exists, else in the formula's context and then
+// in the document's global name table.
+struct NameLookup {
+  enum Outcome { kFound, kNotFound, kFailed };
+  Outcome mOutcome = kFailed;
+  UIDRef mFormula;   // the named formula when found
+  UIDRef mSearched;  // the context named in the not-found error
+};
+
+NameLookup LookUpName(IPMUnknown* formulaBoss, const UIDRef& ownContext, const WideString& name);
+
+NameLookup FindNamedFormula(IPMUnknown* formulaBoss, const UIDRef& ownContext, const WideString& name) {
+  if (gScope == nullptr) return LookUpName(formulaBoss, ownContext, name);
+  const bool own = Exists(ownContext);
+  const FormulaContext formulaContext = own ? FormulaContext() : GetFormulaContext(formulaBoss);
+  auto& names = gScope->mNames[own ? 1 : 0];
+  const auto key = std::make_pair(own ? ownContext : formulaContext.mRef, name.GetChars());
+  auto known = names.find(key);
+  if (known != names.end() && (own || formulaContext.mFound)) {
+    NameLookup lookup;
+    lookup.mOutcome = static_cast<NameLookup::Outcome>(known->second.first);
+    (lookup.mOutcome == NameLookup::kFound ? lookup.mFormula : lookup.mSearched) = known->second.second;
+    return lookup;
+  }
+  const NameLookup lookup = LookUpName(formulaBoss, ownContext, name);
+  // Failures are logged each time they happen, so only answers are kept.
+  if (lookup.mOutcome != NameLookup::kFailed) {
+    names[key] = std::make_pair(static_cast<int32>(lookup.mOutcome),
+                                lookup.mOutcome == NameLookup::kFound ? lookup.mFormula : lookup.mSearched);
+  }
+  return lookup;
+}
+
+NameLookup LookUpName(IPMUnknown* formulaBoss, const UIDRef& ownContext, const WideString& name) {
+  NameLookup lookup;
+  if (Exists(ownContext)) {
+    InterfacePtr<IZelcorNameTable> nameTable(ownContext, IID_IZELCORNAMETABLE);
+    ZELCOR_CHECK_NIL(nameTable, lookup);
+    const UID uid = nameTable->FindByName(name);
+    lookup.mSearched = ownContext;
+    if (uid != kInvalidUID && Exists(UIDRef(ownContext.GetDataBase(), uid))) {
+      lookup.mOutcome = NameLookup::kFound;
+      lookup.mFormula = UIDRef(ownContext.GetDataBase(), uid);
+    } else {
+      lookup.mOutcome = NameLookup::kNotFound;
+    }
+    return lookup;
+  }
+  const FormulaContext context = GetFormulaContext(formulaBoss);
+  if (!context.mFound) {
+    ZELCOR_LOG_NIL("contextAccess");
+    return lookup;
+  }
+  const UIDRef formulaContext = context.mRef;
+  IDataBase* db = context.mDataBase;
+  InterfacePtr<IZelcorNameTable> defaultNameTable;
+  if (formulaContext.GetDataBase() != nullptr) {
+    defaultNameTable = InterfacePtr<IZelcorNameTable>(formulaContext, IID_IZELCORNAMETABLE);
+  }
+  ZELCOR_CHECK_NIL(defaultNameTable, lookup);
+  UID uid = defaultNameTable->FindByName(name);
+  if (uid != kInvalidUID && Exists(UIDRef(db, uid))) {
+    lookup.mOutcome = NameLookup::kFound;
+    lookup.mFormula = UIDRef(db, uid);
+    return lookup;
+  }
+  InterfacePtr<IZelcorNameTable> globalNameTable;
+  if (db != nullptr) globalNameTable = InterfacePtr<IZelcorNameTable>(db, kRootUID, IID_IZELCORNAMETABLE);
+  ZELCOR_CHECK_NIL(globalNameTable, lookup);
+  uid = globalNameTable->FindByName(name);
+  lookup.mSearched = formulaContext;
+  if (uid != kInvalidUID && Exists(UIDRef(db, uid))) {
+    lookup.mOutcome = NameLookup::kFound;
+    lookup.mFormula = UIDRef(db, uid);
+  } else {
+    lookup.mOutcome = NameLookup::kNotFound;
+  }
+  return lookup;
+}
+
+// The cells of a range that lie inside its table, row by row from the top, each row left to right; none
+// when its context is no table. Cells outside a table have no content, so the search skips them.
+void AppendClippedCells(ZelcorRangeTerm* range, std::vector<ZelcorTerm*>* cells) {
+  const UIDRef& context = range->GetContext();
+  if (context.GetDataBase() == nullptr) return;
+  InterfacePtr<ITableModel> tableModel(context, IID_ITABLEMODEL);
+  if (tableModel == nullptr) return;
+  const int64 rowEnd = std::min<int64>(static_cast<int64>(range->GetRow()) + range->GetRowCount(),
+                                       static_cast<int64>(tableModel->GetTotalRows().count));
+  // Columns count from 1 in an address.
+  const int64 columnEnd = std::min<int64>(static_cast<int64>(range->GetColumn()) + range->GetColumnCount(),
+                                          static_cast<int64>(tableModel->GetTotalCols().count) + 1);
+  for (int64 row = std::max<int64>(range->GetRow(), 0); row < rowEnd; ++row) {
+    for (int64 column = std::max<int64>(range->GetColumn(), 1); column < columnEnd; ++column) {
+      cells->push_back(
+          new ZelcorAddressTerm(context, kFalse, static_cast<int32>(row), kFalse, static_cast<int32>(column)));
+    }
+  }
+}
+
+// ---- the cycle search
+
+// A depth-first search over formulas with an explicit stack, so that long chains cannot exhaust the
+// thread's stack. When it owns its visited set it also finds the formulas that cannot reach themselves
+// (Tarjan's strongly connected components on the same walk), which later questions of the same
+// evaluation pass over, and it lists the named formulas it passed in the order their searches ended.
+class CycleSearch {
+ public:
+  CycleSearch(ZelcorTerm* target, std::list<ZelcorTerm*>* path, ZelcorTermSet* visited)
+      : mTarget(target), mPath(path), mVisited(visited), mOwnVisited(visited == nullptr) {
+    if (mOwnVisited) mVisited = new ZelcorTermSet;
+  }
+  ~CycleSearch() {
+    if (mOwnVisited) {
+      for (ZelcorTerm* key : *mVisited) delete key;
+      delete mVisited;
+    }
+  }
+
+  bool Run(IZelcorFormula* start);
+  const std::vector<UIDRef>& GetFinishedNames() const { return mFinishedNames; }
+
+ private:
+  struct Step {
+    enum Kind { kDescend, kFound, kFail };
+    Kind mKind;
+    UIDRef mFormula;
+  };
+  struct Node {
+    UIDRef mRef;
+    std::vector<Step> mSteps;
+    size_t mNext = 0;
+    int32 mTarjan = -1;  // index into mTarjanInfo, -1 when not tracked
+    bool mName = false;
+  };
+  struct TarjanInfo {
+    int32 mIndex;
+    int32 mLowLink;
+    bool mOnStack;
+    bool mSelfLoop;
+    UIDRef mRef;
+  };
+  // A reference that the first pass collected; inherited when its context was the formula's own.
+  struct Reference {
+    ZelcorTerm* mTerm;
+    bool mInherited;
+  };
+
+  void Enter(IZelcorFormula* formula, const UIDRef& ref);
+  void Finish();
+  void CollectSteps(IZelcorFormula* formula, IZelcorContextAccess* contextAccess, std::vector<Step>* steps);
+  bool FollowReference(const Reference& reference, IZelcorFormula* formula, std::vector<Step>* steps);
+
+  ZelcorTerm* mTarget;
+  std::list<ZelcorTerm*>* mPath;
+  ZelcorTermSet* mVisited;
+  bool mOwnVisited;
+  std::vector<Node> mNodes;
+  std::vector<TarjanInfo> mTarjanInfo;
+  std::map<ZelcorTerm*, int32, ZelcorCompare> mTarjanIndex;
+  std::vector<int32> mTarjanStack;
+  std::vector<UIDRef> mFinishedNames;
+};
+
+bool CycleSearch::Run(IZelcorFormula* start) {
+  if (mTarget == nullptr) {
+    ZELCOR_LOG_NIL("term");
+    return false;
+  }
+  Enter(start, ::GetUIDRef(start));
+  while (!mNodes.empty()) {
+    Node& node = mNodes.back();
+    if (node.mNext >= node.mSteps.size()) {
+      Finish();
+      continue;
+    }
+    const Step step = node.mSteps[node.mNext++];
+    if (step.mKind == Step::kFound) return true;
+    if (step.mKind == Step::kFail) {
+      node.mNext = node.mSteps.size();
+      continue;
+    }
+    InterfacePtr<IZelcorFormula> next(step.mFormula, IID_IZELCORFORMULA);
+    if (next != nullptr) Enter(next, step.mFormula);
+  }
+  return false;
+}
+
+void CycleSearch::Enter(IZelcorFormula* formula, const UIDRef& ref) {
+  InterfacePtr<IZelcorFormulaLocation> formulaLocation(formula, IID_IZELCORFORMULALOCATION);
+  if (formulaLocation == nullptr) {
+    ZELCOR_LOG_NIL("formulaLocation");
+    return;
+  }
+  std::unique_ptr<ZelcorTerm> location(formulaLocation->GetFormulaLocation());
+  if (location == nullptr) {
+    ZELCOR_LOG_NIL("location.get()");
+    return;
+  }
+  auto seen = mVisited->find(location.get());
+  if (seen != mVisited->end()) {
+    // An edge back into the walk: it links the formulas on the way into one component.
+    if (!mNodes.empty() && mNodes.back().mTarjan >= 0) {
+      auto tracked = mTarjanIndex.find(*seen);
+      if (tracked != mTarjanIndex.end()) {
+        TarjanInfo& from = mTarjanInfo[mNodes.back().mTarjan];
+        const TarjanInfo& to = mTarjanInfo[tracked->second];
+        if (to.mOnStack) from.mLowLink = std::min(from.mLowLink, to.mIndex);
+        if (tracked->second == mNodes.back().mTarjan) from.mSelfLoop = true;
+      }
+    }
+    return;
+  }
+  // A formula that cannot reach itself cannot lead back to the one that led here.
+  if (!mNodes.empty() && gScope != nullptr && gScope->mAcyclic.count(ref) != 0) return;
+
+  ZelcorTerm* key = location.release();
+  mVisited->insert(key);
+  if (mPath != nullptr) mPath->push_back(key->Duplicate());
+
+  InterfacePtr<IZelcorContextAccess> contextAccess(formula, IID_IZELCORCONTEXTACCESS);
+  if (contextAccess == nullptr) {
+    ZELCOR_LOG_NIL("contextAccess");
+    if (mPath != nullptr) {
+      delete mPath->back();
+      mPath->pop_back();
+    }
+    return;
+  }
+  Node node;
+  node.mRef = ref;
+  node.mName = key->GetType() == ZelcorTerm::kName;
+  if (mOwnVisited) {
+    node.mTarjan = static_cast<int32>(mTarjanInfo.size());
+    const int32 index = node.mTarjan;
+    mTarjanInfo.push_back(TarjanInfo{index, index, true, false, ref});
+    mTarjanIndex[key] = index;
+    mTarjanStack.push_back(index);
+  }
+  CollectSteps(formula, contextAccess, &node.mSteps);
+  mNodes.push_back(std::move(node));
+}
+
+void CycleSearch::Finish() {
+  Node node = std::move(mNodes.back());
+  mNodes.pop_back();
+  if (mPath != nullptr && !mPath->empty()) {
+    delete mPath->back();
+    mPath->pop_back();
+  }
+  if (node.mName) mFinishedNames.push_back(node.mRef);
+  if (node.mTarjan < 0) return;
+  TarjanInfo& info = mTarjanInfo[node.mTarjan];
+  if (!mNodes.empty() && mNodes.back().mTarjan >= 0) {
+    TarjanInfo& parent = mTarjanInfo[mNodes.back().mTarjan];
+    parent.mLowLink = std::min(parent.mLowLink, info.mLowLink);
+  }
+  if (info.mLowLink != info.mIndex) return;
+  size_t members = 0;
+  int32 member = -1;
+  do {
+    member = mTarjanStack.back();
+    mTarjanStack.pop_back();
+    mTarjanInfo[member].mOnStack = false;
+    ++members;
+  } while (member != node.mTarjan);
+  if (members == 1 && !info.mSelfLoop && gScope != nullptr && info.mRef.GetDataBase() != nullptr) {
+    gScope->mAcyclic.insert(info.mRef);
+  }
+}
+
+void CycleSearch::CollectSteps(IZelcorFormula* formula, IZelcorContextAccess* contextAccess, std::vector<Step>* steps) {
+  const UIDRef formulaContext = contextAccess->GetContextRef();
+  ZelcorFormula* evaluator = static_cast<ZelcorFormula*>(formula);
+  std::vector<Reference> references;
+  auto freeReferences = [&references]() {
+    for (Reference& reference : references) delete reference.mTerm;
+    references.clear();
+  };
+
+  // First pass: the references of the formula, with the reference operators applied.
+  const int32 count = formula->GetTermCount();
+  for (int32 i = 0; i < count; ++i) {
+    ZelcorTerm* term = formula->GetNthTerm(i);
+    if (term == nullptr) break;
+    const int32 type = term->GetType();
+    if (type == ZelcorTerm::kOperator) {
+      const UTF32TextChar op = static_cast<ZelcorOperatorTerm*>(term)->GetOperator();
+      if (op != U'.' && op != U'!' && op != U':') continue;
+      // Too few operands leave an error on top, which ends the pass.
+      if (references.size() < 2) break;
+      ZelcorFormula::OperandStack operands;
+      const Reference right = references.back();
+      references.pop_back();
+      const Reference left = references.back();
+      references.pop_back();
+      operands.push(left.mTerm);
+      operands.push(right.mTerm);
+      evaluator->EvaluateOperator(term, operands);
+      ZelcorTerm* result = operands.empty() ? nullptr : operands.top();
+      if (!operands.empty()) operands.pop();
+      FreeStack(operands);
+      if (result == nullptr) {
+        ZELCOR_LOG_FALSE("operands.size() > 0");
+        break;
+      }
+      if (result->GetType() == ZelcorTerm::kError) {
+        delete result;
+        break;
+      }
+      if (result->GetType() == ZelcorTerm::kRange) {
+        std::vector<ZelcorTerm*> cells;
+        auto* range = static_cast<ZelcorRangeTerm*>(result);
+        AppendClippedCells(range, &cells);
+        const bool inherited = range->GetContext() == formulaContext;
+        for (ZelcorTerm* cell : cells) references.push_back(Reference{cell, inherited});
+        delete result;
+      } else {
+        references.push_back(Reference{result, false});
+      }
+      continue;
+    }
+    if (type != ZelcorTerm::kAddress && type != ZelcorTerm::kName && type != ZelcorTerm::kString) continue;
+    ZelcorTerm* copy = term->Duplicate();
+    if (copy == nullptr) continue;
+    bool inherited = false;
+    if (type == ZelcorTerm::kAddress) {
+      auto* address = static_cast<ZelcorAddressTerm*>(copy);
+      if (!Exists(address->GetContext())) {
+        address->SetContext(formulaContext);
+        inherited = true;
+      }
+    } else if (type == ZelcorTerm::kName) {
+      auto* name = static_cast<ZelcorNameTerm*>(copy);
+      if (!Exists(name->GetContext())) {
+        InterfacePtr<IZelcorNameTable> nameTable;
+        if (formulaContext.GetDataBase() != nullptr) {
+          nameTable = InterfacePtr<IZelcorNameTable>(formulaContext, IID_IZELCORNAMETABLE);
+        }
+        if (nameTable == nullptr) {
+          ZELCOR_LOG_NIL("nameTable");
+          references.push_back(Reference{copy, false});
+          break;
+        }
+        if (nameTable->FindByName(name->GetName()) != kInvalidUID) {
+          name->SetContext(formulaContext);
+        } else {
+          name->SetContext(UIDRef(contextAccess->GetContextDataBase(), kRootUID));
+        }
+      }
+    }
+    references.push_back(Reference{copy, inherited});
+  }
+
+  // Second pass: the last reference first, as the references leave the operand stack.
+  for (auto it = references.rbegin(); it != references.rend(); ++it) {
+    if (!FollowReference(*it, formula, steps)) break;
+  }
+  freeReferences();
+}
+
+// Adds the steps of one reference; false when the search of the formula ends there.
+bool CycleSearch::FollowReference(const Reference& reference, IZelcorFormula* formula, std::vector<Step>* steps) {
+  ZelcorTerm* term = reference.mTerm;
+  if (term->IsEqual(mTarget)) {
+    steps->push_back(Step{Step::kFound, UIDRef()});
+    return false;
+  }
+  if (term->GetType() == ZelcorTerm::kAddress) {
+    auto* address = static_cast<ZelcorAddressTerm*>(term);
+    const UIDRef& context = address->GetContext();
+    if (context.GetDataBase() == nullptr) return true;
+    // Evaluation reads an address as a name first, so the search follows it as one too.
+    std::unique_ptr<ZelcorTerm> asName(address->CreateName());
+    const WideString name = static_cast<ZelcorNameTerm*>(asName.get())->GetName();
+    const NameLookup lookup = FindNamedFormula(formula, reference.mInherited ? UIDRef() : context, name);
+    if (lookup.mOutcome == NameLookup::kFound) {
+      InterfacePtr<IZelcorFormulaLocation> location(lookup.mFormula, IID_IZELCORFORMULALOCATION);
+      std::unique_ptr<ZelcorTerm> named(location != nullptr ? location->GetFormulaLocation() : nullptr);
+      if (named != nullptr && named->IsEqual(mTarget)) {
+        steps->push_back(Step{Step::kFound, UIDRef()});
+        return false;
+      }
+      steps->push_back(Step{Step::kDescend, lookup.mFormula});
+    }
+    InterfacePtr<IZelcorAddressResolver> ownResolver;
+    IZelcorAddressResolver* resolver = GetResolver(context);
+    if (gScope == nullptr) {
+      ownResolver = InterfacePtr<IZelcorAddressResolver>(context, IID_IZELCORADDRESSRESOLVER);
+      resolver = ownResolver.get();
+    }
+    if (resolver == nullptr) return true;
+    InterfacePtr<IZelcorContent> content(resolver->QueryContent(address));
+    if (content == nullptr) return true;
+    const UIDList formulas = content->GetFormulaList();
+    for (int32 i = 0; i < formulas.Length(); ++i) {
+      if (!Exists(formulas.GetRef(i))) {
+        ZELCOR_LOG_NIL("formula");
+        break;
+      }
+      steps->push_back(Step{Step::kDescend, formulas.GetRef(i)});
+    }
+    return true;
+  }
+  if (term->GetType() == ZelcorTerm::kName) {
+    auto* name = static_cast<ZelcorNameTerm*>(term);
+    const UIDRef& context = name->GetContext();
+    InterfacePtr<IZelcorNameTable> nameTable;
+    if (context.GetDataBase() != nullptr) nameTable = InterfacePtr<IZelcorNameTable>(context, IID_IZELCORNAMETABLE);
+    if (nameTable == nullptr) {
+      ZELCOR_LOG_NIL("nameTable");
+      steps->push_back(Step{Step::kFail, UIDRef()});
+      return false;
+    }
+    const UID uid = nameTable->FindByName(name->GetName());
+    if (uid == kInvalidUID) return true;
+    const UIDRef found(::GetDataBase(nameTable), uid);
+    InterfacePtr<IZelcorFormula> named(found, IID_IZELCORFORMULA);
+    if (found.GetDataBase() == nullptr || named == nullptr) {
+      ZELCOR_LOG_NIL("formula");
+      steps->push_back(Step{Step::kFail, UIDRef()});
+      return false;
+    }
+    steps->push_back(Step{Step::kDescend, found});
+  }
+  return true;
+}
+
+// ---- operators
+
+// -1, 0 or 1: the order of two operands, as numbers with the tolerance when both read as numbers.
+int32 Order(ZelcorTerm* left, ZelcorTerm* right) {
+  if (left->CanGetAsNumber() && right->CanGetAsNumber()) {
+    const double a = left->GetAsNumber(nullptr);
+    const double b = right->GetAsNumber(nullptr);
+    if (a < b - kTolerance) return -1;
+    if (std::fabs(a - b) < kTolerance) return 0;
+    return 1;
+  }
+  const int32 compared = left->GetAsString(1).compare(kTrue, right->GetAsString(1));
+  return compared < 0 ? -1 : (compared > 0 ? 1 : 0);
+}
+
+ZelcorTerm* ApplyArithmetic(UTF32TextChar op, ZelcorTerm* left, ZelcorTerm* right) {
+  const double a = left->GetAsNumber(nullptr);
+  const double b = right->GetAsNumber(nullptr);
+  switch (op.GetValue()) {
+    case U'+':
+      return new ZelcorNumberTerm(a + b);
+    case U'-':
+      return new ZelcorNumberTerm(a - b);
+    case U'*':
+      return new ZelcorNumberTerm(a * b);
+    case U'/':
+      if (std::fabs(b) < kTolerance) return NewTranslatedError(kZelcorDivByZeroError, "zq14f6kZelcorDivByZeroErrorKey");
+      return new ZelcorNumberTerm(a / b);
+    case U'^':
+      return new ZelcorNumberTerm(std::pow(a, b));
+    default:
+      return nullptr;
+  }
+}
+
+ZelcorTerm* ApplyComparison(UTF32TextChar op, ZelcorTerm* left, ZelcorTerm* right) {
+  const int32 order = Order(left, right);
+  bool holds = false;
+  switch (op.GetValue()) {
+    case U'<':
+      holds = order < 0;
+      break;
+    case U'>':
+      holds = order > 0;
+      break;
+    case U'=':
+      holds = order == 0;
+      break;
+    case U'N':
+      holds = order != 0;
+      break;
+    case U'S':
+      holds = order <= 0;
+      break;
+    case U'G':
+      holds = order >= 0;
+      break;
+    default:
+      return nullptr;
+  }
+  return new ZelcorNumberTerm(holds ? 1.0 : 0.0);
+}
+
+ZelcorTerm* MakeRange(ZelcorTerm* left, ZelcorTerm* right) {
+  if (left->GetType() != ZelcorTerm::kAddress || right->GetType() != ZelcorTerm::kAddress) {
+    ZelcorTerm* culprit = left->GetType() != ZelcorTerm::kAddress ? left : right;
+    return NewTranslatedError(kZelcorNotAnAddressError, "zq14f6kZelcorNotAnAddressErrorKey",
+                              Parameter(culprit->GetAsString(0)));
+  }
+  auto* first = static_cast<ZelcorAddressTerm*>(left);
+  auto* second = static_cast<ZelcorAddressTerm*>(right);
+  const int64 r1 = first->GetRow(), c1 = first->GetColumn(), r2 = second->GetRow(), c2 = second->GetColumn();
+  const bool allSet = r1 >= 0 && r2 >= 0 && c1 >= 0 && c2 >= 0;
+  const bool wholeColumns = r1 < 0 && r2 < 0 && c1 >= 0 && c2 >= 0;
+  const bool wholeRows = c1 < 0 && c2 < 0 && r1 >= 0 && r2 >= 0;
+  if (!allSet && !wholeColumns && !wholeRows) return nullptr;
+  const bool firstExists = Exists(first->GetContext());
+  const bool secondExists = Exists(second->GetContext());
+  if (firstExists && secondExists && first->GetContext() != second->GetContext()) return nullptr;
+  const UIDRef context = firstExists ? first->GetContext() : (secondExists ? second->GetContext() : UIDRef());
+  const int64 rowCount = std::llabs(r1 - r2) + 1;
+  const int64 columnCount = std::llabs(c1 - c2) + 1;
+  return new ZelcorRangeTerm(context, static_cast<int32>(std::max<int64>(0, std::min(r1, r2))),
+                             static_cast<int32>(std::max<int64>(0, std::min(c1, c2))), static_cast<int32>(rowCount),
+                             static_cast<int32>(columnCount));
+}
+
+}  // namespace
+
+// ---- ZelcorCompare
+
+bool ZelcorCompare::operator()(ZelcorTerm* a, ZelcorTerm* b) const {
+  if (a == nullptr || b == nullptr) return false;
+  if (a->GetType() != b->GetType()) return a->GetType() < b->GetType();
+  if (a->GetType() == ZelcorTerm::kAddress) {
+    auto* x = static_cast<ZelcorAddressTerm*>(a);
+    auto* y = static_cast<ZelcorAddressTerm*>(b);
+    if (x->GetContext() != y->GetContext()) return x->GetContext() < y->GetContext();
+    if (x->GetRow() != y->GetRow()) return x->GetRow() < y->GetRow();
+    return x->GetColumn() < y->GetColumn();
+  }
+  if (a->GetType() == ZelcorTerm::kName) {
+    auto* x = static_cast<ZelcorNameTerm*>(a);
+    auto* y = static_cast<ZelcorNameTerm*>(b);
+    if (x->GetContext() != y->GetContext()) return x->GetContext() < y->GetContext();
+    return x->GetName().compare(kTrue, y->GetName()) < 0;
+  }
+  return a->GetAsString(1).compare(kTrue, b->GetAsString(1)) < 0;
+}
+
+// ---- ZelcorFormula
+
+ZelcorTerm* ZelcorFormula::EvaluateToTerm() {
+  if (mRPN.empty()) return nullptr;
+  InterfacePtr<IZelcorFormulaLocation> formulaLocation(this, IID_IZELCORFORMULALOCATION);
+  ZELCOR_CHECK_NIL(formulaLocation, nullptr);
+
+  std::unique_ptr<EvaluationScope> ownScope;
+  if (gScope == nullptr) {
+    ownScope.reset(new EvaluationScope);
+    gScope = ownScope.get();
+  }
+  struct ScopeEnd {
+    EvaluationScope* mOwn;
+    ~ScopeEnd() {
+      if (mOwn != nullptr) gScope = nullptr;
+    }
+  } scopeEnd{ownScope.get()};
+
+  const UIDRef self = ::GetUIDRef(this);
+  OperandStack operands;
+  std::unique_ptr<ZelcorTerm> location(formulaLocation->GetFormulaLocation());
+  bool cycle = false;
+  std::list<ZelcorTerm*> path;
+  std::vector<UIDRef> namesToEvaluate;
+  if (location != nullptr && (self.GetDataBase() == nullptr || gScope->mAcyclic.count(self) == 0)) {
+    CycleSearch search(location.get(), &path, nullptr);
+    cycle = search.Run(this);
+    if (!cycle && ownScope != nullptr) namesToEvaluate = search.GetFinishedNames();
+  }
+
+  if (cycle) {
+    path.push_back(location.release());
+    InterfacePtr<IZelcorContextAccess> contextAccess(this, IID_IZELCORCONTEXTACCESS);
+    if (contextAccess == nullptr) {
+      ZELCOR_LOG_NIL("contextAccess");
+      for (ZelcorTerm* term : path) delete term;
+      return nullptr;
+    }
+    const UIDRef context = contextAccess->GetContextRef();
+    WideString chain;
+    for (ZelcorTerm* term : path) {
+      if (term->GetType() == ZelcorTerm::kAddress) {
+        auto* address = static_cast<ZelcorAddressTerm*>(term);
+        if (address->GetContext() == context) address->SetContext(UIDRef::gNull);
+      }
+      if (!chain.IsEmpty()) chain.Append(WideString(" -> "));
+      chain.Append(term->GetAsString(0));
+      delete term;
+    }
+    return NewCycleError(chain);
+  }
+
+  // The named formulas that this one reaches are worked out deepest first, so that evaluating a long
+  // chain of names never nests deeper than one name.
+  // Names on a cycle are left to be evaluated when used: each then reports its own cycle at once.
+  for (const UIDRef& name : namesToEvaluate) {
+    if (name == self || gScope->mValues.count(name) != 0 || gScope->mAcyclic.count(name) == 0) continue;
+    InterfacePtr<IZelcorFormulaLocation> nameLocation(name, IID_IZELCORFORMULALOCATION);
+    std::unique_ptr<ZelcorTerm> nameTerm(nameLocation != nullptr ? nameLocation->GetFormulaLocation() : nullptr);
+    delete EvaluateNamedFormula(name, nameTerm != nullptr ? nameTerm->GetAsString(0) : WideString());
+  }
+
+  for (ZelcorTerm* term : mRPN) {
+    if (term == nullptr) {
+      ZELCOR_LOG_NIL("term");
+      break;
+    }
+    switch (term->GetType()) {
+      case ZelcorTerm::kNumber:
+      case ZelcorTerm::kName:
+      case ZelcorTerm::kString:
+      case ZelcorTerm::kAddress:
+        operands.push(term->Duplicate());
+        break;
+      case ZelcorTerm::kOperator:
+        EvaluateOperator(term, operands);
+        break;
+      case ZelcorTerm::kFunction:
+        EvaluateFunction(static_cast<ZelcorFunctionTerm*>(term), operands);
+        break;
+      default:
+        // Arrays leave their elements on the stack as plain operands.
+        break;
+    }
+    if (!operands.empty() && IsError(operands.top())) break;
+  }
+
+  if (operands.empty()) return NewFixedError(kZelcorGeneralEvaluationError, "General Evaluation Error");
+  ZelcorTerm* top = operands.top();
+  if (top->GetType() == ZelcorTerm::kName) {
+    operands.push(EvaluateName(top));
+  } else if (top->GetType() == ZelcorTerm::kAddress) {
+    operands.push(EvaluateAddress(top));
+  } else if (top->GetType() == ZelcorTerm::kRange) {
+    auto* range = static_cast<ZelcorRangeTerm*>(top);
+    ZelcorAddressTerm first(range->GetContext(), kFalse, range->GetRow(), kFalse, range->GetColumn());
+    operands.push(EvaluateAddress(&first));
+  }
+  ZelcorTerm* result = operands.top();
+  operands.pop();
+  FreeStack(operands);
+  if (result == nullptr) result = NewFixedError(kZelcorGeneralEvaluationError, "General Evaluation Error");
+  return result;
+}
+
+bool16 ZelcorFormula::IsTermReachable(ZelcorTerm* target, std::list<ZelcorTerm*>* path, ZelcorTermSet* visited) {
+  CycleSearch search(target, path, visited);
+  return search.Run(this) ? kTrue : kFalse;
+}
+
+void ZelcorFormula::EvaluateOperator(ZelcorTerm* operatorTerm, OperandStack& operands) {
+  if (operatorTerm == nullptr || operatorTerm->GetType() != ZelcorTerm::kOperator) {
+    ZELCOR_LOG_NIL("operatorTerm");
+    operands.push(NewKeyError(kZelcorGeneralOperatorError, "zq14f6kZelcorGeneralOperatorErrorKey"));
+    return;
+  }
+  auto* op = static_cast<ZelcorOperatorTerm*>(operatorTerm);
+  const int32 arity = op->GetArity();
+  if (arity == 1 || arity == 2) {
+    if (operands.size() < static_cast<size_t>(arity)) {
+      operands.push(NewTranslatedError(kZelcorTooFewOperandsError, "zq14f6kZelcorTooFewOperandsErrorKey",
+                                       Parameter(op->GetAsString(0))));
+      return;
+    }
+  } else {
+    operands.push(NewKeyError(kZelcorGeneralOperatorError, "zq14f6kZelcorGeneralOperatorErrorKey"));
+    return;
+  }
+  const UTF32TextChar c = op->GetOperator();
+  ZelcorTerm* result = nullptr;
+
+  if (arity == 1) {
+    std::unique_ptr<ZelcorTerm> operand(operands.top());
+    operands.pop();
+    if (operand == nullptr) {
+      ZELCOR_LOG_NIL("operand.get()");
+    } else {
+      if (operand->GetType() == ZelcorTerm::kName || operand->GetType() == ZelcorTerm::kAddress) {
+        operand.reset(EvaluateTerm(operand.get()));
+      }
+      if (operand == nullptr) {
+      } else if (IsError(operand.get())) {
+        result = operand->Duplicate();
+      } else if (c == U'P') {
+        result = operand->Duplicate();
+      } else if (c == U'M') {
+        result = new ZelcorNumberTerm(-static_cast<double>(operand->GetAsNumber(nullptr)));
+      } else if (c == U'%') {
+        result = new ZelcorNumberTerm(operand->GetAsNumber(nullptr) / 100.0);
+      }
+    }
+  } else {
+    std::unique_ptr<ZelcorTerm> right(operands.top());
+    operands.pop();
+    std::unique_ptr<ZelcorTerm> left(operands.top());
+    operands.pop();
+    if (right == nullptr) {
+      ZELCOR_LOG_NIL("operand2.get()");
+    } else if (left == nullptr) {
+      ZELCOR_LOG_NIL("operand1.get()");
+    } else if (c == U':') {
+      result = MakeRange(left.get(), right.get());
+    } else if (c == U'.' || c == U'!') {
+      WideString contextName;
+      bool named = true;
+      if (left->GetType() == ZelcorTerm::kName) {
+        contextName = static_cast<ZelcorNameTerm*>(left.get())->GetName();
+      } else if (left->GetType() == ZelcorTerm::kString) {
+        contextName = static_cast<ZelcorStringTerm*>(left.get())->GetText();
+      } else {
+        named = false;
+      }
+      InterfacePtr<IZelcorContextAccess> contextAccess;
+      InterfacePtr<IZelcorContextMgr> contextMgr;
+      if (named) {
+        contextAccess = InterfacePtr<IZelcorContextAccess>(this, IID_IZELCORCONTEXTACCESS);
+        if (contextAccess == nullptr) ZELCOR_LOG_NIL("contextAccess");
+      }
+      if (contextAccess != nullptr) {
+        IDataBase* db = contextAccess->GetContextDataBase();
+        if (db != nullptr) contextMgr = InterfacePtr<IZelcorContextMgr>(db, kRootUID, IID_IZELCORCONTEXTMGR);
+        if (contextMgr == nullptr) ZELCOR_LOG_NIL("contextMgr");
+      }
+      if (contextMgr != nullptr) {
+        const UID uid = contextMgr->FindByName(contextName);
+        const UIDRef contextRef(contextAccess->GetContextDataBase(), uid);
+        if (uid == kInvalidUID) {
+          result = NewTranslatedError(kZelcorUnknownContextError, "zq14f6kZelcorUnknownContextErrorKey",
+                                      Parameter(contextName));
+        } else if (!Exists(contextRef)) {
+          ZELCOR_LOG_FALSE("contextRef.ExistsInDB()");
+        } else if (right->GetType() == ZelcorTerm::kAddress) {
+          auto* address = static_cast<ZelcorAddressTerm*>(right.get());
+          result = new ZelcorAddressTerm(contextRef, address->IsRowAbsolute(), address->GetRow(),
+                                         address->IsColumnAbsolute(), address->GetColumn());
+        } else if (right->GetType() == ZelcorTerm::kName) {
+          result = new ZelcorNameTerm(contextRef, static_cast<ZelcorNameTerm*>(right.get())->GetName());
+        } else if (right->GetType() == ZelcorTerm::kRange) {
+          auto* range = static_cast<ZelcorRangeTerm*>(right.get());
+          result = new ZelcorRangeTerm(contextRef, range->GetRow(), range->GetColumn(), range->GetRowCount(),
+                                       range->GetColumnCount());
+        }
+      }
+    } else {
+      if (left->GetType() == ZelcorTerm::kName || left->GetType() == ZelcorTerm::kAddress) {
+        left.reset(EvaluateTerm(left.get()));
+      }
+      if (right->GetType() == ZelcorTerm::kName || right->GetType() == ZelcorTerm::kAddress) {
+        right.reset(EvaluateTerm(right.get()));
+      }
+      if (left == nullptr || right == nullptr) {
+      } else if (IsError(left.get())) {
+        result = left->Duplicate();
+      } else if (IsError(right.get())) {
+        result = right->Duplicate();
+      } else if (c == U'+' || c == U'-' || c == U'*' || c == U'/' || c == U'^') {
+        result = ApplyArithmetic(c, left.get(), right.get());
+      } else if (c == U'&') {
+        WideString text = left->GetAsString(1);
+        text.Append(right->GetAsString(1));
+        result = new ZelcorStringTerm(text, 0, 0, WideString("-#"));
+      } else {
+        result = ApplyComparison(c, left.get(), right.get());
+      }
+    }
+  }
+  if (result == nullptr) result = NewKeyError(kZelcorGeneralOperatorError, "zq14f6kZelcorGeneralOperatorErrorKey");
+  operands.push(result);
+}
+
+void ZelcorFormula::EvaluateFunction(ZelcorFunctionTerm* functionTerm, OperandStack& operands) {
+  if (functionTerm == nullptr) {
+    ZELCOR_LOG_NIL("functionTerm");
+    operands.push(NewKeyError(kZelcorGeneralFunctionError, "zq14f6kZelcorGeneralFunctionErrorKey"));
+    return;
+  }
+  if (functionTerm->GetArity() < 0 || static_cast<size_t>(functionTerm->GetArity()) > operands.size()) {
+    ZELCOR_LOG_FALSE("functionTerm->GetArity() <= operands.size()");
+    operands.push(NewKeyError(kZelcorGeneralFunctionError, "zq14f6kZelcorGeneralFunctionErrorKey"));
+    return;
+  }
+  InterfacePtr<IZelcorFunction> function(functionTerm->QueryFunction());
+  if (function == nullptr) {
+    ZELCOR_LOG_NIL("function");
+    operands.push(NewKeyError(kZelcorGeneralFunctionError, "zq14f6kZelcorGeneralFunctionErrorKey"));
+    return;
+  }
+
+  std::vector<ZelcorTerm*> arguments;
+  ZelcorTerm* error = nullptr;
+  bool broken = false;
+  for (int32 i = 0; i < functionTerm->GetArity() && error == nullptr && !broken; ++i) {
+    std::unique_ptr<ZelcorTerm> operand(operands.top());
+    operands.pop();
+    if (operand == nullptr) {
+      ZELCOR_LOG_NIL("operand.get()");
+      broken = true;
+      break;
+    }
+    const int32 type = operand->GetType();
+    if (type == ZelcorTerm::kName || type == ZelcorTerm::kAddress) {
+      ZelcorTerm* value = EvaluateTerm(operand.get());
+      if (value == nullptr) {
+        ZELCOR_LOG_NIL("term");
+        broken = true;
+      } else if (IsError(value)) {
+        error = value;
+      } else {
+        arguments.push_back(value);
+      }
+    } else if (type == ZelcorTerm::kRange) {
+      auto* range = static_cast<ZelcorRangeTerm*>(operand.get());
+      // Reading order finds the first failing cell; the cells then go in last first, so that the whole
+      // vector read from its end gives the values in written and reading order.
+      std::vector<ZelcorTerm*> cells;
+      const int64 columns = range->GetColumnCount();
+      const int64 size = static_cast<int64>(range->GetRowCount()) * columns;
+      for (int64 k = 0; k < size; ++k) {
+        const int64 row = static_cast<int64>(range->GetRow()) + k / columns;
+        const int64 column = static_cast<int64>(range->GetColumn()) + k % columns;
+        ZelcorAddressTerm cell(range->GetContext(), kFalse, static_cast<int32>(row), kFalse,
+                               static_cast<int32>(column));
+        ZelcorTerm* value = EvaluateAddress(&cell);
+        if (value == nullptr) {
+          ZELCOR_LOG_NIL("term");
+          broken = true;
+          break;
+        }
+        if (IsError(value)) {
+          error = value;
+          break;
+        }
+        cells.push_back(value);
+      }
+      arguments.insert(arguments.end(), cells.rbegin(), cells.rend());
+    } else {
+      ZelcorTerm* copy = operand->Duplicate();
+      if (copy == nullptr) {
+        broken = true;
+      } else {
+        arguments.push_back(copy);
+      }
+    }
+  }
+
+  ZelcorTerm* result = nullptr;
+  if (error != nullptr) {
+    result = error;
+  } else if (!broken) {
+    const int32 count = static_cast<int32>(std::min<size_t>(arguments.size(), 0x7FFFFFFF));
+    if (function->GetMinArity() >= 0 && count < function->GetMinArity()) {
+      PMString name = function->GetName();
+      name.Translate();
+      result = NewTranslatedError(kZelcorTooFewArgumentsError, "zq14f6kZelcorTooFewArgumentsErrorKey", Parameter(name));
+    } else if (function->GetMaxArity() >= 0 && count > function->GetMaxArity()) {
+      PMString name = function->GetName();
+      name.Translate();
+      result =
+          NewTranslatedError(kZelcorTooManyArgumentsError, "zq14f6kZelcorTooManyArgumentsErrorKey", Parameter(name));
+    } else {
+      result = function->Evaluate(arguments);
+    }
+  }
+  for (ZelcorTerm* argument : arguments) delete argument;
+  if (result == nullptr) result = NewKeyError(kZelcorGeneralFunctionError, "zq14f6kZelcorGeneralFunctionErrorKey");
+  operands.push(result);
+}
+
+ZelcorTerm* ZelcorFormula::EvaluateTerm(ZelcorTerm* term) {
+  ZELCOR_CHECK_NIL(term, nullptr);
+  if (term->GetType() == ZelcorTerm::kName) return EvaluateName(term);
+  if (term->GetType() == ZelcorTerm::kAddress) return EvaluateAddress(term);
+  return term->Duplicate();
+}
+
+ZelcorTerm* ZelcorFormula::EvaluateName(ZelcorTerm* term) {
+  if (term == nullptr || term->GetType() != ZelcorTerm::kName) {
+    ZelcorTerm* copy = term != nullptr ? term->Duplicate() : nullptr;
+    return copy != nullptr ? copy : NewFixedError(kZelcorGeneralNameError, "General Name Error");
+  }
+  auto* name = static_cast<ZelcorNameTerm*>(term);
+  const NameLookup lookup = FindNamedFormula(this, name->GetContext(), name->GetName());
+  if (lookup.mOutcome == NameLookup::kFailed) return NewFixedError(kZelcorGeneralNameError, "General Name Error");
+  if (lookup.mOutcome == NameLookup::kFound) return EvaluateNamedFormula(lookup.mFormula, name->GetName());
+  bool16 found = kFalse;
+  const PMString contextName = ContextName(lookup.mSearched, &found);
+  if (!found) {
+    ZELCOR_LOG_NIL("context");
+    return NewFixedError(kZelcorGeneralNameError, "General Name Error");
+  }
+  return NewTranslatedError(kZelcorCantFindNameError, "zq14f6kZelcorCantFindNameErrorKey", Parameter(name->GetName()),
+                            Parameter(contextName));
+}
+
+ZelcorTerm* ZelcorFormula::EvaluateAddress(ZelcorTerm* term) {
+  if (term == nullptr || term->GetType() != ZelcorTerm::kAddress) {
+    ZELCOR_LOG_FALSE("term->GetType() == ZelcorTerm::kAddress");
+    return NewFixedError(kZelcorGeneralAddressError, "General Address Error");
+  }
+  auto* address = static_cast<ZelcorAddressTerm*>(term);
+
+  // A named formula under the address's text wins over the cell.
+  std::unique_ptr<ZelcorTerm> nameTerm(address->CreateName());
+  if (nameTerm == nullptr) {
+    ZELCOR_LOG_NIL("nameTerm");
+    return NewFixedError(kZelcorGeneralAddressError, "General Address Error");
+  }
+  const WideString& name = static_cast<ZelcorNameTerm*>(nameTerm.get())->GetName();
+  const NameLookup lookup = FindNamedFormula(this, address->GetContext(), name);
+  if (lookup.mOutcome == NameLookup::kFound) {
+    ZelcorTerm* value = EvaluateNamedFormula(lookup.mFormula, name);
+    // A cycle through the name is no reason to read the cell instead; other errors of the name are.
+    if (!IsError(value) || IsCycleError(value)) return value;
+    delete value;
+  }
+
+  if (address->GetRow() < 0 || address->GetColumn() < 0) {
+    return NewTranslatedError(kZelcorInvalidAddressError, "zq14f6kZelcorInvalidAddressErrorKey",
+                              Parameter(address->GetAsString(0)));
+  }
+  const FormulaContext formulaContext = GetFormulaContext(this);
+  if (!formulaContext.mFound) {
+    ZELCOR_LOG_NIL("contextAccess");
+    return NewFixedError(kZelcorGeneralAddressError, "General Address Error");
+  }
+  const UIDRef context = Exists(address->GetContext()) ? address->GetContext() : formulaContext.mRef;
+  if (context.GetDataBase() == nullptr) {
+    ZELCOR_LOG_NIL("context");
+    return NewFixedError(kZelcorGeneralAddressError, "General Address Error");
+  }
+  InterfacePtr<IZelcorAddressResolver> ownResolver;
+  IZelcorAddressResolver* resolver = GetResolver(context);
+  if (gScope == nullptr) {
+    ownResolver = InterfacePtr<IZelcorAddressResolver>(context, IID_IZELCORADDRESSRESOLVER);
+    resolver = ownResolver.get();
+  }
+  InterfacePtr<IZelcorContent> content(resolver != nullptr ? resolver->QueryContent(address) : nullptr);
+  if (content != nullptr) {
+    ZelcorTerm* result = content->GetAsTerm();
+    if (result == nullptr) {
+      ZELCOR_LOG_NIL("result");
+      return NewFixedError(kZelcorGeneralAddressError, "General Address Error");
+    }
+    return result;
+  }
+  bool16 found = kFalse;
+  const PMString contextName = ContextName(context, &found);
+  if (!found) {
+    ZELCOR_LOG_NIL("context");
+    return NewFixedError(kZelcorGeneralAddressError, "General Address Error");
+  }
+  return NewTranslatedError(kZelcorCantFindAddressError, "zq14f6kZelcorCantFindAddressErrorKey",
+                            Parameter(address->GetAsString(0)), Parameter(contextName));
+}

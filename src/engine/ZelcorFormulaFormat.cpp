@@ -1,0 +1,516 @@
+// Result formatting of ZelcorFormula: the display text of a result by the number-format attributes,
+// the circumflex escapes of format strings and the custom number pictures.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/object/InterfacePtr.h"
+#include "host/text/IComposeScanner.h"
+#include "host/text/ITextModel.h"
+#include "host/text/TextAttrValues.h"
+#include "host/text/TextIDs.h"
+#include "src/celltext/IZelcorFormulaFormatType.h"
+#include "src/celltext/IZelcorFormulaTextThread.h"
+#include "src/common/ZelcorID.h"
+#include "src/common/ZelcorLog.h"
+#include "src/engine/ZelcorFormula.h"
+#include "src/engine/ZelcorTypes.h"
+
+namespace {
+
+// ---- escapes
+
+struct MetaChar {
+  char32_t mEscape;
+  char32_t mCharacter;
+};
+
+constexpr MetaChar kMetaChars[] = {
+    {U'%', 0x2006}, {U'-', 0x00AD}, {U'.', 0x2008}, {U'/', 0x2007}, {U'2', 0x00A9}, {U'3', 0x2004}, {U'4', 0x2005},
+    {U'6', 0x00A7}, {U'7', 0x00B6}, {U'8', 0x2022}, {U'<', 0x2009}, {U'=', 0x2013}, {U'>', 0x2002}, {U'[', 0x2018},
+    {U']', 0x2019}, {U'^', 0x005E}, {U'_', 0x2014}, {U'd', 0x2122}, {U'e', 0x2026}, {U'f', 0x2001}, {U'h', 0x0003},
+    {U'i', 0x0007}, {U'm', 0x2003}, {U'r', 0x00AE}, {U's', 0x00A0}, {U't', 0x0009}, {U'y', 0x0008}, {U'{', 0x201C},
+    {U'|', 0x200A}, {U'}', 0x201D}, {U'~', 0x2011},
+};
+
+// ---- printing numbers
+
+// Printed text in "." notation whatever the process locale; sized, so no setting can overrun it.
+std::string Dotted(std::string text) {
+  for (char& c : text) {
+    if (c == ',') c = '.';
+  }
+  return text;
+}
+
+std::string PrintFixed(double value, int width, int places) {
+  const int size = std::snprintf(nullptr, 0, "%0*.*f", width, places, value);
+  if (size <= 0) return std::string();
+  std::vector<char> buffer(static_cast<size_t>(size) + 1);
+  std::snprintf(buffer.data(), buffer.size(), "%0*.*f", width, places, value);
+  return Dotted(std::string(buffer.data(), static_cast<size_t>(size)));
+}
+
+std::string PrintScientific(double value, int places) {
+  const int size = std::snprintf(nullptr, 0, "%.*E", places, value);
+  if (size <= 0) return std::string();
+  std::vector<char> buffer(static_cast<size_t>(size) + 1);
+  std::snprintf(buffer.data(), buffer.size(), "%.*E", places, value);
+  return Dotted(std::string(buffer.data(), static_cast<size_t>(size)));
+}
+
+std::string PrintGeneral(double value) {
+  char buffer[64];  // "%-.7g" of any double fits
+  std::snprintf(buffer, sizeof buffer, "%-.7g", value);
+  return Dotted(buffer);
+}
+
+WideString FromASCII(const std::string& text) {
+  WideString wide;
+  for (char c : text) wide.Append(UTF32TextChar(static_cast<unsigned char>(c)));
+  return wide;
+}
+
+// The digits of a finite value >= 0 rounded half up to the given fraction places, from its value
+// taken to 15 significant digits (so that 1.005 is one thousand and five thousandths, as typed).
+// The integer digits have no leading zero (none at all below 1); the fraction digits no trailing zero.
+void DecimalDigits(double value, int64 places, std::string* integer, std::string* fraction) {
+  integer->clear();
+  fraction->clear();
+  if (!(value > 0.0)) return;
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.14e", value);
+  std::string digits;
+  const char* c = buffer;
+  for (; *c != '\0' && *c != 'e' && *c != 'E'; ++c) {
+    if (*c >= '0' && *c <= '9') digits += *c;
+  }
+  if (*c == '\0' || digits.empty()) return;
+  // Position of the decimal point within the digits.
+  int64 point = std::atol(c + 1) + 1;
+  const int64 keep = point + places;
+  if (keep < 0) return;
+  if (keep < static_cast<int64>(digits.size())) {
+    const bool up = digits[static_cast<size_t>(keep)] >= '5';
+    digits.resize(static_cast<size_t>(keep));
+    if (up) {
+      int64 i = keep - 1;
+      for (; i >= 0 && digits[static_cast<size_t>(i)] == '9'; --i) digits[static_cast<size_t>(i)] = '0';
+      if (i >= 0) {
+        ++digits[static_cast<size_t>(i)];
+      } else {
+        digits.insert(digits.begin(), '1');
+        ++point;
+      }
+    }
+  }
+  const int64 count = static_cast<int64>(digits.size());
+  for (int64 i = 0; i < point; ++i) *integer += i < count ? digits[static_cast<size_t>(i)] : '0';
+  for (int64 i = point; i < count; ++i) *fraction += i < 0 ? '0' : digits[static_cast<size_t>(i)];
+  const size_t firstDigit = integer->find_first_not_of('0');
+  integer->erase(0, firstDigit == std::string::npos ? integer->size() : firstDigit);
+  const size_t lastDigit = fraction->find_last_not_of('0');
+  fraction->erase(lastDigit == std::string::npos ? 0 : lastDigit + 1);
+}
+
+// ---- custom pictures
+
+// One element of a custom picture; a quoted run is one element.
+struct PictureElement {
+  enum Kind { kDigit, kZero, kPoint, kSeparator, kLiteral, kQuoted } mKind;
+  WideString mText;  // the literal character or the quoted run without its marks
+};
+
+bool IsPlaceholder(const PictureElement& element) {
+  return element.mKind == PictureElement::kDigit || element.mKind == PictureElement::kZero;
+}
+
+std::vector<PictureElement> ReadPicture(const PMString& format) {
+  std::vector<PictureElement> picture;
+  const int32 length = format.CharCount();
+  for (int32 i = 0; i < length; ++i) {
+    const UTF32TextChar c = format.GetWChar(i);
+    PictureElement element{PictureElement::kLiteral, WideString()};
+    if (c == UTF32TextChar(U'"')) {
+      // An open quotation runs to the end of the format.
+      element.mKind = PictureElement::kQuoted;
+      for (++i; i < length && format.GetWChar(i) != UTF32TextChar(U'"'); ++i) element.mText.Append(format.GetWChar(i));
+    } else if (c == UTF32TextChar(U'#')) {
+      element.mKind = PictureElement::kDigit;
+    } else if (c == UTF32TextChar(U'0')) {
+      element.mKind = PictureElement::kZero;
+    } else if (c == UTF32TextChar(U'.')) {
+      element.mKind = PictureElement::kPoint;
+    } else if (c == UTF32TextChar(U',')) {
+      element.mKind = PictureElement::kSeparator;
+    } else {
+      element.mText.Append(c);
+    }
+    picture.push_back(element);
+  }
+  return picture;
+}
+
+// ---- number-format attributes
+
+// The number-format attributes in force over the range of a formula's span. A value that cannot be
+// read logs the expression it is known by.
+struct AttributeReader {
+  const IComposeScanner* mScanner;
+  TextIndex mStart;
+  TextIndex mEnd;
+
+  template <class T>
+  bool Read(ClassID attrClass, PMIID valueInterface, const char* expression, T* value) const {
+    InterfacePtr<IPMUnknown> attribute(mScanner->QueryAttributeAt(mStart, mEnd, attrClass));
+    InterfacePtr<ITextAttrValue<T>> data(attribute, valueInterface);
+    if (!data) {
+      ZELCOR_LOG_NIL(expression);
+      return false;
+    }
+    *value = data->Get();
+    return true;
+  }
+
+  bool ReadFormatType(int32* formatType) const {
+    InterfacePtr<IPMUnknown> attribute(mScanner->QueryAttributeAt(mStart, mEnd, kZelcorFormulaFormatTypeAttrBoss));
+    InterfacePtr<IZelcorFormulaFormatType> data(attribute, IID_IZELCORFORMULAFORMATTYPE);
+    if (!data) {
+      ZELCOR_LOG_NIL("formulaFormatTypeAttrData");
+      return false;
+    }
+    *formatType = static_cast<int32>(data->GetFormatType());
+    return true;
+  }
+
+  // A symbol attribute holds a character code; one that names no character stands for the usual symbol.
+  bool ReadSymbol(ClassID attrClass, const char* expression, char32_t usual, UTF32TextChar* symbol) const {
+    int32 code = 0;
+    if (!Read(attrClass, IID_ITEXTATTRINT32, expression, &code)) return false;
+    const bool isCharacter = code > 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+    *symbol = isCharacter ? UTF32TextChar(static_cast<uint32>(code)) : UTF32TextChar(usual);
+    return true;
+  }
+};
+
+// Puts text in place of the pattern's first "#"; a pattern without one leaves text as it is.
+void ApplyPattern(PMString pattern, WideString* text) {
+  ZelcorFormula::ConvertStringFromMetaChars(pattern);
+  const int32 hash = pattern.IndexOfCharacter(UTF32TextChar(U'#'));
+  if (hash < 0) return;
+  WideString result(pattern.Substring(0, hash).GetChars());
+  result.Append(*text);
+  result.Append(WideString(pattern.Substring(hash + 1).GetChars()));
+  *text = result;
+}
+
+int ClampCount(int16 count) { return std::min(std::max(static_cast<int>(count), 0), 99); }
+
+// Results below this count as negative; the tolerance of every number comparison.
+constexpr double kNegativeLimit = -1e-8;
+
+}  // namespace
+
+int32 ZelcorFormula::ConvertStringFromMetaChars(PMString& text) {
+  PMString converted;
+  const int32 length = text.CharCount();
+  for (int32 i = 0; i < length; ++i) {
+    const UTF32TextChar c = text.GetWChar(i);
+    if (c != UTF32TextChar(U'^') || i + 1 == length) {
+      converted.AppendW(c);
+      continue;
+    }
+    const UTF32TextChar next = text.GetWChar(++i);
+    UTF32TextChar replacement = next;  // an unknown pair stands for its second character
+    for (const MetaChar& meta : kMetaChars) {
+      if (next == UTF32TextChar(meta.mEscape)) replacement = UTF32TextChar(meta.mCharacter);
+    }
+    converted.AppendW(replacement);
+  }
+  converted.SetTranslatable(text.IsTranslatable());
+  if (text.HasTranslated()) converted.SetTranslated();
+  text = converted;
+  return 0;
+}
+
+void ZelcorFormula::ApplyCustomFormat(const PMString& format, PMReal value, UTF32TextChar decimalSymbol,
+                                      UTF32TextChar thousandsSymbol, WideString& text) {
+  if (format.IsEmpty()) return;
+  const std::vector<PictureElement> picture = ReadPicture(format);
+  if (std::none_of(picture.begin(), picture.end(), IsPlaceholder)) {
+    // No number in the picture: it shows itself, with the symbols, quotation marks dropped.
+    for (int32 i = 0; i < format.CharCount(); ++i) {
+      const UTF32TextChar c = format.GetWChar(i);
+      if (c == UTF32TextChar(U',')) {
+        text.Append(thousandsSymbol);
+      } else if (c == UTF32TextChar(U'.')) {
+        text.Append(decimalSymbol);
+      } else if (c != UTF32TextChar(U'"')) {
+        text.Append(c);
+      }
+    }
+    return;
+  }
+
+  const size_t count = picture.size();
+  size_t point = 0;
+  while (point < count && picture[point].mKind != PictureElement::kPoint) ++point;
+  int64 fractionPlaces = 0;
+  bool fractionZero = false;
+  for (size_t i = point; i < count; ++i) {
+    if (IsPlaceholder(picture[i])) ++fractionPlaces;
+    if (picture[i].mKind == PictureElement::kZero) fractionZero = true;
+  }
+  std::string integerDigits;
+  std::string fractionDigits;
+  DecimalDigits(std::isfinite(value) ? std::fabs(value) : 0.0, fractionPlaces, &integerDigits, &fractionDigits);
+
+  // A separator between two placeholders of the integer picture asks for grouping of all integer
+  // digits; it then stands wherever a group of three begins, not where the picture has it.
+  size_t firstPlaceholder = point;
+  size_t lastPlaceholder = point;
+  for (size_t i = 0; i < point; ++i) {
+    if (!IsPlaceholder(picture[i])) continue;
+    if (firstPlaceholder == point) firstPlaceholder = i;
+    lastPlaceholder = i;
+  }
+  std::vector<bool> grouping(count, false);
+  bool grouped = false;
+  for (size_t i = 0; i < point; ++i) {
+    if (picture[i].mKind == PictureElement::kSeparator && firstPlaceholder < i && i < lastPlaceholder) {
+      grouping[i] = true;
+      grouped = true;
+    }
+  }
+
+  // The integer part, built from the right.
+  std::u32string integer;
+  int64 placed = 0;
+  auto prependDigit = [&](char32_t digit) {
+    if (grouped && placed > 0 && placed % 3 == 0) integer.insert(integer.begin(), thousandsSymbol.GetValue());
+    integer.insert(integer.begin(), digit);
+    ++placed;
+  };
+  size_t next = integerDigits.size();  // integerDigits[next - 1] is the next digit to place
+  for (size_t i = point; i-- > 0;) {
+    const PictureElement& element = picture[i];
+    if (IsPlaceholder(element)) {
+      const bool zero = element.mKind == PictureElement::kZero;
+      if (i == firstPlaceholder) {
+        // Digits beyond the picture stand right before its first placeholder.
+        if (next == 0 && zero) prependDigit(U'0');
+        while (next > 0) prependDigit(static_cast<char32_t>(integerDigits[--next]));
+      } else if (next > 0) {
+        prependDigit(static_cast<char32_t>(integerDigits[--next]));
+      } else if (zero) {
+        prependDigit(U'0');
+      }
+    } else if (element.mKind == PictureElement::kSeparator) {
+      if (!grouping[i]) integer.insert(integer.begin(), thousandsSymbol.GetValue());
+    } else {
+      integer.insert(0, element.mText.GetChars());
+    }
+  }
+  text.Append(WideString(integer));
+
+  if (point == count) return;
+  if (!fractionDigits.empty() || fractionZero) text.Append(decimalSymbol);
+  size_t fractionNext = 0;
+  for (size_t i = point + 1; i < count; ++i) {
+    const PictureElement& element = picture[i];
+    if (IsPlaceholder(element)) {
+      if (fractionNext < fractionDigits.size()) {
+        text.Append(UTF32TextChar(static_cast<uint32>(fractionDigits[fractionNext++])));
+      } else if (element.mKind == PictureElement::kZero) {
+        text.Append(UTF32TextChar(U'0'));
+      }
+    } else if (element.mKind == PictureElement::kPoint) {
+      text.Append(decimalSymbol);
+    } else if (element.mKind == PictureElement::kSeparator) {
+      text.Append(thousandsSymbol);
+    } else {
+      text.Append(element.mText);
+    }
+  }
+}
+
+namespace {
+
+// Number, Currency, Percentage and Scientific: the absolute value with its places, zeros and symbols.
+bool FormatFixed(const AttributeReader& attributes, int32 formatType, PMReal absolute, WideString* shown) {
+  int16 decimalPlaces = 0;
+  if (!attributes.Read(kZelcorFormulaDecimalPlacesAttrBoss, IID_ITEXTATTRINT16, "formulaDecimalPlacesAttrData",
+                       &decimalPlaces)) {
+    return false;
+  }
+  const int places = ClampCount(decimalPlaces);
+  if (formatType == IZelcorFormulaFormatType::kScientific) {
+    *shown = FromASCII(PrintScientific(absolute, places));
+    return true;
+  }
+  int16 leadingZeros = 0;
+  if (!attributes.Read(kZelcorFormulaLeadingZerosAttrBoss, IID_ITEXTATTRINT16, "leadingZerosAttrData", &leadingZeros)) {
+    return false;
+  }
+  const int zeros = ClampCount(leadingZeros);
+  *shown = FromASCII(PrintFixed(absolute, zeros + (places > 0 ? places + 1 : 0), places));
+
+  UTF32TextChar decimalSymbol;
+  if (!attributes.ReadSymbol(kZelcorFormulaDecimalSymbolAttrBoss, "decimalSymbolAttrData", U'.', &decimalSymbol)) {
+    return false;
+  }
+  int32 point = shown->IndexOf(UTF32TextChar(U'.'));
+  if (point >= 0) {
+    shown->SetChar(point, decimalSymbol);
+  } else {
+    point = shown->CharCount();
+  }
+  bool16 grouped = kFalse;
+  if (!attributes.Read(kZelcorFormulaUseThousandsSeparatorAttrBoss, IID_ITEXTATTRBOOLEAN,
+                       "useThousandsSeparatorAttrData", &grouped)) {
+    return false;
+  }
+  if (grouped) {
+    UTF32TextChar thousandsSymbol;
+    if (!attributes.ReadSymbol(kZelcorFormulaThousandsSymbolAttrBoss, "thousandsSymbolAttrData", U',',
+                               &thousandsSymbol)) {
+      return false;
+    }
+    for (int32 at = point - 3; at > 0; at -= 3) shown->InsertUTF32TextChar(thousandsSymbol, at);
+  }
+  if (formatType == IZelcorFormulaFormatType::kCurrency || formatType == IZelcorFormulaFormatType::kPercentage) {
+    const ClassID patternClass = formatType == IZelcorFormulaFormatType::kCurrency
+                                     ? kZelcorFormulaCurrencyFormatAttrBoss
+                                     : kZelcorFormulaPercentageFormatAttrBoss;
+    PMString pattern;
+    if (!attributes.Read(patternClass, IID_ITEXTATTRSTRING, "formatStringAttrData", &pattern)) return false;
+    ApplyPattern(pattern, shown);
+  }
+  return true;
+}
+
+bool FormatCustom(const AttributeReader& attributes, PMReal absolute, WideString* shown) {
+  PMString customFormat;
+  if (!attributes.Read(kZelcorFormulaCustomFormatAttrBoss, IID_ITEXTATTRSTRING, "customFormatAttrData",
+                       &customFormat)) {
+    return false;
+  }
+  ZelcorFormula::ConvertStringFromMetaChars(customFormat);
+  UTF32TextChar decimalSymbol;
+  UTF32TextChar thousandsSymbol;
+  if (!attributes.ReadSymbol(kZelcorFormulaDecimalSymbolAttrBoss, "formulaDecimalSymbolAttrData", U'.',
+                             &decimalSymbol) ||
+      !attributes.ReadSymbol(kZelcorFormulaThousandsSymbolAttrBoss, "formulaThousandsSymbolAttrData", U',',
+                             &thousandsSymbol)) {
+    return false;
+  }
+  ZelcorFormula::ApplyCustomFormat(customFormat, absolute, decimalSymbol, thousandsSymbol, *shown);
+  return true;
+}
+
+}  // namespace
+
+ErrorCode ZelcorFormula::FormatResult(ZelcorTerm* result, const IComposeScanner* scanner, TextIndex start,
+                                      TextIndex end, WideString* text, UID* charStyle, UID* cellStyle) {
+  ZELCOR_CHECK_NIL(result, kFailure);
+  ZELCOR_CHECK_NIL(scanner, kFailure);
+  const AttributeReader attributes{scanner, start, end};
+  const PMReal value = result->GetAsNumber(nullptr);
+  bool negative = value < kNegativeLimit;
+
+  if (text != nullptr) {
+    int32 formatType = IZelcorFormulaFormatType::kNumber;
+    if (!attributes.ReadFormatType(&formatType)) return kFailure;
+    bool showable = true;
+    WideString shown;
+    if (formatType == IZelcorFormulaFormatType::kGeneral && result->GetType() != ZelcorTerm::kNumber) {
+      // A text shows as it reads; only a number result has a sign of its own here.
+      shown = result->GetAsString(1);
+      negative = false;
+    } else if (formatType == IZelcorFormulaFormatType::kGeneral) {
+      // The sign belongs to the sign format: the number itself prints without one.
+      showable = std::isfinite(value);
+      if (showable) shown = FromASCII(PrintGeneral(std::fabs(value)));
+    } else if (!result->CanGetAsNumber()) {
+      shown = result->GetAsString(1);
+    } else {
+      const PMReal absolute = std::fabs(value) * (formatType == IZelcorFormulaFormatType::kPercentage ? 100.0 : 1.0);
+      // An infinite value has no digits to place.
+      showable = std::isfinite(absolute);
+      if (showable) {
+        const bool formatted = formatType == IZelcorFormulaFormatType::kCustom
+                                   ? FormatCustom(attributes, absolute, &shown)
+                                   : FormatFixed(attributes, formatType, absolute, &shown);
+        if (!formatted) return kFailure;
+      }
+    }
+    if (showable) {
+      *text = shown;  // stays when the sign format cannot be read
+      PMString signFormat;
+      if (!attributes.Read(negative ? kZelcorFormulaNegativeFormatAttrBoss : kZelcorFormulaPositiveFormatAttrBoss,
+                           IID_ITEXTATTRSTRING, "formatStringAttrData", &signFormat)) {
+        return kFailure;
+      }
+      ApplyPattern(signFormat, &shown);
+      *text = shown;
+    } else {
+      *text = WideString("?");
+    }
+  }
+
+  if (charStyle != nullptr) {
+    UID style = kInvalidUID;
+    if (!attributes.Read(negative ? kZelcorFormulaNegativeCharStyleAttrBoss : kZelcorFormulaPositiveCharStyleAttrBoss,
+                         IID_ITEXTATTRUID, "formulaCharStyleAttrData", &style)) {
+      return kFailure;
+    }
+    *charStyle = style;
+  }
+  if (cellStyle != nullptr) {
+    UID style = kInvalidUID;
+    if (!attributes.Read(negative ? kZelcorFormulaNegativeCellStyleAttrBoss : kZelcorFormulaPositiveCellStyleAttrBoss,
+                         IID_ITEXTATTRUID, "formulaNegativeCellStyleAttrData", &style)) {
+      return kFailure;
+    }
+    *cellStyle = style;
+  }
+  return kSuccess;
+}
+
+ErrorCode ZelcorFormula::EvaluateToString(WideString* text, PMString* errorText, UID* charStyle, UID* cellStyle) {
+  std::unique_ptr<ZelcorTerm> result(EvaluateToTerm());
+  if (!result) {
+    if (text != nullptr) *text = WideString("?");
+    return kSuccess;
+  }
+  if (result->GetType() == ZelcorTerm::kError) {
+    if (text != nullptr) *text = WideString("?");
+    // The message as a reader sees it: a key that is translated only when its text is taken is
+    // translated here.
+    if (errorText != nullptr) {
+      *errorText = PMString(result->GetAsString(1));
+      errorText->SetTranslatable(kFalse);
+    }
+    return static_cast<ZelcorErrorTerm*>(result.get())->GetErrorCode();
+  }
+  InterfacePtr<IZelcorFormulaTextThread> textThread(this, IID_IZELCORFORMULATEXTTHREAD);
+  if (!textThread) {
+    // A formula outside a text span (a named formula, the validator) has no number format.
+    if (text != nullptr) *text = result->GetAsString(1);
+    if (charStyle != nullptr) *charStyle = kInvalidUID;
+    if (cellStyle != nullptr) *cellStyle = kInvalidUID;
+    return kSuccess;
+  }
+  InterfacePtr<ITextModel> textModel(textThread->QueryTextModel());
+  ZELCOR_CHECK_NIL(textModel, kFailure);
+  InterfacePtr<IComposeScanner> composeScanner(textModel, IID_ICOMPOSESCANNER);
+  ZELCOR_CHECK_NIL(composeScanner, kFailure);
+  // A span whose markers cannot be found (-1) has no attributes in force, which fails the formatting.
+  return FormatResult(result.get(), composeScanner.get(), textThread->GetStart(), textThread->GetEnd(), text, charStyle,
+                      cellStyle);
+}

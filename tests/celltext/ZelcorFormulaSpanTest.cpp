@@ -1,0 +1,185 @@
+// The formula span: markers, their link, the text thread and the insert command that makes them.
+#include "host/layout/IWaxLine.h"
+#include "host/layout/IWaxRun.h"
+#include "host/text/IOwnedItem.h"
+#include "tests/celltext/ZelcorCellTextFixture.h"
+
+namespace zelcortest {
+namespace {
+
+const char kMarker[] = "\xEF\xBB\xBF";
+
+class FormulaSpanTest : public CellTextFixture {};
+
+TEST_F(FormulaSpanTest, EmptySourceMakesABoundLinkedListedSpanWithoutEvaluation) {
+  const TextIndex at = CellStart(A1);
+  const int32 before = Model()->TotalLength();
+  ErrorCode code(99);
+  const UID formula = InsertFormula(at, "", &code);
+  ASSERT_EQ(code, kSuccess);
+  ASSERT_NE(formula, kInvalidUID);
+  EXPECT_EQ(::GetClass(InterfacePtr<IPMUnknown>(db, formula, IID_IPMPERSIST)), kZelcorFormulaOwnedItemBoss)
+      << "the item is the start marker, never the end marker";
+
+  EXPECT_EQ(Model()->TotalLength(), before + 2);
+  EXPECT_EQ(Model()->GetChar(at), UTF32TextChar(0xFEFF));
+  EXPECT_EQ(Model()->GetChar(at + 1), UTF32TextChar(0xFEFF));
+  EXPECT_EQ(CellText(A1), std::string(kMarker) + kMarker) << "not evaluated: nothing between the markers";
+
+  auto thread = Thread(formula);
+  EXPECT_EQ(thread->GetStart(), at);
+  EXPECT_EQ(thread->GetEnd(), at + 1);
+  EXPECT_EQ(thread->GetLength(), 2);
+  EXPECT_EQ(Shown(formula), "");
+  EXPECT_EQ(thread->GetTextModelRef(), UIDRef(db, story));
+
+  const UID endMarker = OtherMarker(formula);
+  ASSERT_NE(endMarker, kInvalidUID);
+  EXPECT_EQ(db->GetClass(endMarker), kZelcorFormulaEndOwnedItemBoss);
+  EXPECT_EQ(OtherMarker(endMarker), formula);
+
+  EXPECT_TRUE(FormulaList()->ContainsFormula(formula));
+  InterfacePtr<IUIDData> context(db, formula, IID_IUIDDATA);
+  EXPECT_EQ(context->GetItemUID(), table) << "a span in a cell belongs to the cell's table";
+}
+
+TEST_F(FormulaSpanTest, SpanOutsideTablesBelongsToTheDocumentRoot) {
+  const UID formula = InsertFormula(Model()->GetPrimaryStoryThreadSpan() - 1, "1+1");
+  ASSERT_NE(formula, kInvalidUID);
+  InterfacePtr<IUIDData> context(db, formula, IID_IUIDDATA);
+  EXPECT_EQ(context->GetItemUID(), kRootUID);
+  EXPECT_EQ(Shown(formula), "2.00") << "the number-format defaults apply";
+}
+
+TEST_F(FormulaSpanTest, SourceThatDoesNotParseIsStillInsertedAndAdded) {
+  ErrorCode code(99);
+  const UID formula = InsertFormula(CellStart(A1), "=1+", &code);
+  EXPECT_EQ(code, kSuccess);
+  ASSERT_NE(formula, kInvalidUID);
+  EXPECT_TRUE(FormulaList()->ContainsFormula(formula));
+  EXPECT_EQ(Thread(formula)->GetLength(), 2 + static_cast<int32>(WideString(Shown(formula)).CharCount()));
+}
+
+TEST_F(FormulaSpanTest, InsertRefusesBadItemListsAndPositionsCreatingNothing) {
+  struct Case {
+    const char* name;
+    int32 stories;  // items in the list
+    TextIndex at;   // -1 means the story's length
+  };
+  const std::vector<Case> cases = {
+      {"two stories", 2, 0}, {"no story", 0, 0}, {"negative index", 1, -5}, {"past the end", 1, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32 length = Model()->TotalLength();
+    const int32 listed = FormulaList()->GetFormulaCount();
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kZelcorInsertFormulaCmdBoss));
+    UIDList items(db);
+    for (int32 i = 0; i < c.stories; ++i) items.Append(story);
+    command->SetItemList(items);
+    InterfacePtr<IIntData>(command, IID_IINTDATA)->Set(c.at == -1 ? length + 3 : c.at);
+    InterfacePtr<IWideStringData>(command, IID_IWIDESTRINGDATA)->Set(WideString("1"));
+    EXPECT_EQ(CmdUtils::ProcessCommand(command), kFailure);
+    ASSERT_NE(command->GetItemList(), nullptr);
+    EXPECT_EQ(command->GetItemList()->Length(), 0);
+    EXPECT_EQ(Model()->TotalLength(), length);
+    EXPECT_EQ(FormulaList()->GetFormulaCount(), listed);
+  }
+}
+
+TEST_F(FormulaSpanTest, TextThreadFollowsEditsAndReadsWholeCharacters) {
+  Type(A1, "ab");
+  const UID formula = InsertFormula(CellStart(A1) + 1, "=\"x\xF0\x9F\x98\x80y\"");
+  ASSERT_NE(formula, kInvalidUID);
+  EXPECT_EQ(Shown(formula), "x\xF0\x9F\x98\x80y");
+  EXPECT_EQ(Thread(formula)->GetLength(), 5) << "a character outside the BMP counts once";
+  const TextIndex start = Thread(formula)->GetStart();
+  ASSERT_EQ(Insert(CellStart(A1), "123"), kSuccess);
+  EXPECT_EQ(Thread(formula)->GetStart(), start + 3);
+  EXPECT_EQ(Thread(formula)->GetEnd(), start + 3 + 4);
+}
+
+TEST_F(FormulaSpanTest, LostEndMarkerGivesMinusOneButKeepsTheStart) {
+  const UID formula = InsertFormula(CellStart(A1), "3.5");
+  ASSERT_NE(formula, kInvalidUID);
+  EXPECT_EQ(Shown(formula), "3.50");
+  EXPECT_EQ(Thread(formula)->GetLength(), 6);
+  const TextIndex start = Thread(formula)->GetStart();
+
+  InterfacePtr<IZelcorFormulaOtherMarkerData> link(db, formula, IID_IZELCORFORMULAOTHERMARKERDATA);
+  const UID endMarker = link->GetOtherMarkerUID();
+  link->SetOtherMarkerUID(kInvalidUID);
+  EXPECT_EQ(Thread(formula)->GetStart(), start);
+  EXPECT_EQ(Thread(formula)->GetEnd(), -1);
+  EXPECT_EQ(Thread(formula)->GetLength(), -1);
+  EXPECT_EQ(Shown(formula), "");
+
+  link->SetOtherMarkerUID(endMarker);
+  InterfacePtr<ICommand> deleteEnd(CmdUtils::CreateCommand(kDeleteUIDCmdBoss));
+  deleteEnd->SetItemList(UIDList(UIDRef(db, endMarker)));
+  ASSERT_EQ(CmdUtils::ProcessCommand(deleteEnd), kSuccess);
+  EXPECT_EQ(Thread(formula)->GetEnd(), -1);
+  EXPECT_EQ(Thread(formula)->GetLength(), -1);
+}
+
+TEST_F(FormulaSpanTest, UnboundStartMarkerAnswersFailureValues) {
+  const UID marker = NewObject(kZelcorFormulaOwnedItemBoss);
+  auto thread = Thread(marker);
+  ASSERT_TRUE(thread);
+  EXPECT_EQ(thread->GetStart(), -1);
+  EXPECT_EQ(thread->GetLength(), -1);
+  EXPECT_EQ(thread->GetTextModelRef(), UIDRef::gNull);
+  EXPECT_FALSE(InterfacePtr<ITextModel>(thread->QueryTextModel()));
+  EXPECT_EQ(Utf8(thread->GetString()), "");
+  EXPECT_EQ(OtherMarker(marker), kInvalidUID);
+}
+
+TEST_F(FormulaSpanTest, SettingTheSameLinkStillMarksTheDocument) {
+  const UID formula = InsertFormula(CellStart(A1), "");
+  InterfacePtr<IZelcorFormulaOtherMarkerData> link(db, formula, IID_IZELCORFORMULAOTHERMARKERDATA);
+  db->SetModified(kFalse);
+  link->SetOtherMarkerUID(link->GetOtherMarkerUID());
+  EXPECT_TRUE(db->IsModified());
+}
+
+TEST_F(FormulaSpanTest, MarkerLinkSurvivesSaveAndOpen) {
+  const UID formula = InsertFormula(CellStart(B2), "=2*3");
+  ASSERT_NE(formula, kInvalidUID);
+  const UID endMarker = OtherMarker(formula);
+  const std::string path = ::testing::TempDir() + "/zelcor_span_link.doc";
+  std::string error;
+  ASSERT_EQ(db->SaveAs(path, &error), kSuccess) << error;
+  IDocument* reopened = DocumentUtils::OpenDocument(path, &error);
+  ASSERT_NE(reopened, nullptr) << error;
+  IDataBase* other = ::GetDataBase(reopened);
+  InterfacePtr<IZelcorFormulaOtherMarkerData> startLink(other, formula, IID_IZELCORFORMULAOTHERMARKERDATA);
+  InterfacePtr<IZelcorFormulaOtherMarkerData> endLink(other, endMarker, IID_IZELCORFORMULAOTHERMARKERDATA);
+  ASSERT_TRUE(startLink && endLink);
+  EXPECT_EQ(startLink->GetOtherMarkerUID(), endMarker);
+  EXPECT_EQ(endLink->GetOtherMarkerUID(), formula);
+  InterfacePtr<IZelcorFormulaTextThread> thread(other, formula, IID_IZELCORFORMULATEXTTHREAD);
+  EXPECT_EQ(Utf8(thread->GetString()), "6.00");
+  DocumentUtils::CloseDocument(reopened);
+}
+
+TEST_F(FormulaSpanTest, RemovalCommandsNameExactlyTheirOwnMarker) {
+  const UID formula = InsertFormula(CellStart(A1), "1");
+  const UID endMarker = OtherMarker(formula);
+  InterfacePtr<IOwnedItem> start(db, formula, IID_IOWNEDITEM);
+  InterfacePtr<ICommand> removeStart(start->QueryRemoveFromDocumentCmd());
+  ASSERT_TRUE(removeStart);
+  EXPECT_EQ(::GetClass(removeStart), kZelcorRemoveFormulaCmdBoss);
+  EXPECT_EQ(*removeStart->GetItemList(), UIDList(UIDRef(db, formula)));
+
+  InterfacePtr<IOwnedItem> end(db, endMarker, IID_IOWNEDITEM);
+  InterfacePtr<ICommand> removeEnd(end->QueryRemoveFromDocumentCmd());
+  ASSERT_TRUE(removeEnd);
+  EXPECT_EQ(::GetClass(removeEnd), kDeleteUIDCmdBoss);
+  EXPECT_EQ(*removeEnd->GetItemList(), UIDList(UIDRef(db, endMarker)));
+  // Deleting the end marker alone leaves the formula and the shown text.
+  ASSERT_EQ(CmdUtils::ProcessCommand(removeEnd), kSuccess);
+  EXPECT_TRUE(db->IsValidUID(formula));
+  EXPECT_EQ(CellText(A1), std::string(kMarker) + "1.00" + kMarker);
+}
+
+}  // namespace
+}  // namespace zelcortest

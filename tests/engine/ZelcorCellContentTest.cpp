@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+#include <memory>
+#include <string>
+
+#include "host/text/TextAttrValues.h"
+#include "src/engine/IZelcorAddressResolver.h"
+#include "src/engine/IZelcorAddressSpace.h"
+#include "src/engine/IZelcorContent.h"
+#include "tests/engine/ZelcorEvaluationFixture.h"
+
+namespace {
+
+using zelcor_test::EvaluationFixture;
+
+class ZelcorCellContentTest : public EvaluationFixture {
+ protected:
+  InterfacePtr<IZelcorContent> Content(GridAddress cell) {
+    InterfacePtr<IZelcorAddressResolver> resolver(db, table, IID_IZELCORADDRESSRESOLVER);
+    ZelcorAddressTerm address(UIDRef(), kFalse, cell.row, kFalse, cell.col + 1);
+    return InterfacePtr<IZelcorContent>(resolver->QueryContent(&address));
+  }
+  std::string Text(GridAddress cell) {
+    InterfacePtr<IZelcorContent> content = Content(cell);
+    return content ? content->GetAsString().GetUTF8String() : "<no cell>";
+  }
+  // Character attributes over a range of the story's text.
+  void ApplySymbols(TextIndex start, int32 length, char32_t decimal, char32_t thousands, const char* negative) {
+    auto list = boost::make_shared<AttributeBossList>();
+    InterfacePtr<ITextAttrInt32> decimalAttr(
+        static_cast<ITextAttrInt32*>(CreateObject(kZelcorFormulaDecimalSymbolAttrBoss, IID_ITEXTATTRINT32)));
+    InterfacePtr<ITextAttrInt32> thousandsAttr(
+        static_cast<ITextAttrInt32*>(CreateObject(kZelcorFormulaThousandsSymbolAttrBoss, IID_ITEXTATTRINT32)));
+    InterfacePtr<ITextAttrString> negativeAttr(
+        static_cast<ITextAttrString*>(CreateObject(kZelcorFormulaNegativeFormatAttrBoss, IID_ITEXTATTRSTRING)));
+    ASSERT_TRUE(decimalAttr && thousandsAttr && negativeAttr);
+    decimalAttr->Set(static_cast<int32>(decimal));
+    thousandsAttr->Set(static_cast<int32>(thousands));
+    negativeAttr->Set(PMString(negative));
+    list->ApplyAttribute(decimalAttr.get());
+    list->ApplyAttribute(thousandsAttr.get());
+    list->ApplyAttribute(negativeAttr.get());
+    InterfacePtr<ITextModelCmds> cmds(db, story, IID_ITEXTMODELCMDS);
+    InterfacePtr<ICommand> command(cmds->ApplyCmd(start, length, list, kParaAttrStrandBoss));
+    ASSERT_EQ(CmdUtils::ProcessCommand(command), kSuccess);
+  }
+};
+
+TEST_F(ZelcorCellContentTest, OnlyTheFirstParagraphsTextIsRead) {
+  struct Row {
+    const char* name;
+    const char* text;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"plain", "12 apples", "12 apples"},
+      {"tab reads as blank", "a\tb", "a b"},
+      {"second paragraph ignored", "first\rsecond", "first"},
+      {"anchors and placeholders leave no trace",
+       "a\x07\x16\x17\x18\x04"
+       "b\xEF\xBF\xBC"
+       "c",
+       "abc"},
+      {"formula markers leave no trace", "\xEF\xBB\xBFx\xEF\xBB\xBF", "x"},
+  };
+  int32 col = 0, row = 0;
+  for (const Row& r : rows) {
+    SetCell(row, col, r.text);
+    EXPECT_EQ(Text(GridAddress(row, col)), r.expected) << r.name;
+    if (++col == 4) col = 0, ++row;
+  }
+  EXPECT_EQ(Text(GridAddress(2, 0)), "") << "an empty cell is the empty string";
+}
+
+TEST_F(ZelcorCellContentTest, AFormulaResultReadsWithoutItsMarkers) {
+  SetCell(0, 1, "\xEF\xBB\xBFx\xEF\xBB\xBF");
+  EXPECT_EQ(Value("=B1=\"x\""), "number 1");
+  EXPECT_EQ(Value("=B1&\"!\""), "string x!");
+}
+
+TEST_F(ZelcorCellContentTest, NumbersReadWithTheCellsOwnSymbols) {
+  SetCell(0, 0, "Total 1.234,5");
+  // Only the number's characters carry the symbols: those where the number begins count.
+  ApplySymbols(CellStart(table, GridAddress(0, 0)) + 6, 7, U',', U'.', "(#)");
+  std::unique_ptr<ZelcorTerm> term(Content(GridAddress(0, 0))->GetAsTerm());
+  auto* text = static_cast<ZelcorStringTerm*>(term.get());
+  EXPECT_EQ(text->GetDecimalSymbol(), UTF32TextChar(U','));
+  EXPECT_EQ(text->GetThousandsSymbol(), UTF32TextChar(U'.'));
+  EXPECT_EQ(text->GetNegativeFormat().GetUTF8String(), "(#)");
+  EXPECT_EQ(Value("=A1*2"), "number 2469");
+
+  int16 error = 0;
+  EXPECT_DOUBLE_EQ(Content(GridAddress(0, 0))->GetAsNumber(&error), 1234.5);
+  EXPECT_EQ(error, 0);
+  SetCell(0, 1, "none");
+  Content(GridAddress(0, 1))->GetAsNumber(&error);
+  EXPECT_EQ(error, 1);
+}
+
+TEST_F(ZelcorCellContentTest, AddressesFindCellsThroughTheirAnchor) {
+  SetCell(1, 1, "merged");
+  InterfacePtr<ICommand> merge(CmdUtils::CreateCommand(kMergeCellsCmdBoss));
+  InterfacePtr<IGridAreaData> area(merge, IID_IGRIDAREADATA);
+  area->Set(GridArea(1, 1, 3, 3));
+  merge->SetItemList(UIDList(UIDRef(db, table)));
+  ASSERT_EQ(CmdUtils::ProcessCommand(merge), kSuccess);
+  EXPECT_EQ(Text(GridAddress(2, 2)), "merged");
+  EXPECT_EQ(Value("=C3&\"\""), "string merged");
+  EXPECT_EQ(Text(GridAddress(-1, 0)), "<no cell>");
+  InterfacePtr<IZelcorAddressResolver> resolver(db, table, IID_IZELCORADDRESSRESOLVER);
+  ZelcorAddressTerm columnZero(UIDRef(), kFalse, 0, kFalse, 0);
+  EXPECT_EQ(resolver->QueryContent(&columnZero), nullptr);
+  InterfacePtr<IZelcorAddressResolver> global(db, kRootUID, IID_IZELCORADDRESSRESOLVER);
+  ZelcorAddressTerm a1(UIDRef(), kFalse, 0, kFalse, 1);
+  EXPECT_EQ(global->QueryContent(&a1), nullptr);
+}
+
+TEST_F(ZelcorCellContentTest, ACellListsItsFormulasAndKnowsItsTable) {
+  EXPECT_EQ(Content(GridAddress(0, 0))->GetFormulaList().Length(), 0);
+  const UID first = AddCellFormula(table, GridAddress(0, 0), "=1");
+  const UID second = PlaceMarker(CellStart(table, GridAddress(0, 0)) + 1, table);
+  const UIDList formulas = Content(GridAddress(0, 0))->GetFormulaList();
+  ASSERT_EQ(formulas.Length(), 2);
+  EXPECT_EQ(formulas.At(0), first);
+  EXPECT_EQ(formulas.At(1), second);
+  InterfacePtr<IZelcorAddressSpace> space(Content(GridAddress(0, 0)), IID_IZELCORADDRESSSPACE);
+  ASSERT_NE(space, nullptr);
+  EXPECT_EQ(space->GetRowCount(), 3);
+  EXPECT_EQ(space->GetColCount(), 4);
+}
+
+TEST_F(ZelcorCellContentTest, TheValidatorHoldsWhatWasSet) {
+  InterfacePtr<IZelcorFormulaValidator> validator(
+      static_cast<IZelcorFormulaValidator*>(CreateObject(kZelcorFormulaValidatorBoss, IID_IZELCORFORMULAVALIDATOR)));
+  EXPECT_EQ(validator->GetTextIndex(), -1);
+  EXPECT_EQ(validator->GetDataBase(), nullptr);
+  EXPECT_EQ(validator->GetTextModelRef().GetUID(), kInvalidUID);
+  validator->Set(UIDRef(db, story), -5);
+  EXPECT_EQ(validator->GetTextIndex(), -5);
+  validator->Set(UIDRef(db, table), 3);
+  EXPECT_EQ(validator->GetTextModelRef(), UIDRef(db, table));
+  EXPECT_EQ(validator->GetTextIndex(), 3);
+  EXPECT_EQ(validator->GetDataBase(), db);
+}
+
+}  // namespace

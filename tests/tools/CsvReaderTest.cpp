@@ -1,0 +1,85 @@
+#include "tools/zelcor/CsvReader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Rows = std::vector<CsvReader::Row>;
+
+struct CsvCase {
+  const char* name;
+  std::string text;
+  Rows expected;
+};
+
+TEST(CsvReaderTest, ReadsRecordsAndFields) {
+  const std::vector<CsvCase> cases = {
+      {"plain", "a,b\nc,d\n", {{"a", "b"}, {"c", "d"}}},
+      {"no final line break", "a,b\nc,d", {{"a", "b"}, {"c", "d"}}},
+      {"crlf", "a,b\r\nc,d\r\n", {{"a", "b"}, {"c", "d"}}},
+      {"empty fields", ",x,\n", {{"", "x", ""}}},
+      {"quoted comma", "\"a,b\",c\n", {{"a,b", "c"}}},
+      {"doubled quote", "\"say \"\"hi\"\"\",x\n", {{"say \"hi\"", "x"}}},
+      {"only a doubled quote", "\"\"\"\"\n", {{"\""}}},
+      {"empty quoted field", "\"\",x\n", {{"", "x"}}},
+      {"line feed in quotes", "\"two\nlines\",x\n", {{"two\nlines", "x"}}},
+      {"crlf in quotes is kept", "\"two\r\nlines\",x\r\n", {{"two\r\nlines", "x"}}},
+      {"quoted last field without line break", "a,\"b\"", {{"a", "b"}}},
+      {"rows of different length", "a\nb,c,d\n", {{"a"}, {"b", "c", "d"}}},
+      {"blank line in the middle is a record", "a\n\nb\n", {{"a"}, {""}, {"b"}}},
+      {"byte-order mark is skipped",
+       "\xEF\xBB\xBF"
+       "a,b\n",
+       {{"a", "b"}}},
+      {"utf-8 text", "Caf\xC3\xA9,\xF0\x9F\x8D\x90\n", {{"Caf\xC3\xA9", "\xF0\x9F\x8D\x90"}}},
+      {"quote inside an unquoted field is text", "5\" pipe,x\n", {{"5\" pipe", "x"}}},
+      {"empty text", "", {}},
+  };
+  for (const CsvCase& test : cases) {
+    Rows rows;
+    std::string error;
+    EXPECT_TRUE(CsvReader::Parse(test.text, &rows, &error)) << test.name << ": " << error;
+    EXPECT_EQ(rows, test.expected) << test.name;
+  }
+}
+
+struct CsvErrorCase {
+  const char* name;
+  std::string text;
+  std::string expectedError;
+};
+
+TEST(CsvReaderTest, RefusesMalformedText) {
+  const std::vector<CsvErrorCase> cases = {
+      {"unterminated quote", "a,b\n\"c,d\ne,f\n", "line 2: a quoted field is not closed"},
+      {"unterminated quote at the end", "a,\"", "line 1: a quoted field is not closed"},
+      {"text after a closing quote", "a\n\"b\"c,d\n", "line 2: a character follows a closing quote"},
+      {"line counted through quoted line breaks", "\"x\ny\"z\n", "line 2: a character follows a closing quote"},
+      {"latin-1 byte", "a\nCaf\xE9\n", "line 2: the text is not UTF-8"},
+      {"truncated sequence", "a,\xC3", "line 1: the text is not UTF-8"},
+      {"overlong form", "\xC0\xAF\n", "line 1: the text is not UTF-8"},
+      {"surrogate", "\xED\xA0\x80\n", "line 1: the text is not UTF-8"},
+  };
+  for (const CsvErrorCase& test : cases) {
+    Rows rows;
+    std::string error;
+    EXPECT_FALSE(CsvReader::Parse(test.text, &rows, &error)) << test.name;
+    EXPECT_EQ(error, test.expectedError) << test.name;
+  }
+}
+
+TEST(CsvReaderTest, NamesTheFileThatCannotBeRead) {
+  Rows rows;
+  std::string error;
+  EXPECT_FALSE(CsvReader::ReadFile("/nonexistent/prices.csv", &rows, &error));
+  EXPECT_EQ(error, "/nonexistent/prices.csv: cannot be read");
+  EXPECT_FALSE(CsvReader::ReadFile(ZELCOR_TOOL_FIXTURES, &rows, &error));
+  EXPECT_EQ(error, std::string(ZELCOR_TOOL_FIXTURES) + ": cannot be read");
+  EXPECT_FALSE(CsvReader::ReadFile(ZELCOR_TOOL_FIXTURES "/unterminated.csv", &rows, &error));
+  EXPECT_EQ(error, std::string(ZELCOR_TOOL_FIXTURES) + "/unterminated.csv: line 3: a quoted field is not closed");
+}
+
+}  // namespace

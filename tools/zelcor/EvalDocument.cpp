@@ -1,0 +1,255 @@
+#include "tools/zelcor/EvalDocument.h"
+
+#include <boost/make_shared.hpp>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "host/commands/CmdUtils.h"
+#include "host/commands/CommandIDs.h"
+#include "host/commands/ICommand.h"
+#include "host/commands/INewUIDCmdData.h"
+#include "host/db/IDataBase.h"
+#include "host/db/IPMPersist.h"
+#include "host/object/InterfacePtr.h"
+#include "host/services/IDocument.h"
+#include "host/services/UtilsBoss.h"
+#include "host/strings/UnicodeClass.h"
+#include "host/tables/ICellContent.h"
+#include "host/tables/ITableModel.h"
+#include "host/tables/TableCmdData.h"
+#include "host/tables/TableIDs.h"
+#include "host/text/ITextModel.h"
+#include "host/text/ITextModelCmds.h"
+#include "host/text/ITextStoryThread.h"
+#include "host/text/TextIDs.h"
+#include "src/common/ZelcorID.h"
+#include "src/contexts/IZelcorContext.h"
+#include "src/contexts/IZelcorContextMgr.h"
+#include "src/contexts/IZelcorContextUtils.h"
+#include "src/contexts/IZelcorName.h"
+#include "src/contexts/IZelcorNameTable.h"
+#include "src/engine/IZelcorFormula.h"
+#include "tools/zelcor/ParseErrorText.h"
+
+namespace {
+
+// Largest table the command line builds; formulas address at most 16384 rows and 16383 columns.
+constexpr size_t kMaxRows = 16384;
+constexpr size_t kMaxColumns = 16383;
+
+UID NewObject(IDataBase* db, ClassID classID) {
+  InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kNewUIDCmdBoss));
+  InterfacePtr<INewUIDCmdData> data(command, IID_INEWUIDCMDDATA);
+  if (!command || !data) return kInvalidUID;
+  data->Set(db, classID);
+  if (CmdUtils::ProcessCommand(command) != kSuccess || command->GetItemList()->Length() == 0) return kInvalidUID;
+  return command->GetItemList()->At(0);
+}
+
+ErrorCode InsertText(const UIDRef& story, TextIndex at, const std::string& utf8) {
+  InterfacePtr<ITextModelCmds> cmds(story, IID_ITEXTMODELCMDS);
+  if (!cmds) return kFailure;
+  InterfacePtr<ICommand> command(cmds->InsertCmd(at, boost::make_shared<WideString>(utf8)));
+  return command ? CmdUtils::ProcessCommand(command) : kFailure;
+}
+
+// Named formulas are looked up by name tokens: letters, digits and low lines.
+bool IsNameText(const std::string& utf8) {
+  const WideString name(utf8);
+  if (name.IsEmpty()) return false;
+  for (int32 i = 0; i < name.CharCount(); ++i) {
+    const UTF32TextChar c = name[i];
+    if (!UnicodeClass::IsLetter(c) && !UnicodeClass::IsRomanDigit(c) && c != UTF32TextChar('_')) return false;
+  }
+  return true;
+}
+
+bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Column letters and row digits as in B3, upper or lower case, without "$"; false for anything else.
+bool ParseCellName(const std::string& text, GridAddress* cell) {
+  size_t at = 0;
+  int64_t column = 0;
+  while (at < text.size() && IsAsciiLetter(text[at]) && column <= int64_t(kMaxColumns)) {
+    column = column * 26 + ((text[at] & ~0x20) - 'A' + 1);
+    ++at;
+  }
+  const size_t digitsStart = at;
+  int64_t row = 0;
+  while (at < text.size() && IsAsciiDigit(text[at]) && row <= int64_t(kMaxRows)) {
+    row = row * 10 + (text[at] - '0');
+    ++at;
+  }
+  if (digitsStart == 0 || at == digitsStart || at != text.size() || row < 1 || row > int64_t(kMaxRows) ||
+      column > int64_t(kMaxColumns)) {
+    return false;
+  }
+  *cell = GridAddress(static_cast<int32>(row - 1), static_cast<int32>(column - 1));
+  return true;
+}
+
+}  // namespace
+
+EvalDocument::~EvalDocument() {
+  if (mDocument != nullptr) DocumentUtils::CloseDocument(mDocument);
+}
+
+bool EvalDocument::Open(std::string* error) {
+  mDocument = DocumentUtils::NewDocument("zelcor eval");
+  mDataBase = mDocument != nullptr ? ::GetDataBase(mDocument) : nullptr;
+  if (mDataBase == nullptr) {
+    *error = "the host made no document";
+    return false;
+  }
+  mStory = NewObject(mDataBase, kTextStoryBoss);
+  // The primary text starts with a paragraph of its own, so that GetGlobalIndex lies outside every table.
+  if (mStory == kInvalidUID || InsertText(GetStoryRef(), 0, "Tables") != kSuccess) {
+    *error = "the host made no story";
+    return false;
+  }
+  return true;
+}
+
+UID EvalDocument::FindTable(const std::string& name) const {
+  InterfacePtr<IZelcorContextMgr> contexts(mDataBase, kRootUID, IID_IZELCORCONTEXTMGR);
+  if (!contexts) return kInvalidUID;
+  const UID table = contexts->FindByName(WideString(name));
+  return table != kInvalidUID && mDataBase->GetClass(table) == kTableModelBoss ? table : kInvalidUID;
+}
+
+bool EvalDocument::AddTable(const std::string& name, const std::vector<CsvReader::Row>& rows, std::string* error) {
+  InterfacePtr<IZelcorContextUtils> utils(
+      static_cast<IZelcorContextUtils*>(UtilsBoss::QueryUtils(IID_IZELCORCONTEXTUTILS)));
+  if (!utils || !utils->IsNameValid(PMString(name))) {
+    *error = "table name \"" + name + "\" is not valid (letters, digits, spaces and _)";
+    return false;
+  }
+  InterfacePtr<IZelcorContextMgr> contexts(mDataBase, kRootUID, IID_IZELCORCONTEXTMGR);
+  if (!contexts || contexts->FindByName(WideString(name)) != kInvalidUID) {
+    *error = "table name \"" + name + "\" is already taken";
+    return false;
+  }
+  size_t columns = 0;
+  for (const CsvReader::Row& row : rows) columns = std::max(columns, row.size());
+  if (rows.empty() || columns == 0) {
+    *error = "table " + name + " has no cells";
+    return false;
+  }
+  if (rows.size() > kMaxRows || columns > kMaxColumns) {
+    *error = "table " + name + " is larger than 16384 rows by 16383 columns";
+    return false;
+  }
+
+  // Each table goes before the primary text's terminator, after the tables made before it.
+  InterfacePtr<ITextModel> story(GetStoryRef(), IID_ITEXTMODEL);
+  InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kNewTableCmdBoss));
+  InterfacePtr<INewTableCmdData> data(command, IID_INEWTABLECMDDATA);
+  if (!story || !command || !data) {
+    *error = "the host cannot make tables";
+    return false;
+  }
+  data->Set(GetStoryRef(), story->GetPrimaryStoryThreadSpan() - 1, static_cast<int32>(rows.size()),
+            static_cast<int32>(columns));
+  command->SetItemList(UIDList(GetStoryRef()));
+  if (CmdUtils::ProcessCommand(command) != kSuccess || command->GetItemList()->Length() == 0) {
+    *error = "the host did not make table " + name;
+    return false;
+  }
+  const UID table = command->GetItemList()->At(0);
+  InterfacePtr<IZelcorContext> context(mDataBase, table, IID_IZELCORCONTEXT);
+  InterfacePtr<ITableModel> model(mDataBase, table, IID_ITABLEMODEL);
+  if (!context || !model) {
+    *error = "table " + name + " has no context";
+    return false;
+  }
+  context->SetName(PMString(name));
+  contexts->RegisterContext(table);
+
+  // One undo step for all cells: the story's state is recorded once, not once per cell.
+  const PMString stepName("Fill Table");
+  CmdUtils::SequenceContext sequence(&stepName);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    for (size_t c = 0; c < rows[r].size(); ++c) {
+      if (rows[r][c].empty()) continue;
+      // Asked anew for every cell: text inserted in earlier cells moves the later ones.
+      InterfacePtr<ICellContent> content(
+          model->QueryCellContent(GridAddress(static_cast<int32>(r), static_cast<int32>(c))));
+      InterfacePtr<ITextStoryThread> thread(content, IID_ITEXTSTORYTHREAD);
+      if (!thread || InsertText(GetStoryRef(), thread->GetTextStart(), rows[r][c]) != kSuccess) {
+        *error = "table " + name + ": the host did not take the text of row " + std::to_string(r + 1);
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+bool EvalDocument::AddName(const std::string& context, const std::string& name, const std::string& formula,
+                           std::string* error) {
+  GridAddress cell;
+  if (!IsNameText(name)) {
+    *error = "\"" + name + "\" is no name (letters, digits and _)";
+    return false;
+  }
+  // Formulas would read such a name as a cell address or a number, so it could never be used.
+  if (ParseCellName(name, &cell) || name.find_first_not_of("0123456789") == std::string::npos) {
+    *error = "\"" + name + "\" reads as a cell address or a number, not as a name";
+    return false;
+  }
+  const UID owner = context.empty() ? kRootUID : FindTable(context);
+  if (owner == kInvalidUID) {
+    *error = "no table is named \"" + context + "\"";
+    return false;
+  }
+  InterfacePtr<IZelcorNameTable> names(mDataBase, owner, IID_IZELCORNAMETABLE);
+  if (!names) {
+    *error = "the context of \"" + context + "\" keeps no names";
+    return false;
+  }
+  if (names->FindByName(WideString(name)) != kInvalidUID) {
+    *error = "the name " + name + " is given twice";
+    return false;
+  }
+  const UID uid = NewObject(mDataBase, kZelcorNameBoss);
+  InterfacePtr<IZelcorName> calcName(mDataBase, uid, IID_IZELCORNAME);
+  InterfacePtr<IZelcorFormula> calcFormula(mDataBase, uid, IID_IZELCORFORMULA);
+  if (!calcName || !calcFormula) {
+    *error = "the host made no named formula";
+    return false;
+  }
+  int32 position = -1;
+  int32 length = 0;
+  const ErrorCode parsed = calcFormula->SetString(WideString(formula), &position, &length);
+  if (parsed != kSuccess) {
+    *error = "the formula of " + name + " does not parse: " + ParseErrorText::Describe(parsed, position, length);
+    return false;
+  }
+  calcName->SetName(PMString(name));
+  names->InsertName(uid, -1);
+  return true;
+}
+
+bool EvalDocument::FindCell(const std::string& context, const std::string& cell, TextIndex* index,
+                            std::string* error) const {
+  const UID table = FindTable(context);
+  if (table == kInvalidUID) {
+    *error = "no table is named \"" + context + "\"";
+    return false;
+  }
+  GridAddress address;
+  InterfacePtr<ITableModel> model(mDataBase, table, IID_ITABLEMODEL);
+  if (!ParseCellName(cell, &address) || !model || !model->IsValidGridAddress(address)) {
+    *error = "table " + context + " has no cell \"" + cell + "\"";
+    return false;
+  }
+  InterfacePtr<ICellContent> content(model->QueryCellContent(address));
+  InterfacePtr<ITextStoryThread> thread(content, IID_ITEXTSTORYTHREAD);
+  if (!thread || thread->GetTextStart() < 0) {
+    *error = "cell " + context + "." + cell + " has no text";
+    return false;
+  }
+  *index = thread->GetTextStart();
+  return true;
+}

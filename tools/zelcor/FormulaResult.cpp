@@ -1,0 +1,61 @@
+#include "tools/zelcor/FormulaResult.h"
+
+#include <memory>
+
+#include "host/object/HostBoss.h"
+#include "host/object/InterfacePtr.h"
+#include "host/strings/WideString.h"
+#include "src/common/ZelcorID.h"
+#include "src/engine/IZelcorFormula.h"
+#include "src/engine/IZelcorFormulaValidator.h"
+#include "src/engine/ZelcorTypes.h"
+
+bool EvaluateFormulaAt(const UIDRef& story, TextIndex index, const std::string& formula, FormulaResult* result,
+                       std::string* error) {
+  *result = FormulaResult();
+  InterfacePtr<IZelcorFormulaValidator> validator(
+      static_cast<IZelcorFormulaValidator*>(CreateObject(kZelcorFormulaValidatorBoss, IID_IZELCORFORMULAVALIDATOR)));
+  InterfacePtr<IZelcorFormula> scratch(validator, IID_IZELCORFORMULA);
+  if (!validator || !scratch) {
+    *error = "the plug-in has no formula validator";
+    return false;
+  }
+  validator->Set(story, index);
+  int32 position = 0;
+  int32 length = 0;
+  const ErrorCode parsed = scratch->SetString(WideString(formula), &position, &length);
+  if (parsed != kSuccess) {
+    result->parseCode = parsed.Get();
+    result->parsePosition = position;
+    result->parseLength = length;
+    return true;
+  }
+  result->parsed = true;
+  result->printed = scratch->GetString().GetUTF8String();
+
+  // One evaluation serves every output form, so that a formula such as RAND() shows one value. The display
+  // text is the engine's for a formula outside a text span: "?" without a value or for an error, else the
+  // value's own text.
+  const std::unique_ptr<ZelcorTerm> value(scratch->EvaluateToTerm());
+  result->text = "?";
+  if (!value) {
+    result->kind = FormulaResult::Kind::kNone;
+  } else if (value->GetType() == ZelcorTerm::kError) {
+    const auto* failure = static_cast<const ZelcorErrorTerm*>(value.get());
+    // Some messages are keys that are translated only when the text is taken.
+    PMString message = failure->GetMessage();
+    if (message.IsTranslatable() && !message.HasTranslated()) message.Translate();
+    result->kind = FormulaResult::Kind::kError;
+    result->errorCode = failure->GetErrorCode().Get();
+    result->message = message.GetUTF8String();
+  } else {
+    result->text = value->GetAsString(1).GetUTF8String();
+    if (value->GetType() == ZelcorTerm::kNumber) {
+      result->kind = FormulaResult::Kind::kNumber;
+      result->value = value->GetAsNumber(nullptr);
+    } else {
+      result->kind = FormulaResult::Kind::kString;
+    }
+  }
+  return true;
+}
