@@ -79,7 +79,7 @@ UID DataBase::NewUID(ClassID classID) {
   if (!ClassRegistry::Instance().IsDefined(classID)) return kInvalidUID;
   const UID uid(mNextUID++);
   mClasses[uid] = classID;
-  Action action{Action::kRemoveObject, uid, classID, kInvalidImpl, {}, {}};
+  Action action{Action::kRemoveObject, uid, classID, kInvalidImpl, {}, {}, {}};
   Record(std::move(action));
   return uid;
 }
@@ -143,7 +143,7 @@ bool16 DataBase::DeleteUID(UID uid) {
   CollectOwned(uid, &doomed, &seen);
   for (UID victim : doomed) {
     HostBoss* boss = MakeBoss(victim, GetClass(victim));
-    Action action{Action::kRestoreObject, victim, GetClass(victim), kInvalidImpl, CaptureObject(boss), {}};
+    Action action{Action::kRestoreObject, victim, GetClass(victim), kInvalidImpl, CaptureObject(boss), {}, {}};
     RemoveObject(victim);
     Record(std::move(action));
   }
@@ -166,8 +166,13 @@ void DataBase::PreDirty(const HostBoss* boss, ImplementationID id) {
   if (!mDirtied.back().insert({boss->GetUID(), id}).second) return;
   MemoryStream stream;
   boss->ReadWriteImplementation(id, &stream);
-  Action action{Action::kSetData, boss->GetUID(), boss->GetClass(), id, {}, stream.TakeBytes()};
+  Action action{Action::kSetData, boss->GetUID(), boss->GetClass(), id, {}, stream.TakeBytes(), {}};
   Record(std::move(action));
+}
+
+void DataBase::RecordDelta(const HostBoss* boss, ImplementationID id, std::unique_ptr<UndoDelta> delta) {
+  if (mApplying || delta == nullptr) return;
+  Record(Action{Action::kDelta, boss->GetUID(), boss->GetClass(), id, {}, {}, std::move(delta)});
 }
 
 void DataBase::Record(Action action) {
@@ -184,7 +189,7 @@ void DataBase::Record(Action action) {
 DataBase::Action DataBase::Apply(const Action& action) {
   switch (action.kind) {
     case Action::kRemoveObject: {
-      Action inverse{Action::kRestoreObject, action.uid, GetClass(action.uid), kInvalidImpl, {}, {}};
+      Action inverse{Action::kRestoreObject, action.uid, GetClass(action.uid), kInvalidImpl, {}, {}, {}};
       if (HostBoss* boss = MakeBoss(action.uid, GetClass(action.uid))) inverse.data = CaptureObject(boss);
       RemoveObject(action.uid);
       return inverse;
@@ -193,10 +198,10 @@ DataBase::Action DataBase::Apply(const Action& action) {
       mClasses[action.uid] = action.classID;
       HostBoss* boss = MakeBoss(action.uid, action.classID);
       for (const auto& entry : action.data) boss->SetStoredData(entry.first, entry.second);
-      return Action{Action::kRemoveObject, action.uid, action.classID, kInvalidImpl, {}, {}};
+      return Action{Action::kRemoveObject, action.uid, action.classID, kInvalidImpl, {}, {}, {}};
     }
     case Action::kSetData: {
-      Action inverse{Action::kSetData, action.uid, action.classID, action.implementation, {}, {}};
+      Action inverse{Action::kSetData, action.uid, action.classID, action.implementation, {}, {}, {}};
       HostBoss* boss = FindBoss(action.uid);
       if (boss == nullptr && GetClass(action.uid) != kInvalidClass) boss = MakeBoss(action.uid, GetClass(action.uid));
       if (boss == nullptr) return inverse;
@@ -210,6 +215,20 @@ DataBase::Action DataBase::Apply(const Action& action) {
         boss->SetStoredData(action.implementation, action.bytes);
       }
       return inverse;
+    }
+    case Action::kDelta: {
+      // Steps apply in reverse order, so the object is in the state the delta was recorded against.
+      HostBoss* boss = FindBoss(action.uid);
+      if (boss == nullptr && GetClass(action.uid) != kInvalidClass) boss = MakeBoss(action.uid, GetClass(action.uid));
+      IPMUnknown* implementation = boss != nullptr ? boss->GetImplementation(action.implementation) : nullptr;
+      if (implementation == nullptr || action.delta == nullptr) return action;
+      return Action{Action::kDelta,
+                    action.uid,
+                    action.classID,
+                    action.implementation,
+                    {},
+                    {},
+                    std::shared_ptr<UndoDelta>(action.delta->Apply(implementation))};
     }
   }
   return action;
@@ -408,7 +427,8 @@ std::unique_ptr<DataBase> DataBase::OpenFromBytes(const std::vector<uint8>& byte
     MemoryStream tail(std::vector<uint8>(bytes.end() - 4, bytes.end()));
     int32 stored = 0;
     tail.XferInt32(stored);
-    if (static_cast<uint32>(stored) != crc.checksum()) return fail("the document is damaged or truncated (checksum mismatch)");
+    if (static_cast<uint32>(stored) != crc.checksum())
+      return fail("the document is damaged or truncated (checksum mismatch)");
   }
   MemoryStream in(std::vector<uint8>(bytes.begin() + 4, bytes.end() - 4));
   int32 format = 0;

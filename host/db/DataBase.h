@@ -5,6 +5,7 @@
 #include <set>
 
 #include "host/db/IDataBase.h"
+#include "host/db/UndoDelta.h"
 
 class HostBoss;
 
@@ -55,18 +56,22 @@ class DataBase final : public IDataBase {
 
   // Called by a boss's implementation before its data changes.
   void PreDirty(const HostBoss* boss, ImplementationID id);
+  // Records a change of the implementation as a delta instead of a snapshot.
+  void RecordDelta(const HostBoss* boss, ImplementationID id, std::unique_ptr<UndoDelta> delta);
+  bool IsRecordingUndo() const { return !mApplying; }
 
  private:
   DataBase();
 
   // One recorded change, in the form that takes it back.
   struct Action {
-    enum Kind { kRemoveObject, kRestoreObject, kSetData } kind;
+    enum Kind { kRemoveObject, kRestoreObject, kSetData, kDelta } kind;
     UID uid;
     ClassID classID;
     ImplementationID implementation;
     std::map<ImplementationID, std::vector<uint8>> data;  // kRestoreObject: every implementation's
     std::vector<uint8> bytes;                             // kSetData
+    std::shared_ptr<UndoDelta> delta;                     // kDelta
   };
   struct Step {
     std::string name;
@@ -94,7 +99,7 @@ class DataBase final : public IDataBase {
   bool16 mModifiedBeforeTransaction = kFalse;
   bool mApplying = false;
 
-  Step mOpen;                 // the step of the running transaction
+  Step mOpen;                  // the step of the running transaction
   std::vector<size_t> mMarks;  // action counts where nested transactions began
   // What each open transaction level has recorded already (the loose step's when none is open); a
   // nested level records again, so that aborting it can restore the state at its start.
