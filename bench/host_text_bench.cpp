@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <boost/make_shared.hpp>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -100,7 +101,13 @@ void BM_FillTable(benchmark::State& state) {
     state.PauseTiming();
     auto document = std::make_unique<TableDocument>(rows);
     state.ResumeTiming();
-    if (!document->MakeTable() || !document->Fill()) state.SkipWithError("the fill failed");
+    const auto begin = std::chrono::steady_clock::now();
+    const bool made = document->MakeTable();
+    const auto made_at = std::chrono::steady_clock::now();
+    if (!made || !document->Fill()) state.SkipWithError("the fill failed");
+    const auto end = std::chrono::steady_clock::now();
+    state.counters["table_ms"] = std::chrono::duration<double, std::milli>(made_at - begin).count();
+    state.counters["fill_ms"] = std::chrono::duration<double, std::milli>(end - made_at).count();
     state.PauseTiming();
     document.reset();
     state.ResumeTiming();

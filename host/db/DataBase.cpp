@@ -81,6 +81,7 @@ UID DataBase::NewUID(ClassID classID) {
   mClasses[uid] = classID;
   Action action{Action::kRemoveObject, uid, classID, kInvalidImpl, {}, {}, {}};
   Record(std::move(action));
+  mDirtied.back().insert(DirtyKey(uid, kInvalidImpl));
   return uid;
 }
 
@@ -163,7 +164,9 @@ void DataBase::RemoveObject(UID uid) {
 void DataBase::PreDirty(const HostBoss* boss, ImplementationID id) {
   if (mApplying) return;
   mModified = kTrue;
-  if (!mDirtied.back().insert({boss->GetUID(), id}).second) return;
+  std::unordered_set<uint64>& level = mDirtied.back();
+  if (level.count(DirtyKey(boss->GetUID(), kInvalidImpl)) != 0) return;
+  if (!level.insert(DirtyKey(boss->GetUID(), id)).second) return;
   MemoryStream stream;
   boss->ReadWriteImplementation(id, &stream);
   Action action{Action::kSetData, boss->GetUID(), boss->GetClass(), id, {}, stream.TakeBytes(), {}};
@@ -267,7 +270,7 @@ void DataBase::BeginTransaction(const std::string& name) {
 void DataBase::EndTransaction() {
   if (mMarks.empty()) return;
   mMarks.pop_back();
-  std::set<std::pair<UID, ImplementationID>> level = std::move(mDirtied.back());
+  std::unordered_set<uint64> level = std::move(mDirtied.back());
   mDirtied.pop_back();
   if (!mMarks.empty()) {
     mDirtied.back().insert(level.begin(), level.end());

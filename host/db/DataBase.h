@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_set>
 
 #include "host/db/IDataBase.h"
 #include "host/db/UndoDelta.h"
@@ -79,6 +80,7 @@ class DataBase final : public IDataBase {
     bool mergeWithPrevious = false;
   };
 
+  static uint64 DirtyKey(UID uid, ImplementationID id) { return (uint64{uid.Get()} << 32) | id.Get(); }
   HostBoss* FindBoss(UID uid) const;
   HostBoss* MakeBoss(UID uid, ClassID classID);
   void Record(Action action);
@@ -103,7 +105,9 @@ class DataBase final : public IDataBase {
   std::vector<size_t> mMarks;  // action counts where nested transactions began
   // What each open transaction level has recorded already (the loose step's when none is open); a
   // nested level records again, so that aborting it can restore the state at its start.
-  std::vector<std::set<std::pair<UID, ImplementationID>>> mDirtied{1};
+  // An object made at a level is marked there with kInvalidImpl: taking the level back removes it, so
+  // its changes at that level need no snapshot.
+  std::vector<std::unordered_set<uint64>> mDirtied{1};
   Step mLoose;  // changes made outside any transaction
   std::vector<Step> mUndo;
   std::vector<Step> mRedo;
