@@ -1,5 +1,6 @@
 #include "host/db/DataBase.h"
 
+#include <algorithm>
 #include <boost/crc.hpp>
 #include <fstream>
 #include <iterator>
@@ -55,8 +56,8 @@ uint64 DataBase::GetLiveSerial(const IDataBase* db) {
 DataBase::~DataBase() {
   LiveDataBases().erase(this);
   // Detach first so that implementations going away mark nothing dirty.
-  std::map<UID, HostBoss*> bosses;
-  bosses.swap(mBosses);
+  std::map<UID, HostBoss*> bosses(mBosses.begin(), mBosses.end());
+  mBosses.clear();
   for (auto& entry : bosses) entry.second->Detach();
   for (auto& entry : bosses) entry.second->Release();
 }
@@ -100,6 +101,7 @@ std::vector<UID> DataBase::GetObjectUIDs() const {
   std::vector<UID> uids;
   uids.reserve(mClasses.size());
   for (const auto& entry : mClasses) uids.push_back(entry.first);
+  std::sort(uids.begin(), uids.end());
   return uids;
 }
 
@@ -365,7 +367,7 @@ std::vector<uint8> DataBase::SaveToBytes() {
   }
   int32 objects = static_cast<int32>(mClasses.size());
   out.XferInt32(objects);
-  for (const auto& entry : mClasses) {
+  for (const auto& entry : std::map<UID, ClassID>(mClasses.begin(), mClasses.end())) {
     int32 uid = static_cast<int32>(entry.first.Get());
     int32 classID = static_cast<int32>(entry.second.Get());
     out.XferInt32(uid);
@@ -487,7 +489,7 @@ std::unique_ptr<DataBase> DataBase::OpenFromBytes(const std::vector<uint8>& byte
   if (!in.AtEnd()) return fail("the document has trailing data");
   if (db->GetClass(kRootUID) == kInvalidClass) return fail("the document has no root object");
   // Load every object now, so that data its implementations cannot read is found at once.
-  for (const auto& entry : db->mBosses) {
+  for (const auto& entry : std::map<UID, HostBoss*>(db->mBosses.begin(), db->mBosses.end())) {
     for (ImplementationID id : entry.second->GetPersistentImplementations()) entry.second->GetImplementation(id);
     if (entry.second->HadLoadError()) {
       return fail("the data of object " + std::to_string(entry.first.Get()) + " cannot be read");

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "host/db/IDataBase.h"
@@ -94,8 +95,12 @@ class DataBase final : public IDataBase {
 
   std::string mName;
   std::string mPath;
-  std::map<UID, ClassID> mClasses;
-  mutable std::map<UID, HostBoss*> mBosses;
+  struct UIDHash {
+    size_t operator()(UID uid) const { return uid.Get(); }
+  };
+  // Hashed, so that finding an object costs the same in any document; what needs UID order sorts.
+  std::unordered_map<UID, ClassID, UIDHash> mClasses;
+  mutable std::unordered_map<UID, HostBoss*, UIDHash> mBosses;
   uint32 mNextUID = 2;
   bool16 mModified = kFalse;
   bool16 mModifiedBeforeTransaction = kFalse;
