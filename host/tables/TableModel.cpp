@@ -6,6 +6,7 @@
 #include "host/db/IDataBase.h"
 #include "host/db/IPMPersist.h"
 #include "host/db/IPMStream.h"
+#include "host/db/UndoDelta.h"
 #include "host/object/HostBoss.h"
 #include "host/object/InterfacePtr.h"
 #include "host/tables/CellContent.h"
@@ -48,6 +49,37 @@ void DeleteUnbound(IDataBase* db, const std::vector<UID>& unbound) {
   }
 }
 }  // namespace
+
+// Cells of a table whose size stayed, with the header and footer counts, as they were before a change.
+class TableModel::CellsDelta : public UndoDelta {
+ public:
+  CellsDelta(int32 header, int32 footer, std::vector<std::pair<size_t, Cell>> cells)
+      : mHeader(header), mFooter(footer), mCells(std::move(cells)) {}
+  std::unique_ptr<UndoDelta> Apply(IPMUnknown* implementation) override {
+    auto* table = static_cast<TableModel*>(implementation);
+    for (auto& entry : mCells) {
+      if (entry.first < table->mGrid.size()) std::swap(table->mGrid[entry.first], entry.second);
+    }
+    std::swap(table->mHeaderRows, mHeader);
+    std::swap(table->mFooterRows, mFooter);
+    return std::make_unique<CellsDelta>(mHeader, mFooter, std::move(mCells));
+  }
+
+ private:
+  int32 mHeader;
+  int32 mFooter;
+  std::vector<std::pair<size_t, Cell>> mCells;
+};
+
+void TableModel::RecordCells(const GridArea& area) {
+  if (!HostIsRecordingUndo(mBoss)) return;
+  std::vector<std::pair<size_t, Cell>> cells;
+  for (int32 r = area.topRow; r < area.bottomRow; ++r) {
+    for (int32 c = area.leftCol; c < area.rightCol; ++c)
+      cells.emplace_back(static_cast<size_t>(r * mCols + c), At(r, c));
+  }
+  HostRecordUndoDelta(mBoss, this, std::make_unique<CellsDelta>(mHeaderRows, mFooterRows, std::move(cells)));
+}
 
 UIDRef TableModel::GetTextModelRef() const { return UIDRef(::GetDataBase(this), mStory); }
 
@@ -299,7 +331,7 @@ ErrorCode TableModel::MergeCells(const GridArea& area) {
     }
   }
   if (area.GetRowSpan() == 1 && area.GetColSpan() == 1) return kSuccess;
-  PreDirty();
+  RecordCells(area);
   IDataBase* db = ::GetDataBase(this);
   InterfacePtr<ITextModel> storyHolder;
   TextModel* story = ModelOf(db, mStory, &storyHolder);
@@ -339,7 +371,7 @@ ErrorCode TableModel::UnmergeCell(const GridAddress& anchor) {
   if (GetCellAnchor(anchor) != anchor || anchor == kBadGridAddress) return kFailure;
   const Cell cell = At(anchor.row, anchor.col);
   if (cell.rowSpan == 1 && cell.colSpan == 1) return kSuccess;
-  PreDirty();
+  RecordCells(GridArea(anchor.row, anchor.col, anchor.row + cell.rowSpan, anchor.col + cell.colSpan));
   At(anchor.row, anchor.col) = Cell{cell.content, 1, 1};
   for (int32 r = anchor.row; r < anchor.row + cell.rowSpan; ++r) {
     for (int32 c = anchor.col; c < anchor.col + cell.colSpan; ++c) {
@@ -352,7 +384,7 @@ ErrorCode TableModel::UnmergeCell(const GridAddress& anchor) {
 ErrorCode TableModel::SetHeaderFooterRows(int32 header, int32 footer) {
   if (header < 0 || footer < 0 || header + footer > mRows) return kFailure;
   if (header == mHeaderRows && footer == mFooterRows) return kSuccess;
-  PreDirty();
+  RecordCells(GridArea());
   mHeaderRows = header;
   mFooterRows = footer;
   return kSuccess;

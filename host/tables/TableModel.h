@@ -56,6 +56,7 @@ class TableModel : public CPMUnknown<ITableModel> {
   void ReadWrite(IPMStream* stream, ImplementationID id);
 
  private:
+  class CellsDelta;
   struct Cell {
     UID content;  // at an anchor; kInvalidUID for a cell covered by a merged one
     int32 rowSpan;
@@ -66,6 +67,9 @@ class TableModel : public CPMUnknown<ITableModel> {
   UID NewCell(const GridAddress& address);
   void DeleteCell(UID content);
   void UpdateAddresses();
+  // Records, for undo, the cells of the area and the header and footer counts as they are now: what a
+  // change that keeps the table's size touches.
+  void RecordCells(const GridArea& area);
 
   UID mStory;
   int32 mRows = 0;

@@ -107,6 +107,21 @@ TEST(LargeTableUndoTest, EachStepUndoesAndRedoesToTheSameBytes) {
       {"cells merged", [](BigTable& t) { return t.Area(kMergeCellsCmdBoss, GridArea(10, 1, 13, 4)); }},
       {"an overlapping copy", [](BigTable& t) { return t.CopyPaste(GridArea(0, 0, 30, 3), GridAddress(5, 2)); }},
       {"the table deleted", [](BigTable& t) { return t.DeleteTable(); }},
+      {"the table duplicated",
+       [](BigTable& t) {
+         CmdUtils::SequenceContext sequence;
+         t.Area(kMergeCellsCmdBoss, GridArea(4, 4, 6, 6));
+         InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kDuplicateTableCmdBoss));
+         command->SetItemList(UIDList(UIDRef(t.db, t.table)));
+         return CmdUtils::ProcessCommand(command);
+       }},
+      {"merges around a row deletion in one sequence",
+       [](BigTable& t) {
+         CmdUtils::SequenceContext sequence;
+         t.Area(kMergeCellsCmdBoss, GridArea(20, 0, 24, 2));
+         t.Rows(kDeleteRowsCmdBoss, 21, 2);
+         return t.Area(kMergeCellsCmdBoss, GridArea(30, 3, 32, 6));
+       }},
       {"a sequence of many kinds",
        [](BigTable& t) {
          CmdUtils::SequenceContext sequence;
