@@ -334,6 +334,8 @@ void DataBase::ClearUndo() {
   mUndo.clear();
   mRedo.clear();
   mLoose = Step();
+  // What the loose step had recorded went with it: the next change outside a transaction records anew.
+  if (mMarks.empty()) mDirtied.back().clear();
 }
 
 void DataBase::GetPlugInDataVersion(uint32 plugInID, int32* major, int32* minor) const {
