@@ -116,6 +116,26 @@ void BM_FillTable(benchmark::State& state) {
 }
 BENCHMARK(BM_FillTable)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The same inside one command sequence, as a job that makes its whole change one undo step does.
+void BM_FillTableInOneStep(benchmark::State& state) {
+  const int32 rows = static_cast<int32>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto document = std::make_unique<TableDocument>(rows);
+    state.ResumeTiming();
+    {
+      CmdUtils::SequenceContext sequence;
+      if (!document->MakeTable() || !document->Fill()) state.SkipWithError("the fill failed");
+    }
+    state.PauseTiming();
+    if (!document->DB()->Undo()) state.SkipWithError("undo failed");
+    document.reset();
+    state.ResumeTiming();
+  }
+  state.counters["cells"] = rows * kCols;
+}
+BENCHMARK(BM_FillTableInOneStep)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // One filled document per size, shared by the edit benchmarks.
 TableDocument* Filled(int32 rows) {
   static std::map<int32, std::unique_ptr<TableDocument>> documents;

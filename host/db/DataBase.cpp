@@ -180,6 +180,15 @@ void DataBase::RecordDelta(const HostBoss* boss, ImplementationID id, std::uniqu
   Record(Action{Action::kDelta, boss->GetUID(), boss->GetClass(), id, {}, {}, std::move(delta)});
 }
 
+const UndoDelta* DataBase::GetLastDelta(const HostBoss* boss, ImplementationID id) const {
+  const std::vector<Action>& actions = mMarks.empty() ? mLoose.actions : mOpen.actions;
+  const size_t levelStart = mMarks.empty() ? 0 : mMarks.back();
+  if (mApplying || actions.size() <= levelStart) return nullptr;
+  const Action& last = actions.back();
+  if (last.kind != Action::kDelta || last.uid != boss->GetUID() || last.implementation != id) return nullptr;
+  return last.delta.get();
+}
+
 void DataBase::Record(Action action) {
   if (mApplying) return;
   mModified = kTrue;

@@ -61,6 +61,8 @@ class DataBase final : public IDataBase {
   // Records a change of the implementation as a delta instead of a snapshot.
   void RecordDelta(const HostBoss* boss, ImplementationID id, std::unique_ptr<UndoDelta> delta);
   bool IsRecordingUndo() const { return !mApplying; }
+  // The delta of the implementation when it is the last change recorded at the open level, else nil.
+  const UndoDelta* GetLastDelta(const HostBoss* boss, ImplementationID id) const;
 
  private:
   DataBase();

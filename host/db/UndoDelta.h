@@ -19,3 +19,6 @@ bool HostIsRecordingUndo(const IPMUnknown* boss);
 // Records the delta for the implementation of the boss and marks its document modified; called before
 // or after the change, in place of PreDirty. Dropped when nothing is recorded.
 void HostRecordUndoDelta(IPMUnknown* boss, const IPMUnknown* implementation, std::unique_ptr<UndoDelta> delta);
+// The delta last recorded for the implementation when nothing else was recorded after it at the open
+// transaction level: a change it covers already needs no delta of its own.
+const UndoDelta* HostGetLastUndoDelta(const IPMUnknown* boss, const IPMUnknown* implementation);

@@ -101,6 +101,14 @@ void HostRecordUndoDelta(IPMUnknown* boss, const IPMUnknown* implementation, std
   db->RecordDelta(hostBoss, id, std::move(delta));
 }
 
+const UndoDelta* HostGetLastUndoDelta(const IPMUnknown* boss, const IPMUnknown* implementation) {
+  auto* hostBoss = static_cast<const HostBoss*>(boss);
+  const DataBase* db = hostBoss->GetHostDataBase();
+  if (db == nullptr) return nullptr;
+  const ImplementationID id = hostBoss->FindImplementationID(implementation);
+  return id == kInvalidImpl ? nullptr : db->GetLastDelta(hostBoss, id);
+}
+
 IPMUnknown* CreateObject(ClassID classID, PMIID interfaceID) {
   if (!ClassRegistry::Instance().IsDefined(classID)) return nullptr;
   auto* boss = new HostBoss(classID, nullptr, kInvalidUID);

@@ -148,11 +148,17 @@ std::unique_ptr<TextModel::ThreadData> TextModel::SwapThread(int32 id, std::uniq
 }
 
 void TextModel::RecordDelta(int32 id, std::unique_ptr<ThreadData> state, TextIndex start) {
-  HostRecordUndoDelta(mBoss, this, std::make_unique<ThreadDelta>(id, std::move(state), mNextThread, start));
+  auto delta = std::make_unique<ThreadDelta>(id, std::move(state), mNextThread, start);
+  mLastDelta = delta.get();
+  mLastDeltaThread = id;
+  HostRecordUndoDelta(mBoss, this, std::move(delta));
 }
 
 void TextModel::RecordThread(int32 id) {
   if (!HostIsRecordingUndo(mBoss)) return;
+  // A delta restores its thread whole: when the last thing recorded at this level is this thread's
+  // state, taking that back undoes this change too (a replacement deletes, then inserts).
+  if (mLastDelta != nullptr && mLastDeltaThread == id && HostGetLastUndoDelta(mBoss, this) == mLastDelta) return;
   size_t slot = 0;
   const ThreadData* thread = ThreadByID(id, &slot);
   if (thread == nullptr) return;

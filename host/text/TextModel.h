@@ -13,6 +13,7 @@
 #include "host/text/SpanTree.h"
 
 class IPMStream;
+class UndoDelta;
 
 // The story's stored data: characters, threads, character attribute runs and the owned-item strand. The
 // edits below check their ranges and change nothing when they fail; the text commands and the tables
@@ -135,4 +136,7 @@ class TextModel : public CPMUnknown<ITextModel> {
   std::unordered_map<int32, size_t> mSlotOf;       // thread ID -> slot, the last one it had
   std::unordered_map<uint32, int32> mOwnedThread;  // owned item UID -> thread ID
   int32 mNextThread = 1;
+  // The last delta this model recorded, and its thread, to tell whether it is still the newest change.
+  const UndoDelta* mLastDelta = nullptr;
+  int32 mLastDeltaThread = -1;
 };
