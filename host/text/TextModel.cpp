@@ -86,9 +86,9 @@ TextModel::ThreadData* TextModel::ThreadByID(int32 id, size_t* slot) const {
 }
 
 size_t TextModel::NextLive(size_t slot) const {
-  ++slot;
-  while (slot < mSlots.size() && mSlots[slot].data == nullptr) ++slot;
-  return slot;
+  // Through the counts of live slots, so that the empty slots of removed threads cost nothing to skip.
+  const int64 before = mLive.Prefix(slot + 1);
+  return before < mLive.Total() ? mLive.Find(before, nullptr) : mSlots.size();
 }
 
 void TextModel::AddSpan(size_t slot, int32 delta) {
@@ -417,8 +417,9 @@ const AttributeBossList* TextModel::GetAttributesAt(TextIndex index) const {
 std::vector<std::pair<int32, AttributeBossList*>> TextModel::MergedRuns() const {
   // Runs are kept per thread; equal neighbours across a thread's end make one run.
   std::vector<std::pair<int32, AttributeBossList*>> merged;
-  for (size_t slot = 0; slot < mSlots.size(); slot = NextLive(slot)) {
-    for (Run& run : mSlots[slot].data->runs) {
+  for (const Slot& slot : mSlots) {
+    if (slot.data == nullptr) continue;
+    for (Run& run : slot.data->runs) {
       if (!merged.empty() && *merged.back().second == run.attributes) {
         merged.back().first += run.length;
       } else {
@@ -562,14 +563,20 @@ void TextModel::ReadWrite(IPMStream* stream, ImplementationID) {
     // the strand by story index.
     std::u32string chars;
     chars.reserve(static_cast<size_t>(TotalLength()));
-    for (size_t slot = 0; slot < mSlots.size(); slot = NextLive(slot)) chars += mSlots[slot].data->chars;
+    int32 items = 0;
+    for (const Slot& slot : mSlots) {
+      if (slot.data == nullptr) continue;
+      chars += slot.data->chars;
+      items += static_cast<int32>(slot.data->strand.size());
+    }
     WideString text{std::move(chars)};
     text.ReadWrite(stream);
     int32 next = mNextThread, threads = static_cast<int32>(mLive.Total());
     stream->XferInt32(next);
     stream->XferInt32(threads);
-    for (size_t slot = 0; slot < mSlots.size(); slot = NextLive(slot)) {
-      ThreadData& thread = *mSlots[slot].data;
+    for (const Slot& slot : mSlots) {
+      if (slot.data == nullptr) continue;
+      const ThreadData& thread = *slot.data;
       int32 id = thread.id, span = static_cast<int32>(thread.chars.size());
       UID owner = thread.owner;
       stream->XferInt32(id);
@@ -583,17 +590,18 @@ void TextModel::ReadWrite(IPMStream* stream, ImplementationID) {
       stream->XferInt32(run.first);
       run.second->ReadWrite(stream);
     }
-    int32 items = static_cast<int32>(mOwnedThread.size());
     stream->XferInt32(items);
-    for (size_t slot = 0; slot < mSlots.size(); slot = NextLive(slot)) {
-      const TextIndex start = SlotStart(slot);
-      for (auto& entry : mSlots[slot].data->strand) {
+    TextIndex start = 0;
+    for (const Slot& slot : mSlots) {
+      if (slot.data == nullptr) continue;
+      for (auto& entry : slot.data->strand) {
         int32 index = start + entry.first;
         UID uid = entry.second;
         stream->XferInt32(index);
         // The story owns what is bound in it: deleting the story deletes its owned items and tables.
         stream->XferObject(uid);
       }
+      start += static_cast<TextIndex>(slot.data->chars.size());
     }
     return;
   }

@@ -262,3 +262,29 @@ TEST(LargeTableUndoTest, ThreadsAreFoundByIndexAfterRemovalsAndUndo) {
 }
 
 }  // namespace
+
+namespace {
+
+// The threads of a deleted table leave no trace in the story, and new ones come after its text.
+TEST(LargeTableUndoTest, AStoryAfterItsTableWentIsWholeAgain) {
+  BigTable t(200, kCols);
+  const std::vector<uint8> before = t.db->SaveToBytes();
+  ASSERT_EQ(t.DeleteTable(), kSuccess);
+  InterfacePtr<ITextModel> model = t.Model();
+  EXPECT_EQ(model->TotalLength(), 3);
+  EXPECT_EQ(model->GetText(0, 3).GetUTF8String(), "ab\r");
+  ASSERT_EQ(t.Insert(1, "x"), kSuccess);
+  InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kNewTableCmdBoss));
+  InterfacePtr<INewTableCmdData> data(command, IID_INEWTABLECMDDATA);
+  data->Set(UIDRef(t.db, t.story), 2, 2, 2);
+  ASSERT_EQ(CmdUtils::ProcessCommand(command), kSuccess);
+  t.table = command->GetItemList()->At(0);
+  ASSERT_EQ(t.Insert(t.Start(1, 1), "new"), kSuccess);
+  EXPECT_EQ(model->GetText(0, model->TotalLength()).GetUTF8String(), std::string("ax\x16") + "b\r\r\r\rnew\r");
+  InterfacePtr<ITextStoryThread> thread(model->QueryStoryThread(model->TotalLength() - 2));
+  EXPECT_EQ(::GetUID(thread), t.Table()->GetCellContentUID(GridAddress(1, 1)));
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(CmdUtils::UndoCommand(t.db), kSuccess);
+  EXPECT_EQ(t.db->SaveToBytes(), before);
+}
+
+}  // namespace
