@@ -14,10 +14,12 @@
 #include "host/commands/INewUIDCmdData.h"
 #include "host/db/IDataBase.h"
 #include "host/db/IPMPersist.h"
+#include "host/object/IDataInterfaces.h"
 #include "host/object/InterfacePtr.h"
 #include "host/services/Application.h"
 #include "host/services/IDocument.h"
 #include "host/tables/ITableModel.h"
+#include "host/tables/RowRange.h"
 #include "host/tables/TableCmdData.h"
 #include "host/tables/TableIDs.h"
 #include "host/text/ITextModel.h"
@@ -73,6 +75,13 @@ class TableDocument {
     InterfacePtr<ITextModelCmds> cmds(mDB, mStory, IID_ITEXTMODELCMDS);
     InterfacePtr<ICommand> command(cmds->ReplaceCmd(
         thread->GetTextStart(), thread->GetTextEnd() - thread->GetTextStart(), boost::make_shared<WideString>(text)));
+    return CmdUtils::ProcessCommand(command) == kSuccess;
+  }
+  bool InsertRow(int32 at) {
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kInsertRowsCmdBoss));
+    InterfacePtr<IRowColumnRangeData> range(command, IID_IROWCOLUMNRANGEDATA);
+    range->Set(RowRange(at, 1));
+    command->SetItemList(UIDList(UIDRef(mDB, mTable)));
     return CmdUtils::ProcessCommand(command) == kSuccess;
   }
   IDataBase* DB() const { return mDB; }
@@ -168,6 +177,16 @@ void BM_UndoEdit(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_UndoEdit)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMicrosecond);
+
+// A row inserted in the middle of the filled table, and taken back.
+void BM_InsertRowAndUndo(benchmark::State& state) {
+  TableDocument* document = Filled(static_cast<int32>(state.range(0)));
+  if (document == nullptr) return state.SkipWithError("the fill failed");
+  for (auto _ : state) {
+    if (!document->InsertRow(document->Rows() / 2) || !document->DB()->Undo()) state.SkipWithError("failed");
+  }
+}
+BENCHMARK(BM_InsertRowAndUndo)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

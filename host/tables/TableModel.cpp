@@ -144,10 +144,10 @@ void TableModel::DeleteCell(UID uid) {
   db->DeleteUID(uid);
 }
 
-void TableModel::UpdateAddresses() {
+void TableModel::UpdateAddresses(int32 fromRow, int32 fromCol) {
   IDataBase* db = ::GetDataBase(this);
-  for (int32 r = 0; r < mRows; ++r) {
-    for (int32 c = 0; c < mCols; ++c) {
+  for (int32 r = std::max(0, fromRow); r < mRows; ++r) {
+    for (int32 c = std::max(0, fromCol); c < mCols; ++c) {
       if (At(r, c).content == kInvalidUID) continue;
       InterfacePtr<IPMUnknown> holder;
       if (auto* content = Impl<CellContent>(db, At(r, c).content, IID_ICELLCONTENT, &holder)) {
@@ -273,7 +273,7 @@ ErrorCode TableModel::Insert(bool rows, int32 at, int32 count, bool16 after) {
       At(r, c) = Cell{NewCell(GridAddress(r, c)), 1, 1};
     }
   }
-  UpdateAddresses();
+  UpdateAddresses(rows ? p : 0, rows ? 0 : p);
   return kSuccess;
 }
 
@@ -311,7 +311,7 @@ ErrorCode TableModel::Delete(bool rows, int32 start, int32 count) {
   mCols = newCols;
   mGrid.swap(grid);
   for (UID uid : doomed) DeleteCell(uid);
-  UpdateAddresses();
+  UpdateAddresses(rows ? start : 0, rows ? 0 : start);
   return kSuccess;
 }
 

@@ -66,7 +66,8 @@ class TableModel : public CPMUnknown<ITableModel> {
   const Cell& At(int32 row, int32 col) const { return mGrid[static_cast<size_t>(row * mCols + col)]; }
   UID NewCell(const GridAddress& address);
   void DeleteCell(UID content);
-  void UpdateAddresses();
+  // Tells the cells from the row and column on (the ones an insertion or deletion moved) where they are.
+  void UpdateAddresses(int32 fromRow, int32 fromCol);
   // Records, for undo, the cells of the area and the header and footer counts as they are now: what a
   // change that keeps the table's size touches.
   void RecordCells(const GridArea& area);
