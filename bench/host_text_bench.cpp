@@ -14,6 +14,8 @@
 #include "host/commands/INewUIDCmdData.h"
 #include "host/db/IDataBase.h"
 #include "host/db/IPMPersist.h"
+#include "host/object/HostBoss.h"
+#include "host/object/HostClassIDs.h"
 #include "host/object/IDataInterfaces.h"
 #include "host/object/InterfacePtr.h"
 #include "host/services/Application.h"
@@ -25,6 +27,7 @@
 #include "host/text/ITextModel.h"
 #include "host/text/ITextModelCmds.h"
 #include "host/text/ITextStoryThread.h"
+#include "host/text/TextAttrValues.h"
 #include "host/text/TextIDs.h"
 
 namespace {
@@ -75,6 +78,21 @@ class TableDocument {
     InterfacePtr<ITextModelCmds> cmds(mDB, mStory, IID_ITEXTMODELCMDS);
     InterfacePtr<ICommand> command(cmds->ReplaceCmd(
         thread->GetTextStart(), thread->GetTextEnd() - thread->GetTextStart(), boost::make_shared<WideString>(text)));
+    return CmdUtils::ProcessCommand(command) == kSuccess;
+  }
+  // Puts an attribute with the value on the cell's text.
+  bool Mark(int32 r, int32 c, int32 value) {
+    InterfacePtr<ITableModel> table(mDB, mTable, IID_ITABLEMODEL);
+    InterfacePtr<ITextStoryThread> thread(mDB, table->GetCellContentUID(GridAddress(r, c)), IID_ITEXTSTORYTHREAD);
+    InterfacePtr<ITextAttrInt32> attribute(
+        static_cast<ITextAttrInt32*>(CreateObject(kTextAttrInt32Boss, IID_ITEXTATTRINT32)));
+    if (!thread || !attribute) return false;
+    attribute->Set(value);
+    auto list = boost::make_shared<AttributeBossList>();
+    list->ApplyAttribute(InterfacePtr<IPMUnknown>(attribute, IID_IPMPERSIST));
+    InterfacePtr<ITextModelCmds> cmds(mDB, mStory, IID_ITEXTMODELCMDS);
+    InterfacePtr<ICommand> command(cmds->ApplyCmd(thread->GetTextStart(), thread->GetTextEnd() - thread->GetTextStart(),
+                                                  list, kParaAttrStrandBoss));
     return CmdUtils::ProcessCommand(command) == kSuccess;
   }
   bool InsertRow(int32 at) {
@@ -177,6 +195,29 @@ void BM_UndoEdit(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_UndoEdit)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMicrosecond);
+
+// Every cell of a filled table converted as a formula conversion does: in one sequence per cell, the
+// text replaced and an attribute put on it.
+void BM_ConvertCells(benchmark::State& state) {
+  const int32 rows = static_cast<int32>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto document = std::make_unique<TableDocument>(rows);
+    if (!document->MakeTable() || !document->Fill()) state.SkipWithError("the fill failed");
+    state.ResumeTiming();
+    for (int32 r = 0; r < rows; ++r) {
+      for (int32 c = 0; c < kCols; ++c) {
+        CmdUtils::SequenceContext sequence;
+        if (!document->Edit(r, c, "=A1*2") || !document->Mark(r, c, 7)) state.SkipWithError("the conversion failed");
+      }
+    }
+    state.PauseTiming();
+    document.reset();
+    state.ResumeTiming();
+  }
+  state.counters["cells"] = rows * kCols;
+}
+BENCHMARK(BM_ConvertCells)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A row inserted in the middle of the filled table, and taken back.
 void BM_InsertRowAndUndo(benchmark::State& state) {

@@ -534,16 +534,19 @@ void TextModel::SplitAt(ThreadData* thread, int32 offset) {
 }
 
 void TextModel::Normalize(ThreadData* thread) {
-  std::vector<Run> runs;
-  for (Run& run : thread->runs) {
-    if (run.length <= 0) continue;
-    if (!runs.empty() && runs.back().attributes == run.attributes) {
-      runs.back().length += run.length;
+  // In place: empty runs go, equal neighbours join; the attributes move, never copy.
+  std::vector<Run>& runs = thread->runs;
+  size_t kept = 0;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    if (runs[i].length <= 0) continue;
+    if (kept > 0 && runs[kept - 1].attributes == runs[i].attributes) {
+      runs[kept - 1].length += runs[i].length;
     } else {
-      runs.push_back(run);
+      if (kept != i) runs[kept] = std::move(runs[i]);
+      ++kept;
     }
   }
-  thread->runs.swap(runs);
+  runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(kept), runs.end());
 }
 
 void TextModel::ShiftStrand(ThreadData* thread, int32 from, int32 delta) {
