@@ -174,7 +174,9 @@ UTF32TextChar TextModel::GetChar(TextIndex index) const {
 
 WideString TextModel::GetText(TextIndex start, int32 length) const {
   const TextIndex begin = std::max<TextIndex>(0, start);
-  const TextIndex end = std::min<TextIndex>(TotalLength(), length < 0 ? begin : start + length);
+  // In 64 bits: a long length from a late start must clip, not wrap.
+  const TextIndex end =
+      static_cast<TextIndex>(std::min<int64>(TotalLength(), length < 0 ? begin : static_cast<int64>(start) + length));
   if (end <= begin) return WideString();
   std::u32string text;
   text.reserve(static_cast<size_t>(end - begin));

@@ -126,7 +126,7 @@ class TextModel : public CPMUnknown<ITextModel> {
   static void Normalize(ThreadData* thread);
   static void ShiftStrand(ThreadData* thread, int32 from, int32 delta);
   void TellOwnedItem(UID uid, UID story);
-  // Takes characters out of one thread (which keeps its terminator unless the whole span goes).
+  // Takes characters out of one thread's text, unbinding the owned items bound there.
   void RemoveChars(ThreadData* thread, size_t slot, int32 offset, int32 length, std::vector<UID>* unbound);
   void ChangeRuns(TextIndex start, int32 length, const std::function<void(AttributeBossList*)>& change);
 

@@ -256,6 +256,8 @@ TEST(LargeTableUndoTest, ThreadsAreFoundByIndexAfterRemovalsAndUndo) {
     }
   }
   EXPECT_EQ(expected, model->TotalLength());
+  EXPECT_EQ(model->GetText(expected - 5, 0x7FFFFFFF).GetUTF8String(), "49.3\r") << "clipped to the story";
+  EXPECT_EQ(model->GetText(-3, 5).GetUTF8String(), "a\x16") << "clipped at the start";
   EXPECT_EQ(t.Cell(9, 3), "9.3");
   EXPECT_EQ(t.Cell(10, 3), "25.3") << "the rows after the deleted ones move up";
   EXPECT_EQ(model->GetText(t.Start(10, 0) - 4, 9).GetUTF8String(), "9.3\r25.0\r");
