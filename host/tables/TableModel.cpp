@@ -60,6 +60,7 @@ class TableModel::CellsDelta : public UndoDelta {
     for (auto& entry : mCells) {
       if (entry.first < table->mGrid.size()) std::swap(table->mGrid[entry.first], entry.second);
     }
+    table->mAnchorsValid = false;
     std::swap(table->mHeaderRows, mHeader);
     std::swap(table->mFooterRows, mFooter);
     return std::make_unique<CellsDelta>(mHeader, mFooter, std::move(mCells));
@@ -90,15 +91,23 @@ bool16 TableModel::IsValidGridAddress(const GridAddress& cell) const {
 GridAddress TableModel::GetCellAnchor(const GridAddress& cell) const {
   if (!IsValidGridAddress(cell)) return kBadGridAddress;
   if (At(cell.row, cell.col).content != kInvalidUID) return cell;
-  for (int32 r = cell.row; r >= 0; --r) {
-    for (int32 c = cell.col; c >= 0; --c) {
-      const Cell& anchor = At(r, c);
-      if (anchor.content != kInvalidUID && r + anchor.rowSpan > cell.row && c + anchor.colSpan > cell.col) {
-        return GridAddress(r, c);
+  // A covered cell: which anchor covers each cell is worked out once per change of the grid.
+  if (!mAnchorsValid) {
+    mAnchorOf.assign(mGrid.size(), -1);
+    for (int32 r = 0; r < mRows; ++r) {
+      for (int32 c = 0; c < mCols; ++c) {
+        const Cell& anchor = At(r, c);
+        if (anchor.content == kInvalidUID) continue;
+        for (int32 i = r; i < std::min(mRows, r + anchor.rowSpan); ++i) {
+          for (int32 j = c; j < std::min(mCols, c + anchor.colSpan); ++j)
+            mAnchorOf[static_cast<size_t>(i * mCols + j)] = r * mCols + c;
+        }
       }
     }
+    mAnchorsValid = true;
   }
-  return kBadGridAddress;
+  const int32 anchor = mAnchorOf[static_cast<size_t>(cell.row * mCols + cell.col)];
+  return anchor < 0 ? kBadGridAddress : GridAddress(anchor / mCols, anchor % mCols);
 }
 
 GridSpan TableModel::GetCellSpan(const GridAddress& cell) const {
@@ -172,6 +181,7 @@ UID TableModel::CreateTable(IDataBase* db, UID story, TextIndex at, int32 rows, 
   table->mRows = rows;
   table->mCols = cols;
   table->mGrid.assign(static_cast<size_t>(rows * cols), Cell{kInvalidUID, 1, 1});
+  table->mAnchorsValid = false;
   model->InsertText(at, WideString(std::u32string(1, static_cast<char32_t>(kTextChar_Table.GetValue()))));
   model->Bind(at, uid);
   for (int32 r = 0; r < rows; ++r) {
@@ -193,6 +203,7 @@ ErrorCode TableModel::DeleteTable(IDataBase* db, UID uid) {
   }
   table->PreDirty();
   table->mGrid.clear();
+  table->mAnchorsValid = false;
   table->mRows = table->mCols = 0;
   for (UID cell : cells) table->DeleteCell(cell);
   const TextIndex anchor = model->GetIndexOf(uid);
@@ -267,6 +278,7 @@ ErrorCode TableModel::Insert(bool rows, int32 at, int32 count, bool16 after) {
   mRows = newRows;
   mCols = newCols;
   mGrid.swap(grid);
+  mAnchorsValid = false;
   for (int32 r = 0; r < mRows; ++r) {
     for (int32 c = 0; c < mCols; ++c) {
       if (covered[static_cast<size_t>(r * mCols + c)]) continue;
@@ -310,6 +322,7 @@ ErrorCode TableModel::Delete(bool rows, int32 start, int32 count) {
   mRows = newRows;
   mCols = newCols;
   mGrid.swap(grid);
+  mAnchorsValid = false;
   for (UID uid : doomed) DeleteCell(uid);
   UpdateAddresses(rows ? start : 0, rows ? 0 : start);
   return kSuccess;
@@ -362,6 +375,7 @@ ErrorCode TableModel::MergeCells(const GridArea& area) {
     }
   }
   At(area.topRow, area.leftCol) = Cell{kept, area.GetRowSpan(), area.GetColSpan()};
+  mAnchorsValid = false;
   story->SetThreadContent(threadOf(kept), merged, nullptr);
   for (UID uid : doomed) DeleteCell(uid);
   return kSuccess;
@@ -373,6 +387,7 @@ ErrorCode TableModel::UnmergeCell(const GridAddress& anchor) {
   if (cell.rowSpan == 1 && cell.colSpan == 1) return kSuccess;
   RecordCells(GridArea(anchor.row, anchor.col, anchor.row + cell.rowSpan, anchor.col + cell.colSpan));
   At(anchor.row, anchor.col) = Cell{cell.content, 1, 1};
+  mAnchorsValid = false;
   for (int32 r = anchor.row; r < anchor.row + cell.rowSpan; ++r) {
     for (int32 c = anchor.col; c < anchor.col + cell.colSpan; ++c) {
       if (r != anchor.row || c != anchor.col) At(r, c) = Cell{NewCell(GridAddress(r, c)), 1, 1};
@@ -524,4 +539,5 @@ void TableModel::ReadWrite(IPMStream* stream, ImplementationID) {
   mHeaderRows = header;
   mFooterRows = footer;
   mGrid.swap(grid);
+  mAnchorsValid = false;
 }

@@ -78,4 +78,7 @@ class TableModel : public CPMUnknown<ITableModel> {
   int32 mHeaderRows = 0;
   int32 mFooterRows = 0;
   std::vector<Cell> mGrid;
+  // For each cell the grid index of the anchor that covers it; rebuilt on demand after the grid changed.
+  mutable std::vector<int32> mAnchorOf;
+  mutable bool mAnchorsValid = false;
 };

@@ -290,3 +290,42 @@ TEST(LargeTableUndoTest, AStoryAfterItsTableWentIsWholeAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every cell's anchor, for a table whose merged cells are the areas; the others anchor themselves.
+void ExpectAnchors(const BigTable& t, const std::vector<GridArea>& merged, const char* when) {
+  InterfacePtr<ITableModel> table = t.Table();
+  for (int32 r = 0; r < table->GetTotalRows().count; ++r) {
+    for (int32 c = 0; c < table->GetTotalCols().count; ++c) {
+      GridAddress expected(r, c);
+      for (const GridArea& area : merged) {
+        if (area.Contains(GridAddress(r, c))) expected = area.GetTopLeft();
+      }
+      ASSERT_EQ(table->GetCellAnchor(GridAddress(r, c)), expected) << when << " at " << r << "," << c;
+    }
+  }
+}
+
+TEST(LargeTableUndoTest, CoveredCellsFindTheirAnchorAfterEachChange) {
+  BigTable t(40, kCols);
+  ExpectAnchors(t, {}, "unmerged");
+  ASSERT_EQ(t.Area(kMergeCellsCmdBoss, GridArea(2, 1, 5, 3)), kSuccess);
+  ASSERT_EQ(t.Area(kMergeCellsCmdBoss, GridArea(10, 0, 12, 6)), kSuccess);
+  const std::vector<GridArea> merged = {GridArea(2, 1, 5, 3), GridArea(10, 0, 12, 6)};
+  ExpectAnchors(t, merged, "merged");
+  ASSERT_EQ(t.Rows(kDeleteRowsCmdBoss, 3, 1), kSuccess);
+  ExpectAnchors(t, {GridArea(2, 1, 4, 3), GridArea(9, 0, 11, 6)}, "a row through a merged cell deleted");
+  ASSERT_EQ(t.Rows(kInsertRowsCmdBoss, 0, 2), kSuccess);
+  ExpectAnchors(t, {GridArea(4, 1, 6, 3), GridArea(11, 0, 13, 6)}, "rows inserted above");
+  ASSERT_EQ(CmdUtils::UndoCommand(t.db), kSuccess);
+  ASSERT_EQ(CmdUtils::UndoCommand(t.db), kSuccess);
+  ExpectAnchors(t, merged, "undone to the merges");
+  ASSERT_EQ(CmdUtils::UndoCommand(t.db), kSuccess);
+  ExpectAnchors(t, {GridArea(2, 1, 5, 3)}, "the second merge undone");
+  ASSERT_EQ(CmdUtils::RedoCommand(t.db), kSuccess);
+  ExpectAnchors(t, merged, "redone");
+  EXPECT_EQ(t.Table()->GetCellAnchor(GridAddress(40, 0)), kBadGridAddress);
+}
+
+}  // namespace
