@@ -219,6 +219,19 @@ void BM_ConvertCells(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertCells)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// One conversion in the filled table.
+void BM_ConvertOneCell(benchmark::State& state) {
+  TableDocument* document = Filled(static_cast<int32>(state.range(0)));
+  if (document == nullptr) return state.SkipWithError("the fill failed");
+  int32 n = 0;
+  for (auto _ : state) {
+    CmdUtils::SequenceContext sequence;
+    const int32 r = (n++ * 7919) % document->Rows();
+    if (!document->Edit(r, 4, "=B1/2") || !document->Mark(r, 4, n & 7)) state.SkipWithError("the conversion failed");
+  }
+}
+BENCHMARK(BM_ConvertOneCell)->Arg(1000)->Arg(16000)->Unit(benchmark::kMicrosecond);
+
 // A row inserted in the middle of the filled table, and taken back.
 void BM_InsertRowAndUndo(benchmark::State& state) {
   TableDocument* document = Filled(static_cast<int32>(state.range(0)));

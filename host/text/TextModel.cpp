@@ -162,7 +162,11 @@ void TextModel::RecordThread(int32 id) {
   size_t slot = 0;
   const ThreadData* thread = ThreadByID(id, &slot);
   if (thread == nullptr) return;
-  RecordDelta(id, std::unique_ptr<ThreadData>(new ThreadData(*thread)), SlotStart(slot));
+  // The record shares the runs' attribute objects: the model replaces attributes, never changes them.
+  std::unique_ptr<ThreadData> copy(new ThreadData{thread->id, thread->owner, thread->chars, {}, thread->strand});
+  copy->runs.reserve(thread->runs.size());
+  for (const Run& run : thread->runs) copy->runs.push_back(Run{run.length, AttributeBossList::Sharing(run.attributes)});
+  RecordDelta(id, std::move(copy), SlotStart(slot));
 }
 
 UTF32TextChar TextModel::GetChar(TextIndex index) const {
