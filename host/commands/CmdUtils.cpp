@@ -1,6 +1,7 @@
 #include "host/commands/CmdUtils.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -44,12 +45,12 @@ ProcessorState& State() {
 // Every open sequence level holds its own transaction on the database, outer levels first, so that
 // each level can be rolled back alone.
 // An unnamed sequence takes the name of its first command in each database.
-void JoinSequences(IDataBase* db, const std::string& commandName) {
+void JoinSequences(IDataBase* db, const std::function<const std::string&()>& commandName) {
   for (SequenceLevel& level : State().sequences) {
     const bool joined = std::any_of(level.opened.begin(), level.opened.end(),
                                     [db](const std::pair<IDataBase*, uint64>& entry) { return entry.first == db; });
     if (joined) continue;
-    db->BeginTransaction(level.name.empty() ? commandName : level.name);
+    db->BeginTransaction(level.name.empty() ? commandName() : level.name);
     level.opened.emplace_back(db, DataBase::GetLiveSerial(db));
   }
 }
@@ -107,9 +108,16 @@ ErrorCode CmdUtils::ProcessCommand(ICommand* command) {
   int32 stepsBefore = 0;
   const uint64 serial = DataBase::GetLiveSerial(db);
   if (db != nullptr) {
-    const std::string name = command->GetName().GetUTF8String();
-    JoinSequences(db, name);
-    db->BeginTransaction(name);
+    // A name only names a step that opens here; commands inside a step need none.
+    std::string name;
+    bool named = false;
+    const std::function<const std::string&()> nameOf = [&]() -> const std::string& {
+      if (!named) name = command->GetName().GetUTF8String();
+      named = true;
+      return name;
+    };
+    JoinSequences(db, nameOf);
+    db->BeginTransaction(db->GetTransactionDepth() == 0 ? nameOf() : std::string());
     stepsBefore = db->GetUndoStepCount();
   }
   state.running.insert(command);

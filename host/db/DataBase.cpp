@@ -1,5 +1,6 @@
 #include "host/db/DataBase.h"
 
+#include <algorithm>
 #include <boost/crc.hpp>
 #include <fstream>
 #include <iterator>
@@ -55,8 +56,8 @@ uint64 DataBase::GetLiveSerial(const IDataBase* db) {
 DataBase::~DataBase() {
   LiveDataBases().erase(this);
   // Detach first so that implementations going away mark nothing dirty.
-  std::map<UID, HostBoss*> bosses;
-  bosses.swap(mBosses);
+  std::map<UID, HostBoss*> bosses(mBosses.begin(), mBosses.end());
+  mBosses.clear();
   for (auto& entry : bosses) entry.second->Detach();
   for (auto& entry : bosses) entry.second->Release();
 }
@@ -79,8 +80,9 @@ UID DataBase::NewUID(ClassID classID) {
   if (!ClassRegistry::Instance().IsDefined(classID)) return kInvalidUID;
   const UID uid(mNextUID++);
   mClasses[uid] = classID;
-  Action action{Action::kRemoveObject, uid, classID, kInvalidImpl, {}, {}};
+  Action action{Action::kRemoveObject, uid, classID, kInvalidImpl, {}, {}, {}};
   Record(std::move(action));
+  mDirtied.back().insert(DirtyKey(uid, kInvalidImpl));
   return uid;
 }
 
@@ -99,6 +101,7 @@ std::vector<UID> DataBase::GetObjectUIDs() const {
   std::vector<UID> uids;
   uids.reserve(mClasses.size());
   for (const auto& entry : mClasses) uids.push_back(entry.first);
+  std::sort(uids.begin(), uids.end());
   return uids;
 }
 
@@ -143,7 +146,7 @@ bool16 DataBase::DeleteUID(UID uid) {
   CollectOwned(uid, &doomed, &seen);
   for (UID victim : doomed) {
     HostBoss* boss = MakeBoss(victim, GetClass(victim));
-    Action action{Action::kRestoreObject, victim, GetClass(victim), kInvalidImpl, CaptureObject(boss), {}};
+    Action action{Action::kRestoreObject, victim, GetClass(victim), kInvalidImpl, CaptureObject(boss), {}, {}};
     RemoveObject(victim);
     Record(std::move(action));
   }
@@ -163,11 +166,27 @@ void DataBase::RemoveObject(UID uid) {
 void DataBase::PreDirty(const HostBoss* boss, ImplementationID id) {
   if (mApplying) return;
   mModified = kTrue;
-  if (!mDirtied.back().insert({boss->GetUID(), id}).second) return;
+  std::unordered_set<uint64>& level = mDirtied.back();
+  if (level.count(DirtyKey(boss->GetUID(), kInvalidImpl)) != 0) return;
+  if (!level.insert(DirtyKey(boss->GetUID(), id)).second) return;
   MemoryStream stream;
   boss->ReadWriteImplementation(id, &stream);
-  Action action{Action::kSetData, boss->GetUID(), boss->GetClass(), id, {}, stream.TakeBytes()};
+  Action action{Action::kSetData, boss->GetUID(), boss->GetClass(), id, {}, stream.TakeBytes(), {}};
   Record(std::move(action));
+}
+
+void DataBase::RecordDelta(const HostBoss* boss, ImplementationID id, std::unique_ptr<UndoDelta> delta) {
+  if (mApplying || delta == nullptr) return;
+  Record(Action{Action::kDelta, boss->GetUID(), boss->GetClass(), id, {}, {}, std::move(delta)});
+}
+
+const UndoDelta* DataBase::GetLastDelta(const HostBoss* boss, ImplementationID id) const {
+  const std::vector<Action>& actions = mMarks.empty() ? mLoose.actions : mOpen.actions;
+  const size_t levelStart = mMarks.empty() ? 0 : mMarks.back();
+  if (mApplying || actions.size() <= levelStart) return nullptr;
+  const Action& last = actions.back();
+  if (last.kind != Action::kDelta || last.uid != boss->GetUID() || last.implementation != id) return nullptr;
+  return last.delta.get();
 }
 
 void DataBase::Record(Action action) {
@@ -184,7 +203,7 @@ void DataBase::Record(Action action) {
 DataBase::Action DataBase::Apply(const Action& action) {
   switch (action.kind) {
     case Action::kRemoveObject: {
-      Action inverse{Action::kRestoreObject, action.uid, GetClass(action.uid), kInvalidImpl, {}, {}};
+      Action inverse{Action::kRestoreObject, action.uid, GetClass(action.uid), kInvalidImpl, {}, {}, {}};
       if (HostBoss* boss = MakeBoss(action.uid, GetClass(action.uid))) inverse.data = CaptureObject(boss);
       RemoveObject(action.uid);
       return inverse;
@@ -193,10 +212,10 @@ DataBase::Action DataBase::Apply(const Action& action) {
       mClasses[action.uid] = action.classID;
       HostBoss* boss = MakeBoss(action.uid, action.classID);
       for (const auto& entry : action.data) boss->SetStoredData(entry.first, entry.second);
-      return Action{Action::kRemoveObject, action.uid, action.classID, kInvalidImpl, {}, {}};
+      return Action{Action::kRemoveObject, action.uid, action.classID, kInvalidImpl, {}, {}, {}};
     }
     case Action::kSetData: {
-      Action inverse{Action::kSetData, action.uid, action.classID, action.implementation, {}, {}};
+      Action inverse{Action::kSetData, action.uid, action.classID, action.implementation, {}, {}, {}};
       HostBoss* boss = FindBoss(action.uid);
       if (boss == nullptr && GetClass(action.uid) != kInvalidClass) boss = MakeBoss(action.uid, GetClass(action.uid));
       if (boss == nullptr) return inverse;
@@ -210,6 +229,20 @@ DataBase::Action DataBase::Apply(const Action& action) {
         boss->SetStoredData(action.implementation, action.bytes);
       }
       return inverse;
+    }
+    case Action::kDelta: {
+      // Steps apply in reverse order, so the object is in the state the delta was recorded against.
+      HostBoss* boss = FindBoss(action.uid);
+      if (boss == nullptr && GetClass(action.uid) != kInvalidClass) boss = MakeBoss(action.uid, GetClass(action.uid));
+      IPMUnknown* implementation = boss != nullptr ? boss->GetImplementation(action.implementation) : nullptr;
+      if (implementation == nullptr || action.delta == nullptr) return action;
+      return Action{Action::kDelta,
+                    action.uid,
+                    action.classID,
+                    action.implementation,
+                    {},
+                    {},
+                    std::shared_ptr<UndoDelta>(action.delta->Apply(implementation))};
     }
   }
   return action;
@@ -248,7 +281,7 @@ void DataBase::BeginTransaction(const std::string& name) {
 void DataBase::EndTransaction() {
   if (mMarks.empty()) return;
   mMarks.pop_back();
-  std::set<std::pair<UID, ImplementationID>> level = std::move(mDirtied.back());
+  std::unordered_set<uint64> level = std::move(mDirtied.back());
   mDirtied.pop_back();
   if (!mMarks.empty()) {
     mDirtied.back().insert(level.begin(), level.end());
@@ -310,6 +343,8 @@ void DataBase::ClearUndo() {
   mUndo.clear();
   mRedo.clear();
   mLoose = Step();
+  // What the loose step had recorded went with it: the next change outside a transaction records anew.
+  if (mMarks.empty()) mDirtied.back().clear();
 }
 
 void DataBase::GetPlugInDataVersion(uint32 plugInID, int32* major, int32* minor) const {
@@ -343,7 +378,7 @@ std::vector<uint8> DataBase::SaveToBytes() {
   }
   int32 objects = static_cast<int32>(mClasses.size());
   out.XferInt32(objects);
-  for (const auto& entry : mClasses) {
+  for (const auto& entry : std::map<UID, ClassID>(mClasses.begin(), mClasses.end())) {
     int32 uid = static_cast<int32>(entry.first.Get());
     int32 classID = static_cast<int32>(entry.second.Get());
     out.XferInt32(uid);
@@ -408,7 +443,8 @@ std::unique_ptr<DataBase> DataBase::OpenFromBytes(const std::vector<uint8>& byte
     MemoryStream tail(std::vector<uint8>(bytes.end() - 4, bytes.end()));
     int32 stored = 0;
     tail.XferInt32(stored);
-    if (static_cast<uint32>(stored) != crc.checksum()) return fail("the document is damaged or truncated (checksum mismatch)");
+    if (static_cast<uint32>(stored) != crc.checksum())
+      return fail("the document is damaged or truncated (checksum mismatch)");
   }
   MemoryStream in(std::vector<uint8>(bytes.begin() + 4, bytes.end() - 4));
   int32 format = 0;
@@ -464,7 +500,7 @@ std::unique_ptr<DataBase> DataBase::OpenFromBytes(const std::vector<uint8>& byte
   if (!in.AtEnd()) return fail("the document has trailing data");
   if (db->GetClass(kRootUID) == kInvalidClass) return fail("the document has no root object");
   // Load every object now, so that data its implementations cannot read is found at once.
-  for (const auto& entry : db->mBosses) {
+  for (const auto& entry : std::map<UID, HostBoss*>(db->mBosses.begin(), db->mBosses.end())) {
     for (ImplementationID id : entry.second->GetPersistentImplementations()) entry.second->GetImplementation(id);
     if (entry.second->HadLoadError()) {
       return fail("the data of object " + std::to_string(entry.first.Get()) + " cannot be read");

@@ -3,8 +3,11 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "host/db/IDataBase.h"
+#include "host/db/UndoDelta.h"
 
 class HostBoss;
 
@@ -55,18 +58,24 @@ class DataBase final : public IDataBase {
 
   // Called by a boss's implementation before its data changes.
   void PreDirty(const HostBoss* boss, ImplementationID id);
+  // Records a change of the implementation as a delta instead of a snapshot.
+  void RecordDelta(const HostBoss* boss, ImplementationID id, std::unique_ptr<UndoDelta> delta);
+  bool IsRecordingUndo() const { return !mApplying; }
+  // The delta of the implementation when it is the last change recorded at the open level, else nil.
+  const UndoDelta* GetLastDelta(const HostBoss* boss, ImplementationID id) const;
 
  private:
   DataBase();
 
   // One recorded change, in the form that takes it back.
   struct Action {
-    enum Kind { kRemoveObject, kRestoreObject, kSetData } kind;
+    enum Kind { kRemoveObject, kRestoreObject, kSetData, kDelta } kind;
     UID uid;
     ClassID classID;
     ImplementationID implementation;
     std::map<ImplementationID, std::vector<uint8>> data;  // kRestoreObject: every implementation's
     std::vector<uint8> bytes;                             // kSetData
+    std::shared_ptr<UndoDelta> delta;                     // kDelta
   };
   struct Step {
     std::string name;
@@ -74,6 +83,7 @@ class DataBase final : public IDataBase {
     bool mergeWithPrevious = false;
   };
 
+  static uint64 DirtyKey(UID uid, ImplementationID id) { return (uint64{uid.Get()} << 32) | id.Get(); }
   HostBoss* FindBoss(UID uid) const;
   HostBoss* MakeBoss(UID uid, ClassID classID);
   void Record(Action action);
@@ -87,18 +97,24 @@ class DataBase final : public IDataBase {
 
   std::string mName;
   std::string mPath;
-  std::map<UID, ClassID> mClasses;
-  mutable std::map<UID, HostBoss*> mBosses;
+  struct UIDHash {
+    size_t operator()(UID uid) const { return uid.Get(); }
+  };
+  // Hashed, so that finding an object costs the same in any document; what needs UID order sorts.
+  std::unordered_map<UID, ClassID, UIDHash> mClasses;
+  mutable std::unordered_map<UID, HostBoss*, UIDHash> mBosses;
   uint32 mNextUID = 2;
   bool16 mModified = kFalse;
   bool16 mModifiedBeforeTransaction = kFalse;
   bool mApplying = false;
 
-  Step mOpen;                 // the step of the running transaction
+  Step mOpen;                  // the step of the running transaction
   std::vector<size_t> mMarks;  // action counts where nested transactions began
   // What each open transaction level has recorded already (the loose step's when none is open); a
   // nested level records again, so that aborting it can restore the state at its start.
-  std::vector<std::set<std::pair<UID, ImplementationID>>> mDirtied{1};
+  // An object made at a level is marked there with kInvalidImpl: taking the level back removes it, so
+  // its changes at that level need no snapshot.
+  std::vector<std::unordered_set<uint64>> mDirtied{1};
   Step mLoose;  // changes made outside any transaction
   std::vector<Step> mUndo;
   std::vector<Step> mRedo;

@@ -87,6 +87,28 @@ void HostPreDirty(IPMUnknown* boss, const IPMUnknown* implementation, bool16) {
   db->PreDirty(hostBoss, id);
 }
 
+bool HostIsRecordingUndo(const IPMUnknown* boss) {
+  const DataBase* db = static_cast<const HostBoss*>(boss)->GetHostDataBase();
+  return db != nullptr && db->IsRecordingUndo();
+}
+
+void HostRecordUndoDelta(IPMUnknown* boss, const IPMUnknown* implementation, std::unique_ptr<UndoDelta> delta) {
+  auto* hostBoss = static_cast<HostBoss*>(boss);
+  DataBase* db = hostBoss->GetHostDataBase();
+  if (db == nullptr) return;
+  const ImplementationID id = hostBoss->FindImplementationID(implementation);
+  if (id == kInvalidImpl) return;
+  db->RecordDelta(hostBoss, id, std::move(delta));
+}
+
+const UndoDelta* HostGetLastUndoDelta(const IPMUnknown* boss, const IPMUnknown* implementation) {
+  auto* hostBoss = static_cast<const HostBoss*>(boss);
+  const DataBase* db = hostBoss->GetHostDataBase();
+  if (db == nullptr) return nullptr;
+  const ImplementationID id = hostBoss->FindImplementationID(implementation);
+  return id == kInvalidImpl ? nullptr : db->GetLastDelta(hostBoss, id);
+}
+
 IPMUnknown* CreateObject(ClassID classID, PMIID interfaceID) {
   if (!ClassRegistry::Instance().IsDefined(classID)) return nullptr;
   auto* boss = new HostBoss(classID, nullptr, kInvalidUID);

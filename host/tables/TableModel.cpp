@@ -6,6 +6,7 @@
 #include "host/db/IDataBase.h"
 #include "host/db/IPMPersist.h"
 #include "host/db/IPMStream.h"
+#include "host/db/UndoDelta.h"
 #include "host/object/HostBoss.h"
 #include "host/object/InterfacePtr.h"
 #include "host/tables/CellContent.h"
@@ -49,6 +50,38 @@ void DeleteUnbound(IDataBase* db, const std::vector<UID>& unbound) {
 }
 }  // namespace
 
+// Cells of a table whose size stayed, with the header and footer counts, as they were before a change.
+class TableModel::CellsDelta : public UndoDelta {
+ public:
+  CellsDelta(int32 header, int32 footer, std::vector<std::pair<size_t, Cell>> cells)
+      : mHeader(header), mFooter(footer), mCells(std::move(cells)) {}
+  std::unique_ptr<UndoDelta> Apply(IPMUnknown* implementation) override {
+    auto* table = static_cast<TableModel*>(implementation);
+    for (auto& entry : mCells) {
+      if (entry.first < table->mGrid.size()) std::swap(table->mGrid[entry.first], entry.second);
+    }
+    table->mAnchorsValid = false;
+    std::swap(table->mHeaderRows, mHeader);
+    std::swap(table->mFooterRows, mFooter);
+    return std::make_unique<CellsDelta>(mHeader, mFooter, std::move(mCells));
+  }
+
+ private:
+  int32 mHeader;
+  int32 mFooter;
+  std::vector<std::pair<size_t, Cell>> mCells;
+};
+
+void TableModel::RecordCells(const GridArea& area) {
+  if (!HostIsRecordingUndo(mBoss)) return;
+  std::vector<std::pair<size_t, Cell>> cells;
+  for (int32 r = area.topRow; r < area.bottomRow; ++r) {
+    for (int32 c = area.leftCol; c < area.rightCol; ++c)
+      cells.emplace_back(static_cast<size_t>(r * mCols + c), At(r, c));
+  }
+  HostRecordUndoDelta(mBoss, this, std::make_unique<CellsDelta>(mHeaderRows, mFooterRows, std::move(cells)));
+}
+
 UIDRef TableModel::GetTextModelRef() const { return UIDRef(::GetDataBase(this), mStory); }
 
 bool16 TableModel::IsValidGridAddress(const GridAddress& cell) const {
@@ -58,15 +91,23 @@ bool16 TableModel::IsValidGridAddress(const GridAddress& cell) const {
 GridAddress TableModel::GetCellAnchor(const GridAddress& cell) const {
   if (!IsValidGridAddress(cell)) return kBadGridAddress;
   if (At(cell.row, cell.col).content != kInvalidUID) return cell;
-  for (int32 r = cell.row; r >= 0; --r) {
-    for (int32 c = cell.col; c >= 0; --c) {
-      const Cell& anchor = At(r, c);
-      if (anchor.content != kInvalidUID && r + anchor.rowSpan > cell.row && c + anchor.colSpan > cell.col) {
-        return GridAddress(r, c);
+  // A covered cell: which anchor covers each cell is worked out once per change of the grid.
+  if (!mAnchorsValid) {
+    mAnchorOf.assign(mGrid.size(), -1);
+    for (int32 r = 0; r < mRows; ++r) {
+      for (int32 c = 0; c < mCols; ++c) {
+        const Cell& anchor = At(r, c);
+        if (anchor.content == kInvalidUID) continue;
+        for (int32 i = r; i < std::min(mRows, r + anchor.rowSpan); ++i) {
+          for (int32 j = c; j < std::min(mCols, c + anchor.colSpan); ++j)
+            mAnchorOf[static_cast<size_t>(i * mCols + j)] = r * mCols + c;
+        }
       }
     }
+    mAnchorsValid = true;
   }
-  return kBadGridAddress;
+  const int32 anchor = mAnchorOf[static_cast<size_t>(cell.row * mCols + cell.col)];
+  return anchor < 0 ? kBadGridAddress : GridAddress(anchor / mCols, anchor % mCols);
 }
 
 GridSpan TableModel::GetCellSpan(const GridAddress& cell) const {
@@ -112,10 +153,10 @@ void TableModel::DeleteCell(UID uid) {
   db->DeleteUID(uid);
 }
 
-void TableModel::UpdateAddresses() {
+void TableModel::UpdateAddresses(int32 fromRow, int32 fromCol) {
   IDataBase* db = ::GetDataBase(this);
-  for (int32 r = 0; r < mRows; ++r) {
-    for (int32 c = 0; c < mCols; ++c) {
+  for (int32 r = std::max(0, fromRow); r < mRows; ++r) {
+    for (int32 c = std::max(0, fromCol); c < mCols; ++c) {
       if (At(r, c).content == kInvalidUID) continue;
       InterfacePtr<IPMUnknown> holder;
       if (auto* content = Impl<CellContent>(db, At(r, c).content, IID_ICELLCONTENT, &holder)) {
@@ -140,6 +181,7 @@ UID TableModel::CreateTable(IDataBase* db, UID story, TextIndex at, int32 rows, 
   table->mRows = rows;
   table->mCols = cols;
   table->mGrid.assign(static_cast<size_t>(rows * cols), Cell{kInvalidUID, 1, 1});
+  table->mAnchorsValid = false;
   model->InsertText(at, WideString(std::u32string(1, static_cast<char32_t>(kTextChar_Table.GetValue()))));
   model->Bind(at, uid);
   for (int32 r = 0; r < rows; ++r) {
@@ -161,6 +203,7 @@ ErrorCode TableModel::DeleteTable(IDataBase* db, UID uid) {
   }
   table->PreDirty();
   table->mGrid.clear();
+  table->mAnchorsValid = false;
   table->mRows = table->mCols = 0;
   for (UID cell : cells) table->DeleteCell(cell);
   const TextIndex anchor = model->GetIndexOf(uid);
@@ -235,13 +278,14 @@ ErrorCode TableModel::Insert(bool rows, int32 at, int32 count, bool16 after) {
   mRows = newRows;
   mCols = newCols;
   mGrid.swap(grid);
+  mAnchorsValid = false;
   for (int32 r = 0; r < mRows; ++r) {
     for (int32 c = 0; c < mCols; ++c) {
       if (covered[static_cast<size_t>(r * mCols + c)]) continue;
       At(r, c) = Cell{NewCell(GridAddress(r, c)), 1, 1};
     }
   }
-  UpdateAddresses();
+  UpdateAddresses(rows ? p : 0, rows ? 0 : p);
   return kSuccess;
 }
 
@@ -278,8 +322,9 @@ ErrorCode TableModel::Delete(bool rows, int32 start, int32 count) {
   mRows = newRows;
   mCols = newCols;
   mGrid.swap(grid);
+  mAnchorsValid = false;
   for (UID uid : doomed) DeleteCell(uid);
-  UpdateAddresses();
+  UpdateAddresses(rows ? start : 0, rows ? 0 : start);
   return kSuccess;
 }
 
@@ -299,7 +344,7 @@ ErrorCode TableModel::MergeCells(const GridArea& area) {
     }
   }
   if (area.GetRowSpan() == 1 && area.GetColSpan() == 1) return kSuccess;
-  PreDirty();
+  RecordCells(area);
   IDataBase* db = ::GetDataBase(this);
   InterfacePtr<ITextModel> storyHolder;
   TextModel* story = ModelOf(db, mStory, &storyHolder);
@@ -330,6 +375,7 @@ ErrorCode TableModel::MergeCells(const GridArea& area) {
     }
   }
   At(area.topRow, area.leftCol) = Cell{kept, area.GetRowSpan(), area.GetColSpan()};
+  mAnchorsValid = false;
   story->SetThreadContent(threadOf(kept), merged, nullptr);
   for (UID uid : doomed) DeleteCell(uid);
   return kSuccess;
@@ -339,8 +385,9 @@ ErrorCode TableModel::UnmergeCell(const GridAddress& anchor) {
   if (GetCellAnchor(anchor) != anchor || anchor == kBadGridAddress) return kFailure;
   const Cell cell = At(anchor.row, anchor.col);
   if (cell.rowSpan == 1 && cell.colSpan == 1) return kSuccess;
-  PreDirty();
+  RecordCells(GridArea(anchor.row, anchor.col, anchor.row + cell.rowSpan, anchor.col + cell.colSpan));
   At(anchor.row, anchor.col) = Cell{cell.content, 1, 1};
+  mAnchorsValid = false;
   for (int32 r = anchor.row; r < anchor.row + cell.rowSpan; ++r) {
     for (int32 c = anchor.col; c < anchor.col + cell.colSpan; ++c) {
       if (r != anchor.row || c != anchor.col) At(r, c) = Cell{NewCell(GridAddress(r, c)), 1, 1};
@@ -352,7 +399,7 @@ ErrorCode TableModel::UnmergeCell(const GridAddress& anchor) {
 ErrorCode TableModel::SetHeaderFooterRows(int32 header, int32 footer) {
   if (header < 0 || footer < 0 || header + footer > mRows) return kFailure;
   if (header == mHeaderRows && footer == mFooterRows) return kSuccess;
-  PreDirty();
+  RecordCells(GridArea());
   mHeaderRows = header;
   mFooterRows = footer;
   return kSuccess;
@@ -492,4 +539,5 @@ void TableModel::ReadWrite(IPMStream* stream, ImplementationID) {
   mHeaderRows = header;
   mFooterRows = footer;
   mGrid.swap(grid);
+  mAnchorsValid = false;
 }

@@ -56,6 +56,7 @@ class TableModel : public CPMUnknown<ITableModel> {
   void ReadWrite(IPMStream* stream, ImplementationID id);
 
  private:
+  class CellsDelta;
   struct Cell {
     UID content;  // at an anchor; kInvalidUID for a cell covered by a merged one
     int32 rowSpan;
@@ -65,7 +66,11 @@ class TableModel : public CPMUnknown<ITableModel> {
   const Cell& At(int32 row, int32 col) const { return mGrid[static_cast<size_t>(row * mCols + col)]; }
   UID NewCell(const GridAddress& address);
   void DeleteCell(UID content);
-  void UpdateAddresses();
+  // Tells the cells from the row and column on (the ones an insertion or deletion moved) where they are.
+  void UpdateAddresses(int32 fromRow, int32 fromCol);
+  // Records, for undo, the cells of the area and the header and footer counts as they are now: what a
+  // change that keeps the table's size touches.
+  void RecordCells(const GridArea& area);
 
   UID mStory;
   int32 mRows = 0;
@@ -73,4 +78,7 @@ class TableModel : public CPMUnknown<ITableModel> {
   int32 mHeaderRows = 0;
   int32 mFooterRows = 0;
   std::vector<Cell> mGrid;
+  // For each cell the grid index of the anchor that covers it; rebuilt on demand after the grid changed.
+  mutable std::vector<int32> mAnchorOf;
+  mutable bool mAnchorsValid = false;
 };

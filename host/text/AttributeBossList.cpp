@@ -47,6 +47,13 @@ AttributeBossList& AttributeBossList::operator=(const AttributeBossList& other) 
 
 AttributeBossList::~AttributeBossList() { ClearAllOverrides(); }
 
+AttributeBossList AttributeBossList::Sharing(const AttributeBossList& other) {
+  AttributeBossList shared;
+  shared.mBosses = other.mBosses;
+  for (auto& entry : shared.mBosses) entry.second->AddRef();
+  return shared;
+}
+
 int32 AttributeBossList::Find(ClassID classID) const {
   for (size_t i = 0; i < mBosses.size(); ++i) {
     if (mBosses[i].first == classID) return static_cast<int32>(i);

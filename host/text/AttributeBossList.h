@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "host/object/InterfacePtr.h"
@@ -13,6 +14,18 @@ class AttributeBossList {
   AttributeBossList() = default;
   AttributeBossList(const AttributeBossList& other);
   AttributeBossList& operator=(const AttributeBossList& other);
+  // A list that holds the very attribute objects of the other, for a copy that is kept as it is (an undo
+  // record): cheaper than a copy, and as good while nobody changes an attribute of a list in place.
+  static AttributeBossList Sharing(const AttributeBossList& other);
+  // Moving hands the attributes over without copying them.
+  AttributeBossList(AttributeBossList&& other) noexcept : mBosses(std::move(other.mBosses)) { other.mBosses.clear(); }
+  AttributeBossList& operator=(AttributeBossList&& other) noexcept {
+    if (this != &other) {
+      AttributeBossList old(std::move(*this));
+      mBosses.swap(other.mBosses);
+    }
+    return *this;
+  }
   ~AttributeBossList();
 
   // Adds a copy of the attribute, replacing one of the same class; kInvalidClass takes the attribute's own

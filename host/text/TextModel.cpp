@@ -5,6 +5,7 @@
 #include "host/db/IDataBase.h"
 #include "host/db/IPMPersist.h"
 #include "host/db/IPMStream.h"
+#include "host/db/UndoDelta.h"
 #include "host/object/HostBoss.h"
 #include "host/object/HostClassIDs.h"
 #include "host/object/InterfacePtr.h"
@@ -17,32 +18,190 @@
 namespace {
 // Bounds that keep damaged data from asking for absurd allocations.
 constexpr int32 kMaxThreads = 1 << 20;
+const char32_t kTerminator = static_cast<char32_t>(kTextChar_CR.GetValue());
 }  // namespace
 
+// The state of one thread before a change (nil: the thread did not exist), with the story's next thread
+// ID then and where the thread starts.
+class TextModel::ThreadDelta : public UndoDelta {
+ public:
+  ThreadDelta(int32 id, std::unique_ptr<ThreadData> state, int32 nextThread, TextIndex start)
+      : mID(id), mState(std::move(state)), mNextThread(nextThread), mStart(start) {}
+  std::unique_ptr<UndoDelta> Apply(IPMUnknown* implementation) override {
+    auto* model = static_cast<TextModel*>(implementation);
+    size_t slot = 0;
+    const TextIndex start = model->ThreadByID(mID, &slot) != nullptr ? model->SlotStart(slot) : mStart;
+    const int32 next = model->mNextThread;
+    std::unique_ptr<ThreadData> current = model->SwapThread(mID, std::move(mState), mStart);
+    model->mNextThread = mNextThread;
+    return std::make_unique<ThreadDelta>(mID, std::move(current), next, start);
+  }
+
+ private:
+  int32 mID;
+  std::unique_ptr<ThreadData> mState;
+  int32 mNextThread;
+  TextIndex mStart;
+};
+
 TextModel::TextModel(IPMUnknown* boss) : CPMUnknown<ITextModel>(boss) {
-  mChars.push_back(static_cast<char32_t>(kTextChar_CR.GetValue()));
-  mThreads.push_back(Thread{kPrimaryThread, 1, kInvalidUID});
-  mRuns.push_back(Run{1, AttributeBossList()});
+  std::vector<std::unique_ptr<ThreadData>> threads;
+  threads.push_back(std::unique_ptr<ThreadData>(
+      new ThreadData{kPrimaryThread, kInvalidUID, std::u32string(1, kTerminator), {Run{1, AttributeBossList()}}, {}}));
+  Rebuild(std::move(threads));
+}
+
+void TextModel::Rebuild(std::vector<std::unique_ptr<ThreadData>> threads) {
+  mSlots.clear();
+  mSpans.Clear();
+  mLive.Clear();
+  mSlotOf.clear();
+  mOwnedThread.clear();
+  for (auto& thread : threads) {
+    const size_t slot = mSlots.size();
+    mSlotOf[thread->id] = slot;
+    for (const auto& item : thread->strand) mOwnedThread[item.second.Get()] = thread->id;
+    mSpans.Append(static_cast<int64>(thread->chars.size()));
+    mLive.Append(1);
+    mSlots.push_back(Slot{std::move(thread)});
+  }
+}
+
+TextModel::ThreadData* TextModel::ThreadAt(TextIndex index, size_t* slot, TextIndex* start) const {
+  if (index < 0 || index >= TotalLength()) return nullptr;
+  int64 before = 0;
+  const size_t at = mSpans.Find(index, &before);
+  if (slot != nullptr) *slot = at;
+  if (start != nullptr) *start = static_cast<TextIndex>(before);
+  return mSlots[at].data.get();
+}
+
+TextModel::ThreadData* TextModel::ThreadByID(int32 id, size_t* slot) const {
+  auto found = mSlotOf.find(id);
+  if (found == mSlotOf.end()) return nullptr;
+  ThreadData* thread = mSlots[found->second].data.get();
+  if (thread == nullptr || thread->id != id) return nullptr;
+  if (slot != nullptr) *slot = found->second;
+  return thread;
+}
+
+size_t TextModel::NextLive(size_t slot) const {
+  // Through the counts of live slots, so that the empty slots of removed threads cost nothing to skip.
+  const int64 before = mLive.Prefix(slot + 1);
+  return before < mLive.Total() ? mLive.Find(before, nullptr) : mSlots.size();
+}
+
+void TextModel::AddSpan(size_t slot, int32 delta) {
+  if (delta != 0) mSpans.Add(slot, delta);
+}
+
+void TextModel::PlaceThread(size_t slot, std::unique_ptr<ThreadData> data) {
+  mSlotOf[data->id] = slot;
+  for (const auto& item : data->strand) mOwnedThread[item.second.Get()] = data->id;
+  mSpans.Add(slot, static_cast<int64>(data->chars.size()));
+  mLive.Add(slot, 1);
+  mSlots[slot].data = std::move(data);
+}
+
+std::unique_ptr<TextModel::ThreadData> TextModel::TakeThread(size_t slot) {
+  std::unique_ptr<ThreadData> data = std::move(mSlots[slot].data);
+  for (const auto& item : data->strand) {
+    auto owned = mOwnedThread.find(item.second.Get());
+    if (owned != mOwnedThread.end() && owned->second == data->id) mOwnedThread.erase(owned);
+  }
+  mSpans.Add(slot, -static_cast<int64>(data->chars.size()));
+  mLive.Add(slot, -1);
+  return data;
+}
+
+std::unique_ptr<TextModel::ThreadData> TextModel::SwapThread(int32 id, std::unique_ptr<ThreadData> state,
+                                                             TextIndex start) {
+  size_t slot = 0;
+  std::unique_ptr<ThreadData> current;
+  if (ThreadByID(id, &slot) != nullptr) {
+    current = TakeThread(slot);
+  } else if (state != nullptr) {
+    auto found = mSlotOf.find(id);
+    if (found != mSlotOf.end() && mSlots[found->second].data == nullptr) {
+      slot = found->second;
+    } else {
+      // The slot went when the story was read anew: put the thread back where it started.
+      std::vector<std::unique_ptr<ThreadData>> threads;
+      TextIndex position = 0;
+      bool placed = false;
+      for (Slot& entry : mSlots) {
+        if (entry.data == nullptr) continue;
+        if (!placed && position >= start && entry.data->id != kPrimaryThread) {
+          threads.push_back(std::move(state));
+          placed = true;
+        }
+        position += static_cast<TextIndex>(entry.data->chars.size());
+        threads.push_back(std::move(entry.data));
+      }
+      if (!placed) threads.push_back(std::move(state));
+      Rebuild(std::move(threads));
+      return current;
+    }
+  }
+  if (state != nullptr) PlaceThread(slot, std::move(state));
+  return current;
+}
+
+void TextModel::RecordDelta(int32 id, std::unique_ptr<ThreadData> state, TextIndex start) {
+  auto delta = std::make_unique<ThreadDelta>(id, std::move(state), mNextThread, start);
+  mLastDelta = delta.get();
+  mLastDeltaThread = id;
+  HostRecordUndoDelta(mBoss, this, std::move(delta));
+}
+
+void TextModel::RecordThread(int32 id) {
+  if (!HostIsRecordingUndo(mBoss)) return;
+  // A delta restores its thread whole: when the last thing recorded at this level is this thread's
+  // state, taking that back undoes this change too (a replacement deletes, then inserts).
+  if (mLastDelta != nullptr && mLastDeltaThread == id && HostGetLastUndoDelta(mBoss, this) == mLastDelta) return;
+  size_t slot = 0;
+  const ThreadData* thread = ThreadByID(id, &slot);
+  if (thread == nullptr) return;
+  // The record shares the runs' attribute objects: the model replaces attributes, never changes them.
+  std::unique_ptr<ThreadData> copy(new ThreadData{thread->id, thread->owner, thread->chars, {}, thread->strand});
+  copy->runs.reserve(thread->runs.size());
+  for (const Run& run : thread->runs) copy->runs.push_back(Run{run.length, AttributeBossList::Sharing(run.attributes)});
+  RecordDelta(id, std::move(copy), SlotStart(slot));
 }
 
 UTF32TextChar TextModel::GetChar(TextIndex index) const {
-  if (index < 0 || index >= TotalLength()) return UTF32TextChar(0);
-  return UTF32TextChar(static_cast<uint32>(mChars[static_cast<size_t>(index)]));
+  TextIndex start = 0;
+  const ThreadData* thread = ThreadAt(index, nullptr, &start);
+  if (thread == nullptr) return UTF32TextChar(0);
+  return UTF32TextChar(static_cast<uint32>(thread->chars[static_cast<size_t>(index - start)]));
 }
 
 WideString TextModel::GetText(TextIndex start, int32 length) const {
   const TextIndex begin = std::max<TextIndex>(0, start);
-  const TextIndex end = std::min<TextIndex>(TotalLength(), length < 0 ? begin : start + length);
+  // In 64 bits: a long length from a late start must clip, not wrap.
+  const TextIndex end =
+      static_cast<TextIndex>(std::min<int64>(TotalLength(), length < 0 ? begin : static_cast<int64>(start) + length));
   if (end <= begin) return WideString();
-  return WideString(mChars.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin)));
+  std::u32string text;
+  text.reserve(static_cast<size_t>(end - begin));
+  size_t slot = 0;
+  TextIndex position = 0;
+  ThreadAt(begin, &slot, &position);
+  for (; slot < mSlots.size() && position < end; slot = NextLive(slot)) {
+    const std::u32string& chars = mSlots[slot].data->chars;
+    const TextIndex threadEnd = position + static_cast<TextIndex>(chars.size());
+    const TextIndex from = std::max(begin, position), to = std::min(end, threadEnd);
+    if (to > from) text.append(chars, static_cast<size_t>(from - position), static_cast<size_t>(to - from));
+    position = threadEnd;
+  }
+  return WideString(std::move(text));
 }
 
 ITextStoryThread* TextModel::QueryStoryThread(TextIndex index) const {
-  const int32 at = FindThread(index);
-  if (at < 0) return nullptr;
-  const UID owner = mThreads[static_cast<size_t>(at)].owner;
-  if (owner == kInvalidUID) return static_cast<ITextStoryThread*>(QueryInterface(IID_ITEXTSTORYTHREAD));
-  return static_cast<ITextStoryThread*>(HostInstantiate(::GetDataBase(this), owner, IID_ITEXTSTORYTHREAD));
+  const ThreadData* thread = ThreadAt(index, nullptr, nullptr);
+  if (thread == nullptr) return nullptr;
+  if (thread->owner == kInvalidUID) return static_cast<ITextStoryThread*>(QueryInterface(IID_ITEXTSTORYTHREAD));
+  return static_cast<ITextStoryThread*>(HostInstantiate(::GetDataBase(this), thread->owner, IID_ITEXTSTORYTHREAD));
 }
 
 IPMUnknown* TextModel::QueryStrand(ClassID strandClass, PMIID interfaceID) const {
@@ -51,134 +210,129 @@ IPMUnknown* TextModel::QueryStrand(ClassID strandClass, PMIID interfaceID) const
 }
 
 int32 TextModel::FindThread(TextIndex index) const {
-  if (index < 0) return -1;
-  TextIndex start = 0;
-  for (size_t i = 0; i < mThreads.size(); ++i) {
-    if (index < start + mThreads[i].span) return static_cast<int32>(i);
-    start += mThreads[i].span;
-  }
-  return -1;
+  size_t slot = 0;
+  if (ThreadAt(index, &slot, nullptr) == nullptr) return -1;
+  return static_cast<int32>(mLive.Prefix(slot));
 }
 
 int32 TextModel::FindThreadByID(int32 id) const {
-  for (size_t i = 0; i < mThreads.size(); ++i) {
-    if (mThreads[i].id == id) return static_cast<int32>(i);
-  }
-  return -1;
+  size_t slot = 0;
+  return ThreadByID(id, &slot) == nullptr ? -1 : static_cast<int32>(mLive.Prefix(slot));
 }
 
 TextIndex TextModel::GetThreadStart(int32 id) const {
-  TextIndex start = 0;
-  for (const Thread& thread : mThreads) {
-    if (thread.id == id) return start;
-    start += thread.span;
-  }
-  return -1;
+  size_t slot = 0;
+  return ThreadByID(id, &slot) == nullptr ? -1 : SlotStart(slot);
 }
 
 int32 TextModel::GetThreadSpan(int32 id) const {
-  const int32 at = FindThreadByID(id);
-  return at < 0 ? 0 : mThreads[static_cast<size_t>(at)].span;
+  const ThreadData* thread = ThreadByID(id, nullptr);
+  return thread == nullptr ? 0 : static_cast<int32>(thread->chars.size());
 }
 
 int32 TextModel::GetThreadID(TextIndex index) const {
-  const int32 at = FindThread(index);
-  return at < 0 ? -1 : mThreads[static_cast<size_t>(at)].id;
+  const ThreadData* thread = ThreadAt(index, nullptr, nullptr);
+  return thread == nullptr ? -1 : thread->id;
 }
 
 UID TextModel::GetThreadOwner(int32 id) const {
-  const int32 at = FindThreadByID(id);
-  return at < 0 ? kInvalidUID : mThreads[static_cast<size_t>(at)].owner;
+  const ThreadData* thread = ThreadByID(id, nullptr);
+  return thread == nullptr ? kInvalidUID : thread->owner;
 }
 
 int32 TextModel::NewThread(UID owner) {
-  PreDirty();
-  const int32 id = mNextThread++;
-  mThreads.push_back(Thread{id, 1, owner});
-  mChars.push_back(static_cast<char32_t>(kTextChar_CR.GetValue()));
-  mRuns.push_back(Run{1, AttributeBossList()});
-  Normalize();
+  const int32 id = mNextThread;
+  if (HostIsRecordingUndo(mBoss)) RecordDelta(id, nullptr, TotalLength());
+  ++mNextThread;
+  mSlots.push_back(Slot{});
+  mSpans.Append(0);
+  mLive.Append(0);
+  PlaceThread(mSlots.size() - 1, std::unique_ptr<ThreadData>(new ThreadData{
+                                     id, owner, std::u32string(1, kTerminator), {Run{1, AttributeBossList()}}, {}}));
   return id;
 }
 
 ErrorCode TextModel::RemoveThread(int32 id, std::vector<UID>* unbound) {
-  const int32 at = FindThreadByID(id);
-  if (at <= 0) return kFailure;  // the primary thread stays
-  PreDirty();
-  const TextIndex start = GetThreadStart(id);
-  const int32 span = mThreads[static_cast<size_t>(at)].span;
-  RemoveChars(start, span, unbound);
-  mThreads.erase(mThreads.begin() + at);
+  size_t slot = 0;
+  ThreadData* thread = ThreadByID(id, &slot);
+  if (thread == nullptr || slot == 0) return kFailure;  // the primary thread stays
+  const TextIndex start = SlotStart(slot);
+  // The owned items are told first; the thread goes into the undo record as it was, items and all.
+  for (const auto& item : thread->strand) {
+    TellOwnedItem(item.second, kInvalidUID);
+    if (unbound != nullptr) unbound->push_back(item.second);
+  }
+  std::unique_ptr<ThreadData> removed = TakeThread(slot);
+  if (HostIsRecordingUndo(mBoss)) RecordDelta(id, std::move(removed), start);
   return kSuccess;
 }
 
 TextModel::Content TextModel::GetThreadContent(int32 id) const {
   Content content;
-  const TextIndex start = GetThreadStart(id);
-  if (start < 0) return content;
-  const int32 length = GetThreadSpan(id) - 1;
-  content.text = GetText(start, length);
+  const ThreadData* thread = ThreadByID(id, nullptr);
+  if (thread == nullptr) return content;
+  const int32 length = static_cast<int32>(thread->chars.size()) - 1;
+  content.text = WideString(thread->chars.substr(0, static_cast<size_t>(length)));
   TextIndex position = 0;
-  for (const Run& run : mRuns) {
-    const TextIndex runEnd = position + run.length;
-    const TextIndex from = std::max(position, start), to = std::min(runEnd, start + length);
-    if (to > from) content.runs.push_back(Run{to - from, run.attributes});
-    position = runEnd;
+  for (const Run& run : thread->runs) {
+    const int32 to = std::min(position + run.length, length);
+    if (to > position) content.runs.push_back(Run{to - position, run.attributes});
+    position += run.length;
   }
   return content;
 }
 
 ErrorCode TextModel::SetThreadContent(int32 id, const Content& content, std::vector<UID>* unbound) {
-  const int32 at = FindThreadByID(id);
-  if (at < 0) return kFailure;
+  size_t slot = 0;
+  ThreadData* thread = ThreadByID(id, &slot);
+  if (thread == nullptr) return kFailure;
   int32 covered = 0;
   for (const Run& run : content.runs) covered += run.length;
   if (covered != content.text.CharCount()) return kFailure;
-  PreDirty();
-  const TextIndex start = GetThreadStart(id);
-  const int32 old = mThreads[static_cast<size_t>(at)].span - 1;
-  if (old > 0) RemoveChars(start, old, unbound);
-  mThreads[static_cast<size_t>(at)].span -= old;
+  RecordThread(id);
+  const int32 old = static_cast<int32>(thread->chars.size()) - 1;
+  if (old > 0) RemoveChars(thread, slot, 0, old, unbound);
   const int32 count = content.text.CharCount();
   if (count == 0) return kSuccess;
-  mChars.insert(static_cast<size_t>(start), content.text.GetChars());
-  mThreads[static_cast<size_t>(at)].span += count;
-  ShiftStrand(start, count);
-  SplitAt(start);
-  const size_t runAt = RunAt(start);
-  mRuns.insert(mRuns.begin() + static_cast<std::ptrdiff_t>(runAt), content.runs.begin(), content.runs.end());
-  Normalize();
+  thread->chars.insert(0, content.text.GetChars());
+  AddSpan(slot, count);
+  ShiftStrand(thread, 0, count);
+  thread->runs.insert(thread->runs.begin(), content.runs.begin(), content.runs.end());
+  Normalize(thread);
   return kSuccess;
 }
 
 bool16 TextModel::IsValidRange(TextIndex start, int32 length) const {
   if (start < 0 || length < 0) return kFalse;
-  const int32 at = FindThread(start);
-  if (at < 0) return kFalse;
-  const TextIndex terminator =
-      GetThreadStart(mThreads[static_cast<size_t>(at)].id) + mThreads[static_cast<size_t>(at)].span - 1;
+  TextIndex threadStart = 0;
+  const ThreadData* thread = ThreadAt(start, nullptr, &threadStart);
+  if (thread == nullptr) return kFalse;
+  const TextIndex terminator = threadStart + static_cast<TextIndex>(thread->chars.size()) - 1;
   return static_cast<int64>(start) + length <= terminator ? kTrue : kFalse;
 }
 
-bool16 TextModel::IsValidInsertion(TextIndex position) const { return FindThread(position) >= 0 ? kTrue : kFalse; }
+bool16 TextModel::IsValidInsertion(TextIndex position) const {
+  return ThreadAt(position, nullptr, nullptr) != nullptr ? kTrue : kFalse;
+}
 
 ErrorCode TextModel::InsertText(TextIndex position, const WideString& text) {
-  const int32 at = FindThread(position);
-  if (at < 0) return kFailure;
+  size_t slot = 0;
+  TextIndex threadStart = 0;
+  ThreadData* thread = ThreadAt(position, &slot, &threadStart);
+  if (thread == nullptr) return kFailure;
   const int32 count = text.CharCount();
   if (count == 0) return kSuccess;
   // Stored text is UTF-16: a lone surrogate or a value beyond Unicode could not be read back.
   for (char32_t c : text.GetChars()) {
     if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return kFailure;
   }
-  PreDirty();
-  const TextIndex threadStart = GetThreadStart(mThreads[static_cast<size_t>(at)].id);
+  RecordThread(thread->id);
+  const int32 offset = position - threadStart;
   // New text takes the attributes of the character before it within its thread.
-  const TextIndex from = position > threadStart ? position - 1 : position;
-  mRuns[RunAt(from)].length += count;
-  mChars.insert(static_cast<size_t>(position), text.GetChars());
-  mThreads[static_cast<size_t>(at)].span += count;
-  ShiftStrand(position, count);
+  thread->runs[RunAt(*thread, offset > 0 ? offset - 1 : offset)].length += count;
+  thread->chars.insert(static_cast<size_t>(offset), text.GetChars());
+  AddSpan(slot, count);
+  ShiftStrand(thread, offset, count);
   return kSuccess;
 }
 
@@ -189,98 +343,123 @@ ErrorCode TextModel::DeleteText(TextIndex start, int32 length, std::vector<UID>*
   for (const auto& item : GetOwnedItems(start, length)) {
     if (db != nullptr && db->GetClass(item.second) == kTableModelBoss) return kFailure;
   }
-  PreDirty();
-  mThreads[static_cast<size_t>(FindThread(start))].span -= length;
-  RemoveChars(start, length, unbound);
+  size_t slot = 0;
+  TextIndex threadStart = 0;
+  ThreadData* thread = ThreadAt(start, &slot, &threadStart);
+  RecordThread(thread->id);
+  RemoveChars(thread, slot, start - threadStart, length, unbound);
   return kSuccess;
 }
 
-void TextModel::RemoveChars(TextIndex start, int32 length, std::vector<UID>* unbound) {
-  for (const auto& item : GetOwnedItems(start, length)) {
-    mStrand.erase(item.first);
-    mStrandIndexValid = false;
-    TellOwnedItem(item.second, kInvalidUID);
-    if (unbound != nullptr) unbound->push_back(item.second);
+void TextModel::RemoveChars(ThreadData* thread, size_t slot, int32 offset, int32 length, std::vector<UID>* unbound) {
+  for (auto it = thread->strand.lower_bound(offset); it != thread->strand.end() && it->first < offset + length;) {
+    const UID uid = it->second;
+    it = thread->strand.erase(it);
+    mOwnedThread.erase(uid.Get());
+    TellOwnedItem(uid, kInvalidUID);
+    if (unbound != nullptr) unbound->push_back(uid);
   }
-  SplitAt(start);
-  SplitAt(start + length);
-  const size_t first = RunAt(start);
+  SplitAt(thread, offset);
+  SplitAt(thread, offset + length);
+  const size_t first = RunAt(*thread, offset);
   int32 removed = 0;
   size_t last = first;
-  while (last < mRuns.size() && removed < length) removed += mRuns[last++].length;
-  mRuns.erase(mRuns.begin() + static_cast<std::ptrdiff_t>(first), mRuns.begin() + static_cast<std::ptrdiff_t>(last));
-  mChars.erase(static_cast<size_t>(start), static_cast<size_t>(length));
-  ShiftStrand(start + length, -length);
-  Normalize();
+  while (last < thread->runs.size() && removed < length) removed += thread->runs[last++].length;
+  thread->runs.erase(thread->runs.begin() + static_cast<std::ptrdiff_t>(first),
+                     thread->runs.begin() + static_cast<std::ptrdiff_t>(last));
+  thread->chars.erase(static_cast<size_t>(offset), static_cast<size_t>(length));
+  AddSpan(slot, -length);
+  ShiftStrand(thread, offset + length, -length);
+  Normalize(thread);
+}
+
+void TextModel::ChangeRuns(TextIndex start, int32 length, const std::function<void(AttributeBossList*)>& change) {
+  TextIndex threadStart = 0;
+  ThreadData* thread = ThreadAt(start, nullptr, &threadStart);
+  RecordThread(thread->id);
+  const int32 from = start - threadStart, to = from + length;
+  SplitAt(thread, from);
+  SplitAt(thread, to);
+  int32 position = 0;
+  for (Run& run : thread->runs) {
+    if (position >= from && position < to) change(&run.attributes);
+    position += run.length;
+  }
+  Normalize(thread);
 }
 
 ErrorCode TextModel::ApplyAttributes(TextIndex start, int32 length, const AttributeBossList& attributes) {
   if (!IsValidRange(start, length)) return kFailure;
   if (length == 0 || attributes.CountBosses() == 0) return kSuccess;
-  PreDirty();
-  SplitAt(start);
-  SplitAt(start + length);
-  TextIndex position = 0;
-  for (Run& run : mRuns) {
-    if (position >= start && position < start + length) run.attributes.ApplyAttributes(&attributes);
-    position += run.length;
-  }
-  Normalize();
+  ChangeRuns(start, length, [&](AttributeBossList* run) { run->ApplyAttributes(&attributes); });
   return kSuccess;
 }
 
 ErrorCode TextModel::ClearOverrides(TextIndex start, int32 length, const AttributeBossList* classes) {
   if (!IsValidRange(start, length)) return kFailure;
   if (length == 0) return kSuccess;
-  PreDirty();
-  SplitAt(start);
-  SplitAt(start + length);
-  TextIndex position = 0;
-  for (Run& run : mRuns) {
-    if (position >= start && position < start + length) {
-      if (classes != nullptr) {
-        run.attributes.ClearOverrides(classes);
-      } else {
-        AttributeBossList styles;
-        for (ClassID style : {kCharStyleAttrBoss, kParaStyleAttrBoss}) {
-          InterfacePtr<IPMUnknown> held(run.attributes.QueryByClassID(style, IID_IPMPERSIST));
-          if (held) styles.ApplyAttribute(held, style);
-        }
-        run.attributes = styles;
-      }
+  ChangeRuns(start, length, [&](AttributeBossList* run) {
+    if (classes != nullptr) {
+      run->ClearOverrides(classes);
+      return;
     }
-    position += run.length;
-  }
-  Normalize();
+    AttributeBossList styles;
+    for (ClassID style : {kCharStyleAttrBoss, kParaStyleAttrBoss}) {
+      InterfacePtr<IPMUnknown> held(run->QueryByClassID(style, IID_IPMPERSIST));
+      if (held) styles.ApplyAttribute(held, style);
+    }
+    *run = styles;
+  });
   return kSuccess;
 }
 
 const AttributeBossList* TextModel::GetAttributesAt(TextIndex index) const {
-  if (index < 0 || index >= TotalLength()) return nullptr;
-  return &mRuns[RunAt(index)].attributes;
+  TextIndex start = 0;
+  const ThreadData* thread = ThreadAt(index, nullptr, &start);
+  if (thread == nullptr) return nullptr;
+  return &thread->runs[RunAt(*thread, index - start)].attributes;
+}
+
+std::vector<std::pair<int32, AttributeBossList*>> TextModel::MergedRuns() const {
+  // Runs are kept per thread; equal neighbours across a thread's end make one run.
+  std::vector<std::pair<int32, AttributeBossList*>> merged;
+  for (const Slot& slot : mSlots) {
+    if (slot.data == nullptr) continue;
+    for (Run& run : slot.data->runs) {
+      if (!merged.empty() && *merged.back().second == run.attributes) {
+        merged.back().first += run.length;
+      } else {
+        merged.emplace_back(run.length, &run.attributes);
+      }
+    }
+  }
+  return merged;
 }
 
 std::vector<int32> TextModel::GetRunLengths() const {
   std::vector<int32> lengths;
-  for (const Run& run : mRuns) lengths.push_back(run.length);
+  for (const auto& run : MergedRuns()) lengths.push_back(run.first);
   return lengths;
 }
 
 UID TextModel::GetOwnedUID(TextIndex index) const {
-  auto found = mStrand.find(index);
-  return found == mStrand.end() ? kInvalidUID : found->second;
+  TextIndex start = 0;
+  const ThreadData* thread = ThreadAt(index, nullptr, &start);
+  if (thread == nullptr) return kInvalidUID;
+  auto found = thread->strand.find(index - start);
+  return found == thread->strand.end() ? kInvalidUID : found->second;
 }
 
 TextIndex TextModel::GetIndexOf(UID uid) const {
   if (uid == kInvalidUID) return -1;
-  if (!mStrandIndexValid) {
-    mStrandIndex.clear();
-    // In index order, so that a UID bound twice (only in a damaged file) is found at its first index.
-    for (const auto& entry : mStrand) mStrandIndex.emplace(entry.second, entry.first);
-    mStrandIndexValid = true;
+  auto owned = mOwnedThread.find(uid.Get());
+  size_t slot = 0;
+  const ThreadData* thread = owned == mOwnedThread.end() ? nullptr : ThreadByID(owned->second, &slot);
+  if (thread == nullptr) return -1;
+  for (const auto& entry : thread->strand) {
+    if (entry.second == uid) return SlotStart(slot) + entry.first;
   }
-  auto found = mStrandIndex.find(uid);
-  return found == mStrandIndex.end() ? -1 : found->second;
+  return -1;
 }
 
 ErrorCode TextModel::Bind(TextIndex index, UID uid) {
@@ -294,16 +473,19 @@ ErrorCode TextModel::Bind(TextIndex index, UID uid) {
   } else if (GetOwnedUID(index) == kInvalidUID) {
     return kSuccess;
   }
-  PreDirty();
+  TextIndex start = 0;
+  ThreadData* thread = ThreadAt(index, nullptr, &start);
+  RecordThread(thread->id);
+  const int32 offset = index - start;
   const UID old = GetOwnedUID(index);
   if (old != kInvalidUID) {
-    mStrand.erase(index);
-    mStrandIndexValid = false;
+    thread->strand.erase(offset);
+    mOwnedThread.erase(old.Get());
     TellOwnedItem(old, kInvalidUID);
   }
   if (uid != kInvalidUID) {
-    mStrand[index] = uid;
-    mStrandIndexValid = false;
+    thread->strand[offset] = uid;
+    mOwnedThread[uid.Get()] = thread->id;
     TellOwnedItem(uid, ::GetUID(this));
   }
   return kSuccess;
@@ -311,8 +493,19 @@ ErrorCode TextModel::Bind(TextIndex index, UID uid) {
 
 std::vector<std::pair<TextIndex, UID>> TextModel::GetOwnedItems(TextIndex start, int32 length) const {
   std::vector<std::pair<TextIndex, UID>> items;
-  for (auto it = mStrand.lower_bound(start); it != mStrand.end() && it->first < start + length; ++it) {
-    items.push_back(*it);
+  const TextIndex begin = std::max<TextIndex>(0, start);
+  const int64 end = static_cast<int64>(start) + length;
+  if (begin >= end) return items;
+  size_t slot = 0;
+  TextIndex position = 0;
+  if (ThreadAt(begin, &slot, &position) == nullptr) return items;
+  for (; slot < mSlots.size() && position < end; slot = NextLive(slot)) {
+    const ThreadData& thread = *mSlots[slot].data;
+    for (auto it = thread.strand.lower_bound(begin - position); it != thread.strand.end() && position + it->first < end;
+         ++it) {
+      items.emplace_back(position + it->first, it->second);
+    }
+    position += static_cast<TextIndex>(thread.chars.size());
   }
   return items;
 }
@@ -322,75 +515,102 @@ void TextModel::TellOwnedItem(UID uid, UID story) {
   if (item) item->SetTextModelUID(story);
 }
 
-size_t TextModel::RunAt(TextIndex index) const {
-  TextIndex position = 0;
-  for (size_t i = 0; i < mRuns.size(); ++i) {
-    if (index < position + mRuns[i].length) return i;
-    position += mRuns[i].length;
+size_t TextModel::RunAt(const ThreadData& thread, int32 offset) {
+  int32 position = 0;
+  for (size_t i = 0; i < thread.runs.size(); ++i) {
+    if (offset < position + thread.runs[i].length) return i;
+    position += thread.runs[i].length;
   }
-  return mRuns.size() - 1;
+  return thread.runs.size() - 1;
 }
 
-void TextModel::SplitAt(TextIndex index) {
-  TextIndex position = 0;
-  for (size_t i = 0; i < mRuns.size(); ++i) {
-    if (index == position) return;
-    if (index < position + mRuns[i].length) {
-      Run tail{position + mRuns[i].length - index, mRuns[i].attributes};
-      mRuns[i].length = index - position;
-      mRuns.insert(mRuns.begin() + static_cast<std::ptrdiff_t>(i) + 1, tail);
+void TextModel::SplitAt(ThreadData* thread, int32 offset) {
+  std::vector<Run>& runs = thread->runs;
+  int32 position = 0;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    if (offset == position) return;
+    if (offset < position + runs[i].length) {
+      Run tail{position + runs[i].length - offset, runs[i].attributes};
+      runs[i].length = offset - position;
+      runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(i) + 1, tail);
       return;
     }
-    position += mRuns[i].length;
+    position += runs[i].length;
   }
 }
 
-void TextModel::Normalize() {
-  std::vector<Run> runs;
-  for (Run& run : mRuns) {
-    if (run.length <= 0) continue;
-    if (!runs.empty() && runs.back().attributes == run.attributes) {
-      runs.back().length += run.length;
+void TextModel::Normalize(ThreadData* thread) {
+  // In place: empty runs go, equal neighbours join; the attributes move, never copy.
+  std::vector<Run>& runs = thread->runs;
+  size_t kept = 0;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    if (runs[i].length <= 0) continue;
+    if (kept > 0 && runs[kept - 1].attributes == runs[i].attributes) {
+      runs[kept - 1].length += runs[i].length;
     } else {
-      runs.push_back(run);
+      if (kept != i) runs[kept] = std::move(runs[i]);
+      ++kept;
     }
   }
-  mRuns.swap(runs);
+  runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(kept), runs.end());
 }
 
-void TextModel::ShiftStrand(TextIndex from, int32 delta) {
-  std::map<TextIndex, UID> shifted;
-  for (const auto& entry : mStrand) shifted[entry.first >= from ? entry.first + delta : entry.first] = entry.second;
-  mStrand.swap(shifted);
-  mStrandIndexValid = false;
+void TextModel::ShiftStrand(ThreadData* thread, int32 from, int32 delta) {
+  if (delta == 0 || thread->strand.empty()) return;
+  auto first = thread->strand.lower_bound(from);
+  if (first == thread->strand.end()) return;
+  // Only the items after the edit in this thread move.
+  std::map<int32, UID> shifted(thread->strand.begin(), first);
+  for (auto it = first; it != thread->strand.end(); ++it)
+    shifted.emplace_hint(shifted.end(), it->first + delta, it->second);
+  thread->strand.swap(shifted);
 }
 
 void TextModel::ReadWrite(IPMStream* stream, ImplementationID) {
   if (stream->IsWriting()) {
-    WideString text{std::u32string(mChars)};
+    // The stored form is the story's as one: all text, the thread list, runs merged across threads and
+    // the strand by story index.
+    std::u32string chars;
+    chars.reserve(static_cast<size_t>(TotalLength()));
+    int32 items = 0;
+    for (const Slot& slot : mSlots) {
+      if (slot.data == nullptr) continue;
+      chars += slot.data->chars;
+      items += static_cast<int32>(slot.data->strand.size());
+    }
+    WideString text{std::move(chars)};
     text.ReadWrite(stream);
-    int32 next = mNextThread, threads = static_cast<int32>(mThreads.size());
+    int32 next = mNextThread, threads = static_cast<int32>(mLive.Total());
     stream->XferInt32(next);
     stream->XferInt32(threads);
-    for (Thread& thread : mThreads) {
-      stream->XferInt32(thread.id);
-      stream->XferInt32(thread.span);
-      stream->XferReference(thread.owner);
+    for (const Slot& slot : mSlots) {
+      if (slot.data == nullptr) continue;
+      const ThreadData& thread = *slot.data;
+      int32 id = thread.id, span = static_cast<int32>(thread.chars.size());
+      UID owner = thread.owner;
+      stream->XferInt32(id);
+      stream->XferInt32(span);
+      stream->XferReference(owner);
     }
-    int32 runs = static_cast<int32>(mRuns.size());
+    std::vector<std::pair<int32, AttributeBossList*>> merged = MergedRuns();
+    int32 runs = static_cast<int32>(merged.size());
     stream->XferInt32(runs);
-    for (Run& run : mRuns) {
-      stream->XferInt32(run.length);
-      run.attributes.ReadWrite(stream);
+    for (auto& run : merged) {
+      stream->XferInt32(run.first);
+      run.second->ReadWrite(stream);
     }
-    int32 items = static_cast<int32>(mStrand.size());
     stream->XferInt32(items);
-    for (auto& entry : mStrand) {
-      int32 index = entry.first;
-      UID uid = entry.second;
-      stream->XferInt32(index);
-      // The story owns what is bound in it: deleting the story deletes its owned items and tables.
-      stream->XferObject(uid);
+    TextIndex start = 0;
+    for (const Slot& slot : mSlots) {
+      if (slot.data == nullptr) continue;
+      for (auto& entry : slot.data->strand) {
+        int32 index = start + entry.first;
+        UID uid = entry.second;
+        stream->XferInt32(index);
+        // The story owns what is bound in it: deleting the story deletes its owned items and tables.
+        stream->XferObject(uid);
+      }
+      start += static_cast<TextIndex>(slot.data->chars.size());
     }
     return;
   }
@@ -440,16 +660,45 @@ void TextModel::ReadWrite(IPMStream* stream, ImplementationID) {
     if (index < 0 || index >= length || uid == kInvalidUID || !strand.emplace(index, uid).second) stream->SetFailed();
   }
   if (stream->Failed()) return;
+  std::unordered_map<int32, bool> ids;
+  std::unordered_map<uint32, bool> uids;
   for (size_t i = 0, start = 0; i < threadList.size(); start += static_cast<size_t>(threadList[i].span), ++i) {
     const size_t terminator = start + static_cast<size_t>(threadList[i].span) - 1;
-    if (text.GetChars()[terminator] != static_cast<char32_t>(kTextChar_CR.GetValue())) return stream->SetFailed();
+    if (text.GetChars()[terminator] != kTerminator) return stream->SetFailed();
+    // A thread ID names one thread, and an object is bound at one place only.
+    if (!ids.emplace(threadList[i].id, true).second) return stream->SetFailed();
   }
-  mChars = text.GetChars();
+  for (const auto& entry : strand) {
+    if (!uids.emplace(entry.second.Get(), true).second) return stream->SetFailed();
+  }
+  // Split the story's runs and strand at the threads' ends.
+  std::vector<std::unique_ptr<ThreadData>> threadData;
+  size_t run = 0;
+  int32 runLeft = runList.front().length;
+  auto item = strand.begin();
+  TextIndex start = 0;
+  for (const Thread& thread : threadList) {
+    std::unique_ptr<ThreadData> data(
+        new ThreadData{thread.id,
+                       thread.owner,
+                       text.GetChars().substr(static_cast<size_t>(start), static_cast<size_t>(thread.span)),
+                       {},
+                       {}});
+    for (int32 left = thread.span; left > 0;) {
+      const int32 piece = std::min(left, runLeft);
+      data->runs.push_back(Run{piece, runList[run].attributes});
+      left -= piece;
+      runLeft -= piece;
+      if (runLeft == 0 && ++run < runList.size()) runLeft = runList[run].length;
+    }
+    for (; item != strand.end() && item->first < start + thread.span; ++item) {
+      data->strand.emplace(item->first - start, item->second);
+    }
+    start += thread.span;
+    threadData.push_back(std::move(data));
+  }
   mNextThread = next;
-  mThreads.swap(threadList);
-  mRuns.swap(runList);
-  mStrand.swap(strand);
-  mStrandIndexValid = false;
+  Rebuild(std::move(threadData));
 }
 
 ErrorCode TextModel::ApplyStyle(TextIndex start, int32 length, UID style, bool16 paragraphStyle) {
@@ -459,10 +708,13 @@ ErrorCode TextModel::ApplyStyle(TextIndex start, int32 length, UID style, bool16
   TextIndex from = start, to = start + length;
   if (paragraphStyle) {
     // Grow to whole paragraphs of the thread; a paragraph ends with its carriage return.
-    const int32 id = GetThreadID(start);
-    const TextIndex threadStart = GetThreadStart(id), threadEnd = threadStart + GetThreadSpan(id) - 1;
-    while (from > threadStart && mChars[static_cast<size_t>(from - 1)] != kTextChar_CR.GetValue()) --from;
-    while (to < threadEnd && (to == from || mChars[static_cast<size_t>(to - 1)] != kTextChar_CR.GetValue())) ++to;
+    TextIndex threadStart = 0;
+    const ThreadData* thread = ThreadAt(start, nullptr, &threadStart);
+    const std::u32string& chars = thread->chars;
+    const TextIndex threadEnd = threadStart + static_cast<TextIndex>(chars.size()) - 1;
+    auto at = [&](TextIndex index) { return chars[static_cast<size_t>(index - threadStart)]; };
+    while (from > threadStart && at(from - 1) != kTerminator) --from;
+    while (to < threadEnd && (to == from || at(to - 1) != kTerminator)) ++to;
   }
   if (to == from) return kSuccess;
   IPMUnknown* attribute = CreateObject(paragraphStyle ? kParaStyleAttrBoss : kCharStyleAttrBoss, IID_ITEXTATTRUID);

@@ -1,14 +1,19 @@
 #pragma once
 
+#include <functional>
 #include <map>
+#include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "host/object/CPMUnknown.h"
 #include "host/text/AttributeBossList.h"
 #include "host/text/ITextModel.h"
+#include "host/text/SpanTree.h"
 
 class IPMStream;
+class UndoDelta;
 
 // The story's stored data: characters, threads, character attribute runs and the owned-item strand. The
 // edits below check their ranges and change nothing when they fail; the text commands and the tables
@@ -33,8 +38,8 @@ class TextModel : public CPMUnknown<ITextModel> {
 
   explicit TextModel(IPMUnknown* boss);
 
-  int32 TotalLength() const override { return static_cast<int32>(mChars.size()); }
-  int32 GetPrimaryStoryThreadSpan() const override { return mThreads.front().span; }
+  int32 TotalLength() const override { return static_cast<int32>(mSpans.Total()); }
+  int32 GetPrimaryStoryThreadSpan() const override { return static_cast<int32>(mSlots.front().data->chars.size()); }
   UTF32TextChar GetChar(TextIndex index) const override;
   WideString GetText(TextIndex start, int32 length) const override;
   ITextStoryThread* QueryStoryThread(TextIndex index) const override;
@@ -84,20 +89,54 @@ class TextModel : public CPMUnknown<ITextModel> {
   void ReadWrite(IPMStream* stream, ImplementationID id);
 
  private:
-  size_t RunAt(TextIndex index) const;  // the run that holds the index
-  void SplitAt(TextIndex index);
-  void Normalize();
-  void ShiftStrand(TextIndex from, int32 delta);
-  void TellOwnedItem(UID uid, UID story);
-  void RemoveChars(TextIndex start, int32 length, std::vector<UID>* unbound);
+  class ThreadDelta;
+  // One thread's own data; an edit touches only its thread's data.
+  struct ThreadData {
+    int32 id;
+    UID owner;
+    std::u32string chars;         // with the terminator
+    std::vector<Run> runs;        // over chars, adjacent runs differ
+    std::map<int32, UID> strand;  // owned items by offset in the thread
+  };
+  // Threads in story order, each in a slot; a removed thread leaves an empty slot behind, so that undo
+  // can put it back in its place and slots never move.
+  struct Slot {
+    std::unique_ptr<ThreadData> data;
+  };
 
-  std::u32string mChars;
-  std::vector<Thread> mThreads;
-  std::vector<Run> mRuns;
-  std::map<TextIndex, UID> mStrand;
-  // The strand by UID, made again on the first lookup after the strand changed: owned items are found
-  // by UID far more often than the strand changes.
-  mutable std::unordered_map<UID, TextIndex> mStrandIndex;
-  mutable bool mStrandIndexValid = false;
+  ThreadData* ThreadAt(TextIndex index, size_t* slot, TextIndex* start) const;
+  ThreadData* ThreadByID(int32 id, size_t* slot) const;
+  TextIndex SlotStart(size_t slot) const { return static_cast<TextIndex>(mSpans.Prefix(slot)); }
+  // The next slot after slot that holds a thread, or mSlots.size().
+  size_t NextLive(size_t slot) const;
+  // Records the thread's state before a change, for undo.
+  void RecordThread(int32 id);
+  void RecordDelta(int32 id, std::unique_ptr<ThreadData> state, TextIndex start);
+  // Puts the state in as the thread's (nil: removes it) and answers the state it had (nil: none).
+  std::unique_ptr<ThreadData> SwapThread(int32 id, std::unique_ptr<ThreadData> state, TextIndex start);
+  void PlaceThread(size_t slot, std::unique_ptr<ThreadData> data);
+  std::unique_ptr<ThreadData> TakeThread(size_t slot);
+  void Rebuild(std::vector<std::unique_ptr<ThreadData>> threads);
+  // The story's runs as one sequence: lengths with the attributes of each run's first piece.
+  std::vector<std::pair<int32, AttributeBossList*>> MergedRuns() const;
+  void AddSpan(size_t slot, int32 delta);
+
+  static size_t RunAt(const ThreadData& thread, int32 offset);
+  static void SplitAt(ThreadData* thread, int32 offset);
+  static void Normalize(ThreadData* thread);
+  static void ShiftStrand(ThreadData* thread, int32 from, int32 delta);
+  void TellOwnedItem(UID uid, UID story);
+  // Takes characters out of one thread's text, unbinding the owned items bound there.
+  void RemoveChars(ThreadData* thread, size_t slot, int32 offset, int32 length, std::vector<UID>* unbound);
+  void ChangeRuns(TextIndex start, int32 length, const std::function<void(AttributeBossList*)>& change);
+
+  std::vector<Slot> mSlots;
+  SpanTree mSpans;                                 // each slot's span
+  SpanTree mLive;                                  // 1 for each slot that holds a thread
+  std::unordered_map<int32, size_t> mSlotOf;       // thread ID -> slot, the last one it had
+  std::unordered_map<uint32, int32> mOwnedThread;  // owned item UID -> thread ID
   int32 mNextThread = 1;
+  // The last delta this model recorded, and its thread, to tell whether it is still the newest change.
+  const UndoDelta* mLastDelta = nullptr;
+  int32 mLastDeltaThread = -1;
 };

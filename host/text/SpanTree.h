@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "host/object/HostTypes.h"
+
+// Lengths of a growing sequence of slots with sums and search in logarithmic time (a Fenwick tree).
+// Slots are only appended; a slot that goes keeps its place with length 0.
+class SpanTree {
+ public:
+  size_t Size() const { return mTree.size() - 1; }
+  int64 Total() const { return mTotal; }
+  void Clear() {
+    mTree.assign(1, 0);
+    mTotal = 0;
+  }
+  void Append(int64 value) {
+    const size_t i = mTree.size();
+    const size_t low = i & (~i + 1);
+    // The new node covers the slots (i - low, i]: its own value and the ones before it in that range.
+    mTree.push_back(value + Prefix(i - 1) - Prefix(i - low));
+    mTotal += value;
+  }
+  void Add(size_t slot, int64 delta) {
+    for (size_t i = slot + 1; i < mTree.size(); i += i & (~i + 1)) mTree[i] += delta;
+    mTotal += delta;
+  }
+  // The sum of the slots before slot.
+  int64 Prefix(size_t slot) const {
+    int64 sum = 0;
+    for (size_t i = slot; i > 0; i -= i & (~i + 1)) sum += mTree[i];
+    return sum;
+  }
+  // The slot whose range holds the position (0 <= position < Total()), its start in *start.
+  size_t Find(int64 position, int64* start) const {
+    size_t at = 0;
+    int64 before = 0;
+    size_t step = 1;
+    while (step * 2 < mTree.size()) step *= 2;
+    for (; step > 0; step /= 2) {
+      if (at + step < mTree.size() && before + mTree[at + step] <= position) {
+        at += step;
+        before += mTree[at];
+      }
+    }
+    if (start != nullptr) *start = before;
+    return at;  // slots before it sum to at most position; this one reaches past it
+  }
+
+ private:
+  std::vector<int64> mTree{0};  // 1-based
+  int64 mTotal = 0;
+};
