@@ -323,6 +323,7 @@ class CycleSearch {
   };
   struct Node {
     UIDRef mRef;
+    InterfacePtr<IZelcorFormula> mFormula;
     std::vector<Step> mSteps;
     size_t mNext = 0;
     int32 mTarjan = -1;  // index into mTarjanInfo, -1 when not tracked
@@ -343,6 +344,7 @@ class CycleSearch {
 
   void Enter(IZelcorFormula* formula, const UIDRef& ref);
   void Finish();
+  void FillPath();
   void CollectSteps(IZelcorFormula* formula, IZelcorContextAccess* contextAccess, std::vector<Step>* steps);
   bool FollowReference(const Reference& reference, IZelcorFormula* formula, std::vector<Step>* steps);
 
@@ -352,7 +354,7 @@ class CycleSearch {
   bool mOwnVisited;
   std::vector<Node> mNodes;
   std::vector<TarjanInfo> mTarjanInfo;
-  std::map<ZelcorTerm*, int32, ZelcorCompare> mTarjanIndex;
+  std::map<UIDRef, int32> mTarjanIndex;
   std::vector<int32> mTarjanStack;
   std::vector<UIDRef> mFinishedNames;
 };
@@ -370,7 +372,10 @@ bool CycleSearch::Run(IZelcorFormula* start) {
       continue;
     }
     const Step step = node.mSteps[node.mNext++];
-    if (step.mKind == Step::kFound) return true;
+    if (step.mKind == Step::kFound) {
+      FillPath();
+      return true;
+    }
     if (step.mKind == Step::kFail) {
       node.mNext = node.mSteps.size();
       continue;
@@ -387,66 +392,86 @@ void CycleSearch::Enter(IZelcorFormula* formula, const UIDRef& ref) {
     ZELCOR_LOG_NIL("formulaLocation");
     return;
   }
-  std::unique_ptr<ZelcorTerm> location(formulaLocation->GetFormulaLocation());
-  if (location == nullptr) {
-    ZELCOR_LOG_NIL("location.get()");
-    return;
-  }
-  auto seen = mVisited->find(location.get());
-  if (seen != mVisited->end()) {
-    // An edge back into the walk: it links the formulas on the way into one component.
-    if (!mNodes.empty() && mNodes.back().mTarjan >= 0) {
-      auto tracked = mTarjanIndex.find(*seen);
-      if (tracked != mTarjanIndex.end()) {
+  // A search of its own knows formulas by their objects, which tells apart formulas of one text in two
+  // tables and spares working out every location (the path's are made once the target is reached);
+  // a visited set handed in is keyed by location terms.
+  std::unique_ptr<ZelcorTerm> location;
+  if (mOwnVisited) {
+    auto tracked = mTarjanIndex.find(ref);
+    if (tracked != mTarjanIndex.end()) {
+      // An edge back into the walk: it links the formulas on the way into one component.
+      if (!mNodes.empty()) {
         TarjanInfo& from = mTarjanInfo[mNodes.back().mTarjan];
         const TarjanInfo& to = mTarjanInfo[tracked->second];
         if (to.mOnStack) from.mLowLink = std::min(from.mLowLink, to.mIndex);
         if (tracked->second == mNodes.back().mTarjan) from.mSelfLoop = true;
       }
+      return;
     }
-    return;
+  } else {
+    location.reset(formulaLocation->GetFormulaLocation());
+    if (location == nullptr) {
+      ZELCOR_LOG_NIL("location.get()");
+      return;
+    }
+    if (mVisited->count(location.get()) != 0) return;
   }
   // A formula that cannot reach itself cannot lead back to the one that led here.
   if (!mNodes.empty() && gScope != nullptr && gScope->mAcyclic.count(ref) != 0) return;
 
-  ZelcorTerm* key = location.release();
-  mVisited->insert(key);
-  if (mPath != nullptr) mPath->push_back(key->Duplicate());
-
-  InterfacePtr<IZelcorContextAccess> contextAccess(formula, IID_IZELCORCONTEXTACCESS);
-  if (contextAccess == nullptr) {
-    ZELCOR_LOG_NIL("contextAccess");
-    if (mPath != nullptr) {
-      delete mPath->back();
-      mPath->pop_back();
-    }
-    return;
+  if (!mOwnVisited) {
+    ZelcorTerm* key = location.release();
+    mVisited->insert(key);
+    if (mPath != nullptr) mPath->push_back(key->Duplicate());
   }
   Node node;
   node.mRef = ref;
-  node.mName = key->GetType() == ZelcorTerm::kName;
+  node.mFormula = InterfacePtr<IZelcorFormula>(formula, IID_IZELCORFORMULA);
+  IDataBase* db = ref.GetDataBase();
+  node.mName = db != nullptr && db->GetClass(ref.GetUID()) == kZelcorNameBoss;
   if (mOwnVisited) {
     node.mTarjan = static_cast<int32>(mTarjanInfo.size());
     const int32 index = node.mTarjan;
     mTarjanInfo.push_back(TarjanInfo{index, index, true, false, ref});
-    mTarjanIndex[key] = index;
+    mTarjanIndex[ref] = index;
     mTarjanStack.push_back(index);
+  }
+
+  InterfacePtr<IZelcorContextAccess> contextAccess(formula, IID_IZELCORCONTEXTACCESS);
+  if (contextAccess == nullptr) {
+    ZELCOR_LOG_NIL("contextAccess");
+    if (!mOwnVisited && mPath != nullptr) {
+      delete mPath->back();
+      mPath->pop_back();
+    }
+    // Searched without references: it ends at once.
+    if (mOwnVisited) mNodes.push_back(std::move(node));
+    return;
   }
   CollectSteps(formula, contextAccess, &node.mSteps);
   mNodes.push_back(std::move(node));
 }
 
+void CycleSearch::FillPath() {
+  if (!mOwnVisited || mPath == nullptr) return;
+  for (Node& node : mNodes) {
+    InterfacePtr<IZelcorFormulaLocation> formulaLocation(node.mFormula, IID_IZELCORFORMULALOCATION);
+    ZelcorTerm* location = formulaLocation != nullptr ? formulaLocation->GetFormulaLocation() : nullptr;
+    if (location != nullptr) mPath->push_back(location);
+  }
+}
+
 void CycleSearch::Finish() {
   Node node = std::move(mNodes.back());
   mNodes.pop_back();
-  if (mPath != nullptr && !mPath->empty()) {
+  if (!mOwnVisited && mPath != nullptr && !mPath->empty()) {
     delete mPath->back();
     mPath->pop_back();
   }
   if (node.mName) mFinishedNames.push_back(node.mRef);
   if (node.mTarjan < 0) return;
   TarjanInfo& info = mTarjanInfo[node.mTarjan];
-  if (!mNodes.empty() && mNodes.back().mTarjan >= 0) {
+  if (!mNodes.empty()) {
     TarjanInfo& parent = mTarjanInfo[mNodes.back().mTarjan];
     parent.mLowLink = std::min(parent.mLowLink, info.mLowLink);
   }
