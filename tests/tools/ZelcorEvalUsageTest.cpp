@@ -21,7 +21,7 @@ TEST(ZelcorEvalUsageTest, BadUsageAndUnreadableInputExitWithTwoAndOneLine) {
   const std::string prices = "Prices=" + Fixture("prices.csv");
   const std::vector<UsageCase> cases = {
       {"no verb", {}, "zelcor: A subcommand is required"},
-      {"unknown verb", {"run", "1"}, "zelcor: "},
+      {"unknown verb", {"walk", "1"}, "zelcor: "},
       {"no formula", {"eval"}, "FORMULA is required"},
       {"unknown option", {"eval", "--tables", prices, "1"}, "zelcor: "},
       {"table without file", {"eval", "--table", "Prices", "1"}, "--table wants NAME=FILE.csv"},

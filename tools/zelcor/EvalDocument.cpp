@@ -19,6 +19,7 @@
 #include "host/tables/ITableModel.h"
 #include "host/tables/TableCmdData.h"
 #include "host/tables/TableIDs.h"
+#include "host/text/IStoryList.h"
 #include "host/text/ITextModel.h"
 #include "host/text/ITextModelCmds.h"
 #include "host/text/ITextStoryThread.h"
@@ -29,6 +30,7 @@
 #include "src/contexts/IZelcorContextUtils.h"
 #include "src/contexts/IZelcorName.h"
 #include "src/contexts/IZelcorNameTable.h"
+#include "src/document/ZelcorDocumentUtils.h"
 #include "src/engine/IZelcorFormula.h"
 #include "tools/zelcor/ParseErrorText.h"
 
@@ -68,8 +70,7 @@ bool IsNameText(const std::string& utf8) {
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Column letters and row digits as in B3, upper or lower case, without "$"; false for anything else.
-bool ParseCellName(const std::string& text, GridAddress* cell) {
+bool ParseCell(const std::string& text, GridAddress* cell) {
   size_t at = 0;
   int64_t column = 0;
   while (at < text.size() && IsAsciiLetter(text[at]) && column <= int64_t(kMaxColumns)) {
@@ -92,7 +93,19 @@ bool ParseCellName(const std::string& text, GridAddress* cell) {
 
 }  // namespace
 
+bool EvalDocument::ParseCellName(const std::string& text, GridAddress* cell) { return ParseCell(text, cell); }
+
+std::string EvalDocument::CellName(const GridAddress& cell) {
+  std::string letters;
+  for (int32 column = cell.col + 1; column > 0; column = (column - 1) / 26) {
+    letters.insert(letters.begin(), static_cast<char>('A' + (column - 1) % 26));
+  }
+  return letters + std::to_string(cell.row + 1);
+}
+
 EvalDocument::~EvalDocument() {
+  // As the plug-in does before a document closes: an attached observer would keep its story alive.
+  if (mDataBase != nullptr) ZelcorDocumentUtils::DetachStoryObservers(mDataBase);
   if (mDocument != nullptr) DocumentUtils::CloseDocument(mDocument);
 }
 
@@ -103,10 +116,39 @@ bool EvalDocument::Open(std::string* error) {
     *error = "the host made no document";
     return false;
   }
-  mStory = NewObject(mDataBase, kTextStoryBoss);
+  // A story of the document's story list, so that the story observers find it.
+  InterfacePtr<ICommand> newStory(CmdUtils::CreateCommand(kNewStoryCmdBoss));
+  if (newStory) {
+    newStory->SetItemList(UIDList(UIDRef(mDataBase, kRootUID)));
+    if (CmdUtils::ProcessCommand(newStory) == kSuccess && newStory->GetItemList()->Length() == 1) {
+      mStory = newStory->GetItemList()->At(0);
+    }
+  }
   // The primary text starts with a paragraph of its own, so that GetGlobalIndex lies outside every table.
   if (mStory == kInvalidUID || InsertText(GetStoryRef(), 0, "Tables") != kSuccess) {
     *error = "the host made no story";
+    return false;
+  }
+  return true;
+}
+
+bool EvalDocument::OpenFile(const std::string& path, std::string* error) {
+  std::string message;
+  mDocument = DocumentUtils::OpenDocument(path, &message);
+  mDataBase = mDocument != nullptr ? ::GetDataBase(mDocument) : nullptr;
+  if (mDataBase == nullptr) {
+    *error = path + ": " + (message.empty() ? "the host cannot open the document" : message);
+    return false;
+  }
+  InterfacePtr<IStoryList> stories(mDataBase, kRootUID, IID_ISTORYLIST);
+  if (stories && stories->GetAllTextModelCount() > 0) mStory = stories->GetNthTextModelUID(0);
+  return true;
+}
+
+bool EvalDocument::SaveAs(const std::string& path, std::string* error) {
+  std::string message;
+  if (mDataBase == nullptr || mDataBase->SaveAs(path, &message) != kSuccess) {
+    *error = path + ": " + (message.empty() ? "the document was not saved" : message);
     return false;
   }
   return true;
@@ -194,7 +236,7 @@ bool EvalDocument::AddName(const std::string& context, const std::string& name, 
     return false;
   }
   // Formulas would read such a name as a cell address or a number, so it could never be used.
-  if (ParseCellName(name, &cell) || name.find_first_not_of("0123456789") == std::string::npos) {
+  if (ParseCell(name, &cell) || name.find_first_not_of("0123456789") == std::string::npos) {
     *error = "\"" + name + "\" reads as a cell address or a number, not as a name";
     return false;
   }
@@ -240,7 +282,7 @@ bool EvalDocument::FindCell(const std::string& context, const std::string& cell,
   }
   GridAddress address;
   InterfacePtr<ITableModel> model(mDataBase, table, IID_ITABLEMODEL);
-  if (!ParseCellName(cell, &address) || !model || !model->IsValidGridAddress(address)) {
+  if (!ParseCell(cell, &address) || !model || !model->IsValidGridAddress(address)) {
     *error = "table " + context + " has no cell \"" + cell + "\"";
     return false;
   }

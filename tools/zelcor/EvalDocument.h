@@ -3,6 +3,7 @@
 #include <string>
 
 #include "host/db/UIDRef.h"
+#include "host/tables/GridAddress.h"
 #include "tools/zelcor/CsvReader.h"
 
 class IDocument;
@@ -20,6 +21,10 @@ class EvalDocument {
 
   // Makes the document and its story; the host must have started.
   bool Open(std::string* error);
+  // Opens a saved document instead; false with the host's message for a missing or damaged file.
+  bool OpenFile(const std::string& path, std::string* error);
+  // Writes the document to the file; false with the host's message.
+  bool SaveAs(const std::string& path, std::string* error);
   // A table with the rows' fields as its cells' plain text (short rows leave cells empty), registered as
   // the context of that name.
   bool AddTable(const std::string& name, const std::vector<CsvReader::Row>& rows, std::string* error);
@@ -28,14 +33,20 @@ class EvalDocument {
   // The text index of the start of a cell's text, the cell written as in formulas (B3).
   bool FindCell(const std::string& context, const std::string& cell, TextIndex* index, std::string* error) const;
 
+  // The table registered under the context name, or kInvalidUID.
+  UID FindTable(const std::string& name) const;
+  // Column letters and row digits as in B3, upper or lower case, without "$"; false for anything else.
+  static bool ParseCellName(const std::string& text, GridAddress* cell);
+  // The cell as formulas write it: B3.
+  static std::string CellName(const GridAddress& cell);
+
+  IDocument* GetDocument() const { return mDocument; }
   IDataBase* GetDataBase() const { return mDataBase; }
   UIDRef GetStoryRef() const { return UIDRef(mDataBase, mStory); }
   // An index in the story's primary text, outside every table: a formula placed there has the global context.
   TextIndex GetGlobalIndex() const { return 0; }
 
  private:
-  UID FindTable(const std::string& name) const;
-
   IDocument* mDocument = nullptr;
   IDataBase* mDataBase = nullptr;
   UID mStory = kInvalidUID;

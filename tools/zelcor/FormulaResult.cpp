@@ -10,15 +10,18 @@
 #include "src/engine/IZelcorFormulaValidator.h"
 #include "src/engine/ZelcorTypes.h"
 
-bool EvaluateFormulaAt(const UIDRef& story, TextIndex index, const std::string& formula, FormulaResult* result,
-                       std::string* error) {
+namespace {
+
+// The validator's scratch formula set to the text at the place, with the parse outcome in the result.
+InterfacePtr<IZelcorFormula> SetScratch(const UIDRef& story, TextIndex index, const std::string& formula,
+                                        FormulaResult* result, std::string* error) {
   *result = FormulaResult();
   InterfacePtr<IZelcorFormulaValidator> validator(
       static_cast<IZelcorFormulaValidator*>(CreateObject(kZelcorFormulaValidatorBoss, IID_IZELCORFORMULAVALIDATOR)));
   InterfacePtr<IZelcorFormula> scratch(validator, IID_IZELCORFORMULA);
   if (!validator || !scratch) {
     *error = "the plug-in has no formula validator";
-    return false;
+    return InterfacePtr<IZelcorFormula>();
   }
   validator->Set(story, index);
   int32 position = 0;
@@ -28,10 +31,25 @@ bool EvaluateFormulaAt(const UIDRef& story, TextIndex index, const std::string& 
     result->parseCode = parsed.Get();
     result->parsePosition = position;
     result->parseLength = length;
-    return true;
+    return scratch;
   }
   result->parsed = true;
   result->printed = scratch->GetString().GetUTF8String();
+  return scratch;
+}
+
+}  // namespace
+
+bool ParseFormulaAt(const UIDRef& story, TextIndex index, const std::string& formula, FormulaResult* result,
+                    std::string* error) {
+  return static_cast<bool>(SetScratch(story, index, formula, result, error));
+}
+
+bool EvaluateFormulaAt(const UIDRef& story, TextIndex index, const std::string& formula, FormulaResult* result,
+                       std::string* error) {
+  InterfacePtr<IZelcorFormula> scratch = SetScratch(story, index, formula, result, error);
+  if (!scratch) return false;
+  if (!result->parsed) return true;
 
   // One evaluation serves every output form, so that a formula such as RAND() shows one value. The display
   // text is the engine's for a formula outside a text span: "?" without a value or for an error, else the

@@ -31,3 +31,7 @@ struct FormulaResult {
 // message when the plug-in cannot do either; a formula that does not parse is a result.
 bool EvaluateFormulaAt(const UIDRef& story, TextIndex index, const std::string& formula, FormulaResult* result,
                        std::string* error);
+
+// The same without the evaluation: only parsed, printed and the parse error are set.
+bool ParseFormulaAt(const UIDRef& story, TextIndex index, const std::string& formula, FormulaResult* result,
+                    std::string* error);

@@ -5,11 +5,12 @@
 
 #include "src/common/ZelcorPlugIn.h"
 #include "tools/zelcor/EvalVerb.h"
+#include "tools/zelcor/RunVerb.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"zelcor: the stand-in host of the Zelcor formula plug-in, on the command line."};
   app.require_subcommand(1);
-  app.footer("Run zelcor eval --help for the eval verb.");
+  app.footer("Run zelcor run --help or zelcor eval --help for a verb.");
 
   EvalOptions options;
   CLI::App* eval = app.add_subcommand("eval", "Evaluate formulas in a new document made of CSV tables");
@@ -34,6 +35,32 @@ int main(int argc, char** argv) {
                  "parse error, parse_error");
   eval->add_option("FORMULA", options.formulas, "Formula text; a leading \"=\" is optional")->required();
 
+  RunOptions runOptions;
+  CLI::App* run =
+      app.add_subcommand("run", "Turn the \"=\" texts of CSV tables into formulas and print what the cells show");
+  run->footer(
+      "Builds a document with one table per CSV file (named after the file, or NAME=FILE.csv), with live\n"
+      "updates on, converts every cell whose text begins with \"=\" into a formula and prints each table as\n"
+      "its cells show it. FILE.zdoc opens a saved document instead and evaluates its formulas anew. A text\n"
+      "that does not parse stays text and is reported. Exit status: 0, 1 when a text did not parse, 2 for bad\n"
+      "usage or unreadable input.\n\n"
+      "Example: zelcor run --format 'Invoice!D2:D7=currency:2' Invoice=examples/invoice.csv Rates=examples/rates.csv");
+  run->add_flag("--show-formulas", runOptions.showFormulas, "Show \"=\" and each formula instead of its result");
+  run->add_flag("--json", runOptions.json,
+                "Print {\"tables\": [{\"name\", \"rows\": [[{\"address\", \"text\", \"formula\", \"error\"}]]}]}");
+  run->add_flag("--no-live-updates", runOptions.noLiveUpdates,
+                "Switch the application's live updates off: edits do not re-evaluate the formulas that read them");
+  run->add_option("--save", runOptions.save, "Write the document to the file")->type_name("FILE.zdoc");
+  run->add_option("--format", runOptions.formats,
+                  "Set the number format of cells before conversion: TYPE is general, number, currency, "
+                  "percentage or scientific with optional decimal places, or custom:PICTURE")
+      ->type_name("TABLE!CELL[:CELL]=TYPE[:PLACES]")
+      ->allow_extra_args(false);
+  run->add_option("--set", runOptions.sets, "After conversion, replace a cell's text as typing would")
+      ->type_name("TABLE!CELL=TEXT")
+      ->allow_extra_args(false);
+  run->add_option("INPUT", runOptions.inputs, "[NAME=]TABLE.csv..., or one FILE.zdoc")->required();
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -50,5 +77,6 @@ int main(int argc, char** argv) {
     std::cerr << "zelcor: the host did not start: " << error << "\n";
     return 2;
   }
+  if (run->parsed()) return RunRun(runOptions, std::cout, std::cerr);
   return RunEval(options, std::cout, std::cerr);
 }
