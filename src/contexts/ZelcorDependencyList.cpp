@@ -1,5 +1,6 @@
 #include "src/contexts/ZelcorDependencyList.h"
 
+#include <algorithm>
 #include <set>
 
 #include "host/commands/CmdUtils.h"
@@ -7,6 +8,7 @@
 #include "host/db/IDataBase.h"
 #include "host/db/IPMPersist.h"
 #include "host/db/IPMStream.h"
+#include "host/db/UndoDelta.h"
 #include "host/object/IDataInterfaces.h"
 #include "host/object/InterfacePtr.h"
 #include "src/common/ZelcorLog.h"
@@ -75,18 +77,54 @@ class NameWalkPause {
 ZelcorDependencyList::ZelcorDependencyList(IPMUnknown* boss, IDataBase* listDataBase)
     : CPMUnknown<IZelcorDependencyList>(boss), mList(listDataBase) {}
 
+// One entry put in or taken out at an index.
+class ZelcorDependencyList::EntryDelta : public UndoDelta {
+ public:
+  EntryDelta(bool inserted, UID formula, int32 index) : mInserted(inserted), mFormula(formula), mIndex(index) {}
+
+  std::unique_ptr<UndoDelta> Apply(IPMUnknown* implementation) override {
+    auto* list = static_cast<ZelcorDependencyList*>(implementation);
+    if (mInserted) {
+      // The index is trusted only when it still holds the formula; otherwise it is looked up.
+      int32 at = mIndex;
+      if (!(at >= 0 && at < list->mList.Length() && list->mList.At(at) == mFormula))
+        at = list->mMembers.count(mFormula) != 0 ? list->mList.Location(mFormula) : -1;
+      if (at >= 0) list->RemoveAt(at);
+      return std::make_unique<EntryDelta>(false, mFormula, at >= 0 ? at : mIndex);
+    }
+    const int32 at = std::max(0, std::min(mIndex, list->mList.Length()));
+    if (list->mMembers.count(mFormula) == 0) list->InsertAt(mFormula, at);
+    return std::make_unique<EntryDelta>(true, mFormula, at);
+  }
+
+ private:
+  bool mInserted;
+  UID mFormula;
+  int32 mIndex;
+};
+
+void ZelcorDependencyList::InsertAt(UID formula, int32 index) {
+  mList.Insert(formula, index);
+  mMembers.insert(formula);
+}
+
+void ZelcorDependencyList::RemoveAt(int32 index) {
+  mMembers.erase(mList.At(index));
+  mList.Remove(index);
+}
+
 void ZelcorDependencyList::AddDependency(UID formula) {
   if (mMembers.count(formula) != 0) return;
-  PreDirty();
-  mList.Append(formula);
-  mMembers.insert(formula);
+  const int32 at = mList.Length();
+  InsertAt(formula, at);
+  if (HostIsRecordingUndo(mBoss)) HostRecordUndoDelta(mBoss, this, std::make_unique<EntryDelta>(true, formula, at));
 }
 
 void ZelcorDependencyList::RemoveDependency(UID formula) {
   if (mMembers.count(formula) == 0) return;
-  PreDirty();
-  mList.Remove(mList.Location(formula));
-  mMembers.erase(formula);
+  const int32 at = mList.Location(formula);
+  RemoveAt(at);
+  if (HostIsRecordingUndo(mBoss)) HostRecordUndoDelta(mBoss, this, std::make_unique<EntryDelta>(false, formula, at));
 }
 
 UID ZelcorDependencyList::GetNthDependency(int32 index) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <unordered_set>
 
 #include "host/db/UIDList.h"
@@ -30,6 +31,13 @@ class ZelcorDependencyList : public CPMUnknown<IZelcorDependencyList> {
   virtual UID GetOwnNameUID() { return kInvalidUID; }
 
  private:
+  class EntryDelta;
+
+  // Undo records the one entry a change touched, not a copy of the list: a cell read by n formulas
+  // would otherwise cost n squared to build, one command per formula.
+  void InsertAt(UID formula, int32 index);
+  void RemoveAt(int32 index);
+
   UIDList mList;
   std::unordered_set<UID> mMembers;
 };

@@ -16,16 +16,88 @@
 ZelcorFormulaList::ZelcorFormulaList(IPMUnknown* boss)
     : CPMUnknown<IZelcorFormulaList>(boss), mUIDList(::GetDataBase(boss)) {}
 
+// One change of the list: a formula put in or taken out at an index, or the whole order replaced.
+class ZelcorFormulaList::ListDelta : public UndoDelta {
+ public:
+  // kTouched changes nothing; it keeps a removal of an unlisted formula marking the document changed.
+  enum Kind { kInserted, kRemoved, kReplaced, kTouched };
+  ListDelta(Kind kind, UID formula, int32 index) : mKind(kind), mFormula(formula), mIndex(index) {}
+  explicit ListDelta(std::vector<UID> previous) : mKind(kReplaced), mPrevious(std::move(previous)) {}
+
+  std::unique_ptr<UndoDelta> Apply(IPMUnknown* implementation) override {
+    auto* list = static_cast<ZelcorFormulaList*>(implementation);
+    switch (mKind) {
+      case kInserted: {
+        // The index is trusted only when it still holds the formula; otherwise it is looked up.
+        int32 at = mIndex;
+        if (!(at >= 0 && at < list->mUIDList.Length() && list->mUIDList.At(at) == mFormula))
+          at = list->mMembers.count(mFormula) != 0 ? list->mUIDList.Location(mFormula) : -1;
+        if (at >= 0) list->RemoveAt(at);
+        return std::make_unique<ListDelta>(kRemoved, mFormula, at >= 0 ? at : mIndex);
+      }
+      case kRemoved: {
+        const int32 at = std::max(0, std::min(mIndex, list->mUIDList.Length()));
+        if (list->mMembers.count(mFormula) == 0) list->InsertAt(mFormula, at);
+        return std::make_unique<ListDelta>(kInserted, mFormula, at);
+      }
+      case kTouched:
+        return std::make_unique<ListDelta>(kTouched, mFormula, mIndex);
+      case kReplaced:
+        break;
+    }
+    std::vector<UID> current = list->mUIDList.GetUIDs();
+    list->ReplaceAll(std::move(mPrevious));
+    return std::make_unique<ListDelta>(std::move(current));
+  }
+
+ private:
+  Kind mKind;
+  UID mFormula = kInvalidUID;
+  int32 mIndex = 0;
+  std::vector<UID> mPrevious;
+};
+
+void ZelcorFormulaList::RecordDelta(std::unique_ptr<UndoDelta> delta) {
+  HostRecordUndoDelta(mBoss, this, std::move(delta));
+}
+
+void ZelcorFormulaList::InsertAt(UID formula, int32 index) {
+  mUIDList.Insert(formula, index);
+  mMembers.insert(formula);
+  mContextCacheValid = kFalse;
+}
+
+void ZelcorFormulaList::RemoveAt(int32 index) {
+  mMembers.erase(mUIDList.At(index));
+  mUIDList.Remove(index);
+  mContextCacheValid = kFalse;
+}
+
+void ZelcorFormulaList::ReplaceAll(std::vector<UID> uids) {
+  mUIDList.Clear();
+  mMembers.clear();
+  for (UID uid : uids) {
+    if (mMembers.insert(uid).second) mUIDList.Append(uid);
+  }
+  mContextCacheValid = kFalse;
+}
+
 void ZelcorFormulaList::AddFormula(UID formula) {
-  PreDirty();
+  const bool recording = HostIsRecordingUndo(mBoss);
   // A listed formula is taken out and put back where it belongs now.
-  if (mMembers.count(formula) != 0) mUIDList.Remove(mUIDList.Location(formula));
+  if (mMembers.count(formula) != 0) {
+    const int32 old = mUIDList.Location(formula);
+    RemoveAt(old);
+    if (recording) RecordDelta(std::make_unique<ListDelta>(ListDelta::kRemoved, formula, old));
+  }
   // The list is in reading order, so the new place is found by halving: a formula goes after every
   // formula it does not precede, which keeps equal places in the order they were added.
   ZelcorFormulaOrder order(mUIDList.GetDataBase());
   const ZelcorFormulaOrder::Key key = order.GetKey(formula);
   int32 low = 0;
   int32 high = mUIDList.Length();
+  // Formulas mostly come in reading order: one comparison with the last places those at the end.
+  if (high > 0 && !(key < order.GetKey(mUIDList.At(high - 1)))) low = high;
   while (low < high) {
     const int32 middle = low + (high - low) / 2;
     if (key < order.GetKey(mUIDList.At(middle))) {
@@ -34,19 +106,21 @@ void ZelcorFormulaList::AddFormula(UID formula) {
       low = middle + 1;
     }
   }
-  mUIDList.Insert(formula, low);
-  mMembers.insert(formula);
-  mContextCacheValid = kFalse;
+  InsertAt(formula, low);
+  if (recording) RecordDelta(std::make_unique<ListDelta>(ListDelta::kInserted, formula, low));
 }
 
 void ZelcorFormulaList::RemoveFormula(UID formula) {
-  PreDirty();
-  if (mMembers.erase(formula) != 0) mUIDList.Remove(mUIDList.Location(formula));
-  mContextCacheValid = kFalse;
+  if (mMembers.count(formula) == 0) {
+    if (HostIsRecordingUndo(mBoss)) RecordDelta(std::make_unique<ListDelta>(ListDelta::kTouched, formula, 0));
+    return;
+  }
+  const int32 old = mUIDList.Location(formula);
+  RemoveAt(old);
+  if (HostIsRecordingUndo(mBoss)) RecordDelta(std::make_unique<ListDelta>(ListDelta::kRemoved, formula, old));
 }
 
 void ZelcorFormulaList::Sort() {
-  PreDirty();
   // Each key is read once; the stable sort keeps formulas of equal place in the order they had.
   ZelcorFormulaOrder order(mUIDList.GetDataBase());
   std::vector<std::pair<ZelcorFormulaOrder::Key, UID>> keyed;
@@ -55,9 +129,11 @@ void ZelcorFormulaList::Sort() {
   std::stable_sort(keyed.begin(), keyed.end(),
                    [](const std::pair<ZelcorFormulaOrder::Key, UID>& a,
                       const std::pair<ZelcorFormulaOrder::Key, UID>& b) { return a.first < b.first; });
-  mUIDList.Clear();
-  for (const auto& entry : keyed) mUIDList.Append(entry.second);
-  mContextCacheValid = kFalse;
+  std::vector<UID> sorted;
+  sorted.reserve(keyed.size());
+  for (const auto& entry : keyed) sorted.push_back(entry.second);
+  if (HostIsRecordingUndo(mBoss)) RecordDelta(std::make_unique<ListDelta>(mUIDList.GetUIDs()));
+  ReplaceAll(std::move(sorted));
 }
 
 UID ZelcorFormulaList::GetNthFormulaUID(int32 i) {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <unordered_set>
+#include <vector>
 
 #include "host/db/UIDList.h"
+#include "host/db/UndoDelta.h"
 #include "host/object/CPMUnknown.h"
 #include "src/contexts/IZelcorFormulaList.h"
 
@@ -30,6 +33,16 @@ class ZelcorFormulaList : public CPMUnknown<IZelcorFormulaList> {
   bool16 ContainsFormula(UID formula) override { return mMembers.count(formula) != 0; }
 
  private:
+  class ListDelta;
+
+  // Undo records what each change touched, not a copy of the list: a copy per change makes building a
+  // list of n formulas, one command each, cost n squared.
+  void RecordDelta(std::unique_ptr<UndoDelta> delta);
+  // The list changes only through these, which keep the member set in step.
+  void InsertAt(UID formula, int32 index);
+  void RemoveAt(int32 index);
+  void ReplaceAll(std::vector<UID> uids);
+
   void RebuildContextCache();
   // The context's cached list, nil for a context without formulas.
   const UIDList* FindContextList(UID context);

@@ -13,6 +13,7 @@
 #include "host/tables/ITableModel.h"
 #include "host/tables/ITableUtils.h"
 #include "host/tables/TableIDs.h"
+#include "host/text/IOwnedItem.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TextIDs.h"
 #include "src/celltext/IZelcorFormulaTextThread.h"
@@ -32,15 +33,18 @@ ZelcorFormulaOrder::Key ZelcorFormulaOrder::GetKey(UID formula) {
     ZELCOR_LOG_NIL("formulaTextThread");
     return key;
   }
+  // The checked lookup of the text model logs what is missing; the story and the start are then read
+  // from the start marker itself, once, since the list asks for keys on every insertion.
   InterfacePtr<ITextModel> textModel(formulaTextThread->QueryTextModel());
-  if (textModel == nullptr) {
+  InterfacePtr<IOwnedItem> startMarker(formulaTextThread, IID_IOWNEDITEM);
+  if (textModel == nullptr || startMarker == nullptr) {
     ZELCOR_LOG_NIL("textModel");
     return key;
   }
   key.mPlaced = 0;
-  const UID story = formulaTextThread->GetTextModelRef().GetUID();
+  const UID story = startMarker->GetTextModelUID();
   key.mStory = story.Get();
-  key.mStart = formulaTextThread->GetStart();
+  key.mStart = startMarker->GetTextIndex();
   key.mPosition = key.mStart;
   // A table's formulas are read where the table stands in the story's own text.
   InterfacePtr<ITableUtils> tableUtils(static_cast<ITableUtils*>(UtilsBoss::QueryUtils(IID_ITABLEUTILS)));

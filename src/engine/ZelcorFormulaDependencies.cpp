@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "host/db/IDataBase.h"
 #include "host/db/IPMPersist.h"
@@ -17,6 +19,7 @@
 #include "src/contexts/IZelcorNameTable.h"
 #include "src/engine/IZelcorAddressResolver.h"
 #include "src/engine/IZelcorContent.h"
+#include "src/engine/ZelcorCycleCache.h"
 #include "src/engine/ZelcorFormula.h"
 #include "src/engine/ZelcorTypes.h"
 
@@ -122,11 +125,116 @@ void PushCells(ZelcorRangeTerm* range, const UIDRef& context, ZelcorFormula::Ope
     push(range->GetRow() + i / columnCount, range->GetColumn() + i % columnCount);
 }
 
+// What the context operators of a term list do to its references, worked out by walking the list as
+// evaluation would. The left operand of '.' or '!' is a name or string naming a context; every address and
+// name in the right operand is read in that context. The naming term itself is read by nothing.
+struct Qualification {
+  std::vector<UIDRef> context;     // per entry: the context a qualifier gives it, gNull when none
+  std::vector<bool> namesContext;  // per entry: the term names the context of a qualifier
+};
+
+Qualification QualifyReferences(const std::vector<ZelcorTerm*>& rpn, IZelcorContextAccess* contextAccess) {
+  Qualification result;
+  result.context.assign(rpn.size(), UIDRef::gNull);
+  result.namesContext.assign(rpn.size(), false);
+  // One operand per stack entry: the entries of the list that it was built from.
+  struct Operand {
+    bool leaf;
+    std::vector<size_t> entries;
+  };
+  std::vector<Operand> operands;
+  InterfacePtr<IZelcorContextMgr> contextMgr;
+  bool lookedUp = false;
+  auto findContext = [&](const WideString& name) -> UIDRef {
+    if (!lookedUp) {
+      lookedUp = true;
+      if (contextAccess == nullptr) {
+        ZELCOR_LOG_NIL("contextAccess");
+      } else {
+        IDataBase* db = contextAccess->GetContextDataBase();
+        if (db != nullptr) contextMgr = InterfacePtr<IZelcorContextMgr>(db, db->GetRootUID(), IID_IZELCORCONTEXTMGR);
+        if (contextMgr == nullptr) ZELCOR_LOG_NIL("contextMgr");
+      }
+    }
+    if (contextMgr == nullptr) return UIDRef::gNull;
+    return UIDRef(contextAccess->GetContextDataBase(), contextMgr->FindByName(name));
+  };
+  for (size_t k = 0; k < rpn.size(); ++k) {
+    ZelcorTerm* term = rpn[k];
+    if (term == nullptr) break;
+    const int32 type = term->GetType();
+    if (type != ZelcorTerm::kOperator && type != ZelcorTerm::kFunction && type != ZelcorTerm::kArray) {
+      operands.push_back(Operand{true, {k}});
+      continue;
+    }
+    const int32 arity = static_cast<ZelcorOperationTerm*>(term)->GetArity();
+    // A list that does not add up qualifies nothing further.
+    if (arity < 0 || static_cast<size_t>(arity) > operands.size()) break;
+    const bool qualifier = type == ZelcorTerm::kOperator && arity == 2 &&
+                           (static_cast<ZelcorOperatorTerm*>(term)->GetOperator() == U'.' ||
+                            static_cast<ZelcorOperatorTerm*>(term)->GetOperator() == U'!');
+    if (qualifier) {
+      Operand right = std::move(operands.back());
+      operands.pop_back();
+      Operand left = std::move(operands.back());
+      operands.pop_back();
+      if (left.leaf) {
+        const size_t naming = left.entries.front();
+        ZelcorTerm* namingTerm = rpn[naming];
+        const int32 namingType = namingTerm->GetType();
+        if (namingType == ZelcorTerm::kName || namingType == ZelcorTerm::kString) {
+          result.namesContext[naming] = true;
+          const UIDRef context =
+              findContext(namingType == ZelcorTerm::kName ? static_cast<ZelcorNameTerm*>(namingTerm)->GetName()
+                                                          : static_cast<ZelcorStringTerm*>(namingTerm)->GetText());
+          // An inner qualifier has already given its references their context.
+          if (Exists(context))
+            for (size_t entry : right.entries)
+              if (result.context[entry] == UIDRef::gNull) result.context[entry] = context;
+        }
+      }
+      Operand merged{false, std::move(right.entries)};
+      merged.entries.insert(merged.entries.end(), left.entries.begin(), left.entries.end());
+      operands.push_back(std::move(merged));
+      continue;
+    }
+    // Any other operation: one operand made of all it takes; the larger list takes in the others.
+    Operand merged{arity == 0, {}};
+    const size_t first = operands.size() - static_cast<size_t>(arity);
+    size_t largest = first;
+    for (size_t i = first; i < operands.size(); ++i)
+      if (operands[i].entries.size() > operands[largest].entries.size()) largest = i;
+    if (arity > 0) merged.entries = std::move(operands[largest].entries);
+    for (size_t i = first; i < operands.size(); ++i)
+      if (i != largest)
+        merged.entries.insert(merged.entries.end(), operands[i].entries.begin(), operands[i].entries.end());
+    operands.resize(first);
+    if (arity == 0) merged.entries.push_back(k);
+    operands.push_back(std::move(merged));
+  }
+  return result;
+}
+
 }  // namespace
 
 void ZelcorFormula::UpdateDependencies(int16 add) {
   const UID self = ::GetUID(this);
   if (self == kInvalidUID) return;
+  // Registrations follow a formula into and out of its cell and every change of its table's structure.
+  // A formula arriving where nothing reads it yet cannot close a cycle; anything else may change answers.
+  if (add != 0) {
+    if (mUnregistered) {
+      mUnregistered = false;
+      ZelcorCycleCache::RegistrationRestored();
+    }
+    ZelcorCycleCache::FormulaChanged(this);
+  } else {
+    ZelcorCycleCache::Invalidate();
+    if (!mUnregistered) {
+      mUnregistered = true;
+      ZelcorCycleCache::RegistrationDropped();
+    }
+  }
   NameRegistration names;
   if (::GetClass(this) == kZelcorNameBoss) names.Enter(::GetUIDRef(this));
   AddressStack stack;
@@ -186,8 +294,9 @@ void ZelcorFormula::UpdateDependencies(int16 add) {
     return true;
   };
 
-  // Phase 1: collect the cells, register the names.
-  UIDRef pendingContext = UIDRef::gNull;
+  // Phase 1: collect the cells, register the names. A reference behind a context qualifier is collected
+  // and registered in the context it names, the one evaluation reads it in.
+  const Qualification qualification = QualifyReferences(mRPN, contextAccess);
   const size_t count = mRPN.size();
   for (size_t k = 0; k < count; ++k) {
     ZelcorTerm* term = mRPN[k];
@@ -196,52 +305,14 @@ void ZelcorFormula::UpdateDependencies(int16 add) {
       break;
     }
     const int32 type = term->GetType();
-    if (type == ZelcorTerm::kString) {
-      IDataBase* db = contextAccess != nullptr ? contextAccess->GetContextDataBase() : nullptr;
-      if (contextAccess == nullptr) {
-        ZELCOR_LOG_NIL("contextAccess");
-        break;
-      }
-      InterfacePtr<IZelcorContextMgr> contextMgr;
-      if (db != nullptr) contextMgr = InterfacePtr<IZelcorContextMgr>(db, db->GetRootUID(), IID_IZELCORCONTEXTMGR);
-      if (contextMgr == nullptr) {
-        ZELCOR_LOG_NIL("contextMgr");
-        break;
-      }
-      pendingContext = UIDRef(db, contextMgr->FindByName(static_cast<ZelcorStringTerm*>(term)->GetText()));
-    } else if (type == ZelcorTerm::kAddress) {
+    const UIDRef& qualified = qualification.context[k];
+    if (type == ZelcorTerm::kAddress) {
       auto* address = static_cast<ZelcorAddressTerm*>(term);
-      std::unique_ptr<ZelcorTerm> qualified;
-      if (Exists(pendingContext) && k + 1 < count) {
-        // The context qualifier that follows the reference in postfix order, possibly after the far
-        // corner of a range, is the one the pending context belongs to.
-        enum { kNone, kCorner, kRange } state = kNone;
-        ZelcorAddressTerm* farCorner = nullptr;
-        bool qualifies = false;
-        for (size_t j = k + 1; j < count && !qualifies; ++j) {
-          ZelcorTerm* next = mRPN[j];
-          if (next == nullptr) break;
-          if (next->GetType() == ZelcorTerm::kAddress) {
-            farCorner = static_cast<ZelcorAddressTerm*>(next);
-            state = kCorner;
-          } else if (next->GetType() == ZelcorTerm::kOperator) {
-            const UTF32TextChar op = static_cast<ZelcorOperatorTerm*>(next)->GetOperator();
-            if (state == kCorner) {
-              if (op == U':') state = kRange;
-            } else if (op == U'.' || op == U'!') {
-              qualifies = true;
-            }
-          }
-        }
-        if (qualifies) {
-          if (state == kRange && farCorner != nullptr)
-            addresses.push(new ZelcorAddressTerm(pendingContext, farCorner->IsRowAbsolute(), farCorner->GetRow(),
-                                                 farCorner->IsColumnAbsolute(), farCorner->GetColumn()));
-          qualified.reset(new ZelcorAddressTerm(pendingContext, address->IsRowAbsolute(), address->GetRow(),
-                                                address->IsColumnAbsolute(), address->GetColumn()));
-          address = static_cast<ZelcorAddressTerm*>(qualified.get());
-          pendingContext = UIDRef::gNull;
-        }
+      std::unique_ptr<ZelcorTerm> copy;
+      if (qualified != UIDRef::gNull) {
+        copy.reset(new ZelcorAddressTerm(qualified, address->IsRowAbsolute(), address->GetRow(),
+                                         address->IsColumnAbsolute(), address->GetColumn()));
+        address = static_cast<ZelcorAddressTerm*>(copy.get());
       }
       addresses.push(address->Duplicate());
       std::unique_ptr<ZelcorTerm> nameTerm(address->CreateName());
@@ -271,11 +342,14 @@ void ZelcorFormula::UpdateDependencies(int16 add) {
         PushCells(range, EffectiveContext(range->GetContext(), contextAccess), addresses);
       }
     } else if (type == ZelcorTerm::kName) {
+      // A name that only says which context a reference is read in stands for no named formula.
+      if (qualification.namesContext[k]) continue;
       std::unique_ptr<ZelcorTerm> nameTerm(term->Duplicate());
       if (nameTerm == nullptr || nameTerm->GetType() != ZelcorTerm::kName) {
         ZELCOR_LOG_NIL("nameTerm");
         break;
       }
+      if (qualified != UIDRef::gNull) static_cast<ZelcorNameTerm*>(nameTerm.get())->SetContext(qualified);
       if (!registerName(static_cast<ZelcorNameTerm*>(nameTerm.get()))) break;
     }
   }

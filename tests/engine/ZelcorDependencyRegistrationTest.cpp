@@ -65,7 +65,16 @@ TEST_F(ZelcorDependencyRegistrationTest, RegistersTheCellsAFormulaCanRead) {
       {"qualified range", "'Prices'.A1:B2", {"Prices!A1", "Prices!B1", "Prices!A2", "Prices!B2"}},
       {"context names match exactly", "'prices'.A1", {"T!A1"}},
       {"unknown context", "'Nowhere'.A1", {"T!A1"}},
-      {"unquoted context is a name", "Prices.A1", {"T!A1"}},
+      {"unquoted context qualifies like a quoted one", "Prices.A1", {"Prices!A1"}},
+      {"unquoted context with a bang", "Prices!B3+1", {"Prices!B3"}},
+      {"unquoted qualified range", "SUM(Prices.A1:A3)", {"Prices!A1", "Prices!A2", "Prices!A3"}},
+      {"qualified range with absolute corners", "'Prices'!$B$1:$C$1", {"Prices!B1", "Prices!C1"}},
+      {"a qualifier reaches only its own reference", "A1+Prices.B2*C1", {"T!A1", "Prices!B2", "T!C1"}},
+      {"qualified and own cells in one function",
+       "SUM('Prices'.A1:A2, A1:A2)",
+       {"Prices!A1", "Prices!A2", "T!A1", "T!A2"}},
+      {"the formula's own table named as context", "T.B2+Prices.B2", {"T!B2", "Prices!B2"}},
+      {"a qualifier inside parentheses", "('Prices'.C3)*2", {"Prices!C3"}},
       {"string literal qualifies nothing", "CONCATENATE(\"Prices\", A1)", {"T!A1"}},
       {"range of a number drops the error", "5:A1", {"T!A1"}},
       {"second colon pairs with the last cell", "A1:B2:C3", {"T!A1", "T!B1", "T!A2", "T!B2", "T!C2", "T!B3", "T!C3"}},
@@ -170,6 +179,62 @@ TEST_F(ZelcorDependencyRegistrationTest, DiamondsOfNamesAreWalkedOncePerName) {
   }
   EXPECT_TRUE(CellList(table, 0, 0)->HasDependency(left.back()));
   EXPECT_TRUE(CellList(table, 0, 0)->HasDependency(right.back()));
+}
+
+TEST_F(ZelcorDependencyRegistrationTest, QualifiedNamesRegisterInTheNamedContext) {
+  const UID ownRate = AddNamedFormula(table, "Rate", "B1");
+  const UID pricesRate = AddNamedFormula(prices, "Rate", "A2");
+  const UID pricesName = AddNamedFormula(table, "Prices", "C1");
+  const UID pricesOnly = AddNamedFormula(prices, "Tax", "B3");
+  struct Case {
+    const char* name;
+    const char* text;
+    std::set<UID> namesHolding;   // named formulas whose lists get the formula
+    std::set<std::string> cells;  // cells that get the formula or one of those names
+  };
+  const std::vector<Case> cases = {
+      {"quoted context", "'Prices'.Rate*2", {pricesRate}, {"Prices!A2"}},
+      {"unquoted context", "Prices!Rate", {pricesRate}, {"Prices!A2"}},
+      {"a name only the other context has", "Prices.Tax", {pricesOnly}, {"Prices!B3"}},
+      {"unqualified name stays in its own context", "Rate+Prices.Rate", {ownRate, pricesRate}, {"T!B1", "Prices!A2"}},
+      {"a context name is no named formula", "Prices.A1", {}, {"Prices!A1"}},
+      {"the same name as an operand is one", "Prices+1", {pricesName}, {"T!C1"}},
+  };
+  const std::vector<UID> names = {ownRate, pricesRate, pricesName, pricesOnly};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const UID formula = AddCellFormula(table, GridAddress(2, 3), c.text);
+    Register(formula, 1);
+    std::set<UID> holding;
+    std::set<std::string> cells = CellsHolding(formula);
+    for (UID name : names) {
+      if (NameList(name)->HasDependency(formula)) holding.insert(name);
+      for (const std::string& cell : CellsHolding(name)) cells.insert(cell);
+    }
+    EXPECT_EQ(holding, c.namesHolding) << c.text;
+    EXPECT_EQ(cells, c.cells) << c.text;
+    Register(formula, 0);
+    for (UID name : names) {
+      EXPECT_FALSE(NameList(name)->HasDependency(formula)) << c.text;
+      EXPECT_TRUE(CellsHolding(name).empty()) << "unregistering reaches the names' own cells: " << c.text;
+    }
+    EXPECT_TRUE(CellsHolding(formula).empty()) << c.text;
+  }
+}
+
+TEST_F(ZelcorDependencyRegistrationTest, AContextNameWithASpaceQualifiesItsRange) {
+  const UID list = AddTable("Price list", 4, 2);
+  ASSERT_NE(list, kInvalidUID);
+  const UID formula = AddCellFormula(table, GridAddress(2, 3), "SUM('Price list'.B2:B4)+B2");
+  Register(formula, 1);
+  for (int32 row = 0; row < 4; ++row) {
+    for (int32 col = 0; col < 2; ++col) {
+      EXPECT_EQ(CellList(list, row, col)->HasDependency(formula), col == 1 && row >= 1) << row << "," << col;
+    }
+  }
+  EXPECT_EQ(CellsHolding(formula), (std::set<std::string>{"T!B2"})) << "the unqualified B2 is the own table's";
+  Register(formula, 0);
+  for (int32 row = 1; row < 4; ++row) EXPECT_FALSE(CellList(list, row, 1)->HasDependency(formula)) << row;
 }
 
 TEST_F(ZelcorDependencyRegistrationTest, AFormulaWithoutUIDChangesNoList) {
