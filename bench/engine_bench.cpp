@@ -50,6 +50,10 @@ class BenchDocument {
     data->Set(mDataBase, kTextStoryBoss);
     CmdUtils::ProcessCommand(command);
     mStory = command->GetItemList()->At(0);
+    // The number-format defaults a document gets, so that reading a cell finds its attributes.
+    InterfacePtr<ICommand> defaults(CmdUtils::CreateCommand(kZelcorSetupDefaultAttributesCmdBoss));
+    defaults->SetItemList(UIDList(mDocument->GetDocWorkSpace()));
+    CmdUtils::ProcessCommand(defaults);
     Insert(0, "Text");
   }
   ~BenchDocument() { DocumentUtils::CloseDocument(mDocument); }

@@ -163,7 +163,14 @@ void DataBase::RemoveObject(UID uid) {
   boss->Release();
 }
 
+uint64 DataBase::GetChangeCount(ImplementationID implementation) const {
+  auto found = mChangeCounts.find(implementation);
+  return mAppliedCount + (found == mChangeCounts.end() ? 0 : found->second);
+}
+
 void DataBase::PreDirty(const HostBoss* boss, ImplementationID id) {
+  // Counted before the once-per-step filter: every change counts, not only the first of a step.
+  ++mChangeCounts[id];
   if (mApplying) return;
   mModified = kTrue;
   std::unordered_set<uint64>& level = mDirtied.back();
@@ -176,6 +183,7 @@ void DataBase::PreDirty(const HostBoss* boss, ImplementationID id) {
 }
 
 void DataBase::RecordDelta(const HostBoss* boss, ImplementationID id, std::unique_ptr<UndoDelta> delta) {
+  ++mChangeCounts[id];
   if (mApplying || delta == nullptr) return;
   Record(Action{Action::kDelta, boss->GetUID(), boss->GetClass(), id, {}, {}, std::move(delta)});
 }
@@ -201,6 +209,7 @@ void DataBase::Record(Action action) {
 }
 
 DataBase::Action DataBase::Apply(const Action& action) {
+  ++mAppliedCount;
   switch (action.kind) {
     case Action::kRemoveObject: {
       Action inverse{Action::kRestoreObject, action.uid, GetClass(action.uid), kInvalidImpl, {}, {}, {}};

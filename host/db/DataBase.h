@@ -49,6 +49,7 @@ class DataBase final : public IDataBase {
   ErrorCode SaveAs(const std::string& path, std::string* error) override;
   std::string GetFilePath() const override { return mPath; }
   void GetPlugInDataVersion(uint32 plugInID, int32* major, int32* minor) const override;
+  uint64 GetChangeCount(ImplementationID implementation) const override;
 
   const std::string& GetName() const { return mName; }
   // Whether the database exists still, so that work queued for a closed document can be dropped.
@@ -102,6 +103,10 @@ class DataBase final : public IDataBase {
   };
   // Hashed, so that finding an object costs the same in any document; what needs UID order sorts.
   std::unordered_map<UID, ClassID, UIDHash> mClasses;
+  // Per implementation, the changes announced by PreDirty and RecordDelta; mAppliedCount counts the
+  // changes that undo, redo and rollback made.
+  std::unordered_map<ImplementationID, uint64> mChangeCounts;
+  uint64 mAppliedCount = 0;
   mutable std::unordered_map<UID, HostBoss*, UIDHash> mBosses;
   uint32 mNextUID = 2;
   bool16 mModified = kFalse;

@@ -54,4 +54,9 @@ class IDataBase {
   // The version of a plug-in's stored data in this database: for an opened document, the version the
   // file recorded; otherwise the plug-in's current version. (0, 0) for a plug-in the file did not list.
   virtual void GetPlugInDataVersion(uint32 plugInID, int32* major, int32* minor) const = 0;
+
+  // A count that grows whenever the data of the implementation, on any object of the database, is
+  // about to change, and with every undo, redo or rollback. Equal counts mean no such change happened
+  // in between, which lets callers keep what they derived from that data.
+  virtual uint64 GetChangeCount(ImplementationID implementation) const = 0;
 };

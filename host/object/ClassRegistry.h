@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/object/HostIDs.h"
@@ -18,6 +19,8 @@ class ClassRegistry {
   bool AddInterface(ClassID id, PMIID interfaceID, ImplementationID implementation);
 
   bool IsDefined(ClassID id) const { return mClasses.count(id) != 0; }
+  // Grows with every change of a definition, so that answers kept elsewhere can be checked.
+  uint64 GetGeneration() const { return mGeneration; }
   // The implementation that serves the interface on the class or its parents; kInvalidImpl when none.
   ImplementationID FindImplementation(ClassID id, PMIID interfaceID) const;
   // All implementations of the class with its parents' (each once, the class's own first).
@@ -36,5 +39,11 @@ class ClassRegistry {
     ClassID parent;
     std::vector<std::pair<PMIID, ImplementationID>> interfaces;
   };
+  ImplementationID WalkImplementation(ClassID id, PMIID interfaceID) const;
+
   std::map<ClassID, Definition> mClasses;
+  // Answers of FindImplementation, keyed by class and interface; every query of an interface goes
+  // through here, so the parent walk runs once per pair. Emptied whenever a definition changes.
+  mutable std::unordered_map<uint64, ImplementationID> mFound;
+  uint64 mGeneration = 1;
 };

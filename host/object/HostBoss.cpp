@@ -26,10 +26,22 @@ IPMUnknown* HostBoss::QueryInterface(PMIID interfaceID) const {
     AddRef();
     return const_cast<HostBoss*>(this);
   }
-  const ImplementationID id = ClassRegistry::Instance().FindImplementation(mClass, interfaceID);
+  const ClassRegistry& registry = ClassRegistry::Instance();
+  if (mFacesGeneration != registry.GetGeneration()) {
+    mFaces.clear();
+    mFacesGeneration = registry.GetGeneration();
+  }
+  for (const auto& face : mFaces) {
+    if (face.first == interfaceID) {
+      AddRef();
+      return face.second;
+    }
+  }
+  const ImplementationID id = registry.FindImplementation(mClass, interfaceID);
   if (id == kInvalidImpl) return nullptr;
   IPMUnknown* implementation = GetImplementation(id);
   if (implementation == nullptr) return nullptr;
+  mFaces.emplace_back(interfaceID, implementation);
   AddRef();
   return implementation;
 }

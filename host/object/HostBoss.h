@@ -51,6 +51,10 @@ class HostBoss final : public IPMPersist {
   mutable std::map<ImplementationID, IPMUnknown*> mImplementations;
   mutable std::map<ImplementationID, std::vector<uint8>> mStored;
   mutable bool mLoadError = false;
+  // The interfaces asked for so far, with the class definitions' generation they were found at: a boss
+  // answers few interfaces, many times each.
+  mutable std::vector<std::pair<PMIID, IPMUnknown*>> mFaces;
+  mutable uint64 mFacesGeneration = 0;
 };
 
 // Makes a boss that is not stored, answering a counted interface (nil, and no boss, when it lacks it).

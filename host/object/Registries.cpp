@@ -26,12 +26,16 @@ ClassRegistry& ClassRegistry::Instance() {
 
 bool ClassRegistry::DefineClass(ClassID id, const std::string& name, ClassID parent) {
   if (!id.IsValid()) return false;
+  mFound.clear();
+  ++mGeneration;
   return mClasses.emplace(id, Definition{name, parent, {}}).second;
 }
 
 bool ClassRegistry::AddInterface(ClassID id, PMIID interfaceID, ImplementationID implementation) {
   auto found = mClasses.find(id);
   if (found == mClasses.end()) return false;
+  mFound.clear();
+  ++mGeneration;
   for (auto& entry : found->second.interfaces) {
     if (entry.first == interfaceID) {
       entry.second = implementation;
@@ -43,6 +47,15 @@ bool ClassRegistry::AddInterface(ClassID id, PMIID interfaceID, ImplementationID
 }
 
 ImplementationID ClassRegistry::FindImplementation(ClassID id, PMIID interfaceID) const {
+  const uint64 key = (static_cast<uint64>(id.Get()) << 32) | interfaceID.Get();
+  auto known = mFound.find(key);
+  if (known != mFound.end()) return known->second;
+  const ImplementationID found = WalkImplementation(id, interfaceID);
+  mFound.emplace(key, found);
+  return found;
+}
+
+ImplementationID ClassRegistry::WalkImplementation(ClassID id, PMIID interfaceID) const {
   // Parent chains are short; the depth bound guards against a definition that names itself.
   for (int depth = 0; depth < 64 && id.IsValid(); ++depth) {
     auto found = mClasses.find(id);
@@ -148,7 +161,8 @@ bool PlugInRegistry::Load(const IPlugIn& plugIn, std::string* error) {
   if (IsLoaded(plugIn.GetPlugInID())) return true;
   for (const ImplementationFactory& factory : plugIn.GetFactories()) {
     if (!FactoryRegistry::Instance().Register(factory)) {
-      if (error != nullptr) *error = plugIn.GetName() + ": implementation " + std::to_string(factory.id.Get()) + " is registered twice";
+      if (error != nullptr)
+        *error = plugIn.GetName() + ": implementation " + std::to_string(factory.id.Get()) + " is registered twice";
       return false;
     }
   }

@@ -5,11 +5,18 @@
 #include "host/services/UtilsBoss.h"
 #include "src/common/ZelcorLog.h"
 #include "src/engine/IZelcorFormulaUtils.h"
+#include "src/engine/ZelcorCycleCache.h"
 #include "src/engine/ZelcorParser.h"
 #include "src/engine/ZelcorTreeNode.h"
 #include "src/engine/ZelcorTypes.h"
 
-ZelcorFormula::~ZelcorFormula() { DeleteTerms(); }
+ZelcorFormula::AcyclicMark::AcyclicMark() = default;
+ZelcorFormula::AcyclicMark::~AcyclicMark() = default;
+
+ZelcorFormula::~ZelcorFormula() {
+  if (mUnregistered) ZelcorCycleCache::RegistrationRestored();
+  DeleteTerms();
+}
 
 void ZelcorFormula::DeleteTerms() {
   for (ZelcorTerm* term : mRPN) delete term;
@@ -20,6 +27,8 @@ void ZelcorFormula::Clear() {
   if (mRPN.empty()) return;
   PreDirty();
   DeleteTerms();
+  // Fewer references add no way between formulas; only this formula's own answer goes.
+  ForgetAcyclic();
 }
 
 ErrorCode ZelcorFormula::SetString(WideString text, int32* errorPosition, int32* errorLength) {
@@ -33,7 +42,25 @@ ErrorCode ZelcorFormula::SetString(WideString text, int32* errorPosition, int32*
   }
   DeleteTerms();
   ZelcorParser parser;
-  return parser.Parse(text, &mRPN, errorPosition, errorLength);
+  const ErrorCode parsed = parser.Parse(text, &mRPN, errorPosition, errorLength);
+  ForgetAcyclic();
+  ZelcorCycleCache::FormulaChanged(this);
+  return parsed;
+}
+
+const std::vector<UIDRef>* ZelcorFormula::GetAcyclicNames(uint64 stamp, IDataBase* db, ZelcorTerm* location) const {
+  if (stamp == 0 || mAcyclic.mStamp != stamp || mAcyclic.mDataBase != db) return nullptr;
+  if (location != nullptr && (mAcyclic.mLocation == nullptr || !mAcyclic.mLocation->IsEqual(location))) return nullptr;
+  return &mAcyclic.mNames;
+}
+
+void ZelcorFormula::MarkAcyclic(uint64 stamp, IDataBase* db, ZelcorTerm* location, const std::vector<UIDRef>& names) {
+  if (stamp == 0 || location == nullptr) return;
+  mAcyclic.mLocation.reset(location->Duplicate());
+  if (mAcyclic.mLocation == nullptr) return;
+  mAcyclic.mStamp = stamp;
+  mAcyclic.mDataBase = db;
+  mAcyclic.mNames = names;
 }
 
 WideString ZelcorFormula::GetString() { return ZelcorTreeNode::PrintList(mRPN); }
@@ -45,6 +72,9 @@ ZelcorTerm* ZelcorFormula::GetNthTerm(int32 index) {
 
 void ZelcorFormula::ReadWrite(IPMStream* stream, ImplementationID) {
   if (stream->IsReading()) {
+    // Read back by undo, opening or copying: what others found may no longer hold.
+    ForgetAcyclic();
+    ZelcorCycleCache::Invalidate();
     DeleteTerms();
     int32 count = 0;
     stream->XferInt32(count);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
+#include <memory>
 #include <stack>
 #include <vector>
 
@@ -41,6 +43,23 @@ class ZelcorFormula : public CPMUnknown<IZelcorFormula> {
   ZelcorTerm* EvaluateName(ZelcorTerm* term);
   ZelcorTerm* EvaluateAddress(ZelcorTerm* term);
 
+  // The answer of the last cycle search, when it found no cycle: kept with the stamp it was found at
+  // (ZelcorCycleCache), the database and location it was found for, and the named formulas it passed
+  // in the order their searches ended.
+  struct AcyclicMark {
+    AcyclicMark();
+    ~AcyclicMark();
+    uint64 mStamp = 0;
+    IDataBase* mDataBase = nullptr;
+    std::unique_ptr<ZelcorTerm> mLocation;
+    std::vector<UIDRef> mNames;
+  };
+  // Whether the formula was found off every cycle at this stamp (and at this location, unless nil); the
+  // named formulas then, or nil.
+  const std::vector<UIDRef>* GetAcyclicNames(uint64 stamp, IDataBase* db, ZelcorTerm* location) const;
+  void MarkAcyclic(uint64 stamp, IDataBase* db, ZelcorTerm* location, const std::vector<UIDRef>& names);
+  void ForgetAcyclic() { mAcyclic.mStamp = 0; }
+
   // Result formatting (ZelcorFormulaFormat.cpp).
   ErrorCode EvaluateToString(WideString* text, PMString* errorText, UID* charStyle, UID* cellStyle) override;
 
@@ -61,4 +80,7 @@ class ZelcorFormula : public CPMUnknown<IZelcorFormula> {
   void DeleteTerms();
 
   std::vector<ZelcorTerm*> mRPN;
+  AcyclicMark mAcyclic;
+  // Its registrations were dropped and not made again (ZelcorCycleCache counts such formulas).
+  bool mUnregistered = false;
 };

@@ -26,6 +26,7 @@
 #include "src/contexts/IZelcorNameTable.h"
 #include "src/engine/IZelcorAddressResolver.h"
 #include "src/engine/IZelcorContent.h"
+#include "src/engine/ZelcorCycleCache.h"
 #include "src/engine/ZelcorFormula.h"
 #include "src/engine/ZelcorTypes.h"
 #include "src/functions/IZelcorFunction.h"
@@ -128,6 +129,9 @@ struct EvaluationScope {
   // Nothing changes a document while it evaluates, so what one lookup found holds for the whole scope.
   std::map<const IPMUnknown*, FormulaContext> mContexts;
   std::map<std::pair<UIDRef, std::u32string>, std::pair<int32, UIDRef>> mNames[2];
+  // Per context (own or the formula's), whether every table a lookup there asks is empty: then every
+  // address is read as its cell without a lookup per name.
+  std::map<UIDRef, bool> mNoNames[2];
   std::map<UIDRef, InterfacePtr<IZelcorAddressResolver>> mResolvers;
 };
 
@@ -204,12 +208,39 @@ struct NameLookup {
 
 NameLookup LookUpName(IPMUnknown* formulaBoss, const UIDRef& ownContext, const WideString& name);
 
+// Whether a lookup in the context finds no name whatever the name: its own table, or for the formula's
+// context that table and the global one, exist and are empty. Missing tables are left to the lookup,
+// which reports them.
+bool HasNoNames(bool own, const UIDRef& context, IDataBase* db) {
+  if (context.GetDataBase() == nullptr) return false;
+  InterfacePtr<IZelcorNameTable> nameTable(context, IID_IZELCORNAMETABLE);
+  if (nameTable == nullptr || nameTable->GetNameCount() != 0) return false;
+  if (own) return true;
+  if (db == nullptr) return false;
+  InterfacePtr<IZelcorNameTable> globalNameTable(db, kRootUID, IID_IZELCORNAMETABLE);
+  return globalNameTable != nullptr && globalNameTable->GetNameCount() == 0;
+}
+
 NameLookup FindNamedFormula(IPMUnknown* formulaBoss, const UIDRef& ownContext, const WideString& name) {
   if (gScope == nullptr) return LookUpName(formulaBoss, ownContext, name);
   const bool own = Exists(ownContext);
   const FormulaContext formulaContext = own ? FormulaContext() : GetFormulaContext(formulaBoss);
+  const UIDRef& searched = own ? ownContext : formulaContext.mRef;
+  if (own || formulaContext.mFound) {
+    auto empty = gScope->mNoNames[own ? 1 : 0].find(searched);
+    if (empty == gScope->mNoNames[own ? 1 : 0].end()) {
+      empty =
+          gScope->mNoNames[own ? 1 : 0].emplace(searched, HasNoNames(own, searched, formulaContext.mDataBase)).first;
+    }
+    if (empty->second) {
+      NameLookup lookup;
+      lookup.mOutcome = NameLookup::kNotFound;
+      lookup.mSearched = searched;
+      return lookup;
+    }
+  }
   auto& names = gScope->mNames[own ? 1 : 0];
-  const auto key = std::make_pair(own ? ownContext : formulaContext.mRef, name.GetChars());
+  const auto key = std::make_pair(searched, name.GetChars());
   auto known = names.find(key);
   if (known != names.end() && (own || formulaContext.mFound)) {
     NameLookup lookup;
@@ -313,6 +344,12 @@ class CycleSearch {
   }
 
   bool Run(IZelcorFormula* start);
+  // Lets the search pass over formulas found off every cycle at the stamp. Only sound when the target is
+  // the location of the stored formula the search starts from: such a formula cannot lead back to it.
+  void UseMarks(uint64 stamp, IDataBase* db) {
+    mStamp = stamp;
+    mStampDataBase = db;
+  }
   const std::vector<UIDRef>& GetFinishedNames() const { return mFinishedNames; }
 
  private:
@@ -357,6 +394,8 @@ class CycleSearch {
   std::map<UIDRef, int32> mTarjanIndex;
   std::vector<int32> mTarjanStack;
   std::vector<UIDRef> mFinishedNames;
+  uint64 mStamp = 0;
+  IDataBase* mStampDataBase = nullptr;
 };
 
 bool CycleSearch::Run(IZelcorFormula* start) {
@@ -418,6 +457,16 @@ void CycleSearch::Enter(IZelcorFormula* formula, const UIDRef& ref) {
   }
   // A formula that cannot reach itself cannot lead back to the one that led here.
   if (!mNodes.empty() && gScope != nullptr && gScope->mAcyclic.count(ref) != 0) return;
+  if (!mNodes.empty() && mStamp != 0 && ref.GetDataBase() == mStampDataBase) {
+    const std::vector<UIDRef>* names =
+        static_cast<ZelcorFormula*>(formula)->GetAcyclicNames(mStamp, mStampDataBase, nullptr);
+    if (names != nullptr) {
+      // Its search ended here, passing these names on the way.
+      if (gScope != nullptr) gScope->mAcyclic.insert(ref);
+      mFinishedNames.insert(mFinishedNames.end(), names->begin(), names->end());
+      return;
+    }
+  }
 
   if (!mOwnVisited) {
     ZelcorTerm* key = location.release();
@@ -782,9 +831,23 @@ ZelcorTerm* ZelcorFormula::EvaluateToTerm() {
   std::list<ZelcorTerm*> path;
   std::vector<UIDRef> namesToEvaluate;
   if (location != nullptr && (self.GetDataBase() == nullptr || gScope->mAcyclic.count(self) == 0)) {
-    CycleSearch search(location.get(), &path, nullptr);
-    cycle = search.Run(this);
-    if (!cycle && ownScope != nullptr) namesToEvaluate = search.GetFinishedNames();
+    // The answer of an earlier search holds while no change could have added a way between formulas.
+    IDataBase* db = self.GetDataBase() != nullptr ? self.GetDataBase() : GetFormulaContext(this).mDataBase;
+    const uint64 stamp =
+        self.GetDataBase() != nullptr ? ZelcorCycleCache::GetStoredStamp(db) : ZelcorCycleCache::GetCandidateStamp(db);
+    const std::vector<UIDRef>* known = GetAcyclicNames(stamp, db, location.get());
+    if (known != nullptr) {
+      if (ownScope != nullptr) namesToEvaluate = *known;
+      if (self.GetDataBase() != nullptr) gScope->mAcyclic.insert(self);
+    } else {
+      CycleSearch search(location.get(), &path, nullptr);
+      if (self.GetDataBase() != nullptr) search.UseMarks(stamp, db);
+      cycle = search.Run(this);
+      if (!cycle && ownScope != nullptr) {
+        namesToEvaluate = search.GetFinishedNames();
+        MarkAcyclic(stamp, db, location.get(), namesToEvaluate);
+      }
+    }
   }
 
   if (cycle) {
