@@ -12,59 +12,21 @@
 
 namespace {
 
-using zelcortest::StoryObserverFixture;
+using zelcortest::FormulaCellFixture;
 
 // A formula of table Main that reads cells of other tables, typed and converted as the command-line host
 // does it; editing the cells it reads must bring its result up to date.
-class ZelcorCrossTableUpdatesTest : public StoryObserverFixture {
+class ZelcorCrossTableUpdatesTest : public FormulaCellFixture {
  protected:
+  const char* TableName() const override { return "Main"; }
+
   void SetUp() override {
-    StoryObserverFixture::SetUp();
-    Name(table, "Main");
-    InterfacePtr<ICommand> defaults(CmdUtils::CreateCommand(kZelcorSetupDefaultAttributesCmdBoss));
-    ASSERT_TRUE(defaults);
-    defaults->SetItemList(UIDList(workspace));
-    ASSERT_EQ(CmdUtils::ProcessCommand(defaults), kSuccess);
+    FormulaCellFixture::SetUp();
     other = NewTable(4, 2);
     ASSERT_NE(other, kInvalidUID);
     Name(other, "Other");
   }
 
-  void Name(UID tableUID, const char* name) {
-    InterfacePtr<IZelcorContext> context(db, tableUID, IID_IZELCORCONTEXT);
-    context->SetName(PMString(name));
-    InterfacePtr<IZelcorContextMgr>(db, kRootUID, IID_IZELCORCONTEXTMGR)->RegisterContext(tableUID);
-  }
-  ErrorCode Edit(UID inTable, GridAddress cell, const char* text) {
-    InterfacePtr<ITextStoryThread> thread(Cell(inTable, cell), IID_ITEXTSTORYTHREAD);
-    return Replace(thread->GetTextStart(), thread->GetTextEnd() - thread->GetTextStart(), text);
-  }
-  UID Formula(UID inTable, GridAddress cell, const char* text) {
-    if (Edit(inTable, cell, text) != kSuccess) return kInvalidUID;
-    InterfacePtr<ITextStoryThread> thread(Cell(inTable, cell), IID_ITEXTSTORYTHREAD);
-    InterfacePtr<ICommand> convert(CmdUtils::CreateCommand(kZelcorConvertTextToFormulaCmdBoss));
-    InterfacePtr<IRangeData> range(convert, IID_IRANGEDATA);
-    range->Set(RangeData(thread->GetTextStart(), thread->GetTextEnd()));
-    convert->SetItemList(UIDList(UIDRef(db, story)));
-    if (CmdUtils::ProcessCommand(convert) != kSuccess || convert->GetItemList()->Length() != 1) return kInvalidUID;
-    return convert->GetItemList()->At(0);
-  }
-  // The cell's text without the formula's two markers (both U+FEFF).
-  std::string Shown(UID inTable, GridAddress cell) const {
-    InterfacePtr<ITextStoryThread> thread(Cell(inTable, cell), IID_ITEXTSTORYTHREAD);
-    const std::string text =
-        Model()->GetText(thread->GetTextStart(), thread->GetTextEnd() - thread->GetTextStart()).GetUTF8String();
-    const std::string marker = "\xEF\xBB\xBF";
-    std::string shown;
-    for (size_t i = 0; i < text.size();) {
-      if (text.compare(i, marker.size(), marker) == 0) {
-        i += marker.size();
-      } else {
-        shown += text[i++];
-      }
-    }
-    return shown;
-  }
   InterfacePtr<IZelcorDependencyList> Readers(UID inTable, GridAddress cell) const {
     return InterfacePtr<IZelcorDependencyList>(Cell(inTable, cell), IID_IZELCORDEPENDENCYLIST);
   }

@@ -15,62 +15,13 @@
 
 namespace {
 
+using zelcortest::FormulaCellFixture;
 using zelcortest::LogCapture;
-using zelcortest::StoryObserverFixture;
 
 // Formulas made from cell text as the command-line host makes them, then cells edited as a user edits
 // them: the results must follow.
-class ZelcorLiveUpdatesTest : public StoryObserverFixture {
+class ZelcorLiveUpdatesTest : public FormulaCellFixture {
  protected:
-  void SetUp() override {
-    StoryObserverFixture::SetUp();
-    Name(table, "T");
-    // The number-format defaults that results are formatted by, as every document receives them.
-    InterfacePtr<ICommand> defaults(CmdUtils::CreateCommand(kZelcorSetupDefaultAttributesCmdBoss));
-    ASSERT_TRUE(defaults);
-    defaults->SetItemList(UIDList(workspace));
-    ASSERT_EQ(CmdUtils::ProcessCommand(defaults), kSuccess);
-  }
-
-  void Name(UID tableUID, const char* name) {
-    InterfacePtr<IZelcorContext> context(db, tableUID, IID_IZELCORCONTEXT);
-    context->SetName(PMString(name));
-    InterfacePtr<IZelcorContextMgr>(db, kRootUID, IID_IZELCORCONTEXTMGR)->RegisterContext(tableUID);
-  }
-  std::string Text(UID inTable, GridAddress cell) const {
-    InterfacePtr<ITextStoryThread> thread(Cell(inTable, cell), IID_ITEXTSTORYTHREAD);
-    return Model()->GetText(thread->GetTextStart(), thread->GetTextEnd() - thread->GetTextStart()).GetUTF8String();
-  }
-  // Replaces the whole text of the cell, as typing over it does.
-  ErrorCode Edit(UID inTable, GridAddress cell, const char* text) {
-    InterfacePtr<ITextStoryThread> thread(Cell(inTable, cell), IID_ITEXTSTORYTHREAD);
-    return Replace(thread->GetTextStart(), thread->GetTextEnd() - thread->GetTextStart(), text);
-  }
-  // Types the text into the cell and converts it to a formula; the queue settles after each command.
-  UID Formula(UID inTable, GridAddress cell, const char* text) {
-    if (Edit(inTable, cell, text) != kSuccess) return kInvalidUID;
-    InterfacePtr<ITextStoryThread> thread(Cell(inTable, cell), IID_ITEXTSTORYTHREAD);
-    InterfacePtr<ICommand> convert(CmdUtils::CreateCommand(kZelcorConvertTextToFormulaCmdBoss));
-    InterfacePtr<IRangeData> range(convert, IID_IRANGEDATA);
-    range->Set(RangeData(thread->GetTextStart(), thread->GetTextEnd()));
-    convert->SetItemList(UIDList(UIDRef(db, story)));
-    if (CmdUtils::ProcessCommand(convert) != kSuccess || convert->GetItemList()->Length() != 1) return kInvalidUID;
-    return convert->GetItemList()->At(0);
-  }
-  // The formula's shown text, without its two markers.
-  std::string Shown(UID inTable, GridAddress cell) const {
-    const std::string text = Text(inTable, cell);
-    const std::string marker = "\xEF\xBB\xBF";  // both markers are U+FEFF in the text
-    std::string shown;
-    for (size_t i = 0; i < text.size();) {
-      if (text.compare(i, marker.size(), marker) == 0) {
-        i += marker.size();
-      } else {
-        shown += text[i++];
-      }
-    }
-    return shown;
-  }
   ErrorCode ShowFormulas(bool16 show) {
     InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kZelcorShowFormulasCmdBoss));
     InterfacePtr<IBoolData>(command, IID_IBOOLDATA)->Set(show);

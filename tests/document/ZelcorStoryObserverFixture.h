@@ -1,10 +1,15 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "host/commands/CommandQueue.h"
+#include "host/commands/IRangeData.h"
+#include "host/commands/RangeData.h"
 #include "host/notify/IObserver.h"
 #include "host/notify/ISubject.h"
+#include "src/contexts/IZelcorContext.h"
+#include "src/contexts/IZelcorContextMgr.h"
 #include "src/contexts/IZelcorDependencyList.h"
 #include "tests/document/ZelcorDocumentTestSupport.h"
 
@@ -80,6 +85,63 @@ class StoryObserverFixture : public DocumentFixture {
 
   UID table = kInvalidUID;
   InterfacePtr<IObserver> observer;
+};
+
+// Formulas made from cell text as the command-line host makes them, in a document with the number-format
+// defaults that every document receives. The fixture's table is a registered context.
+class FormulaCellFixture : public StoryObserverFixture {
+ protected:
+  virtual const char* TableName() const { return "T"; }
+
+  void SetUp() override {
+    StoryObserverFixture::SetUp();
+    Name(table, TableName());
+    InterfacePtr<ICommand> defaults(CmdUtils::CreateCommand(kZelcorSetupDefaultAttributesCmdBoss));
+    ASSERT_TRUE(defaults);
+    defaults->SetItemList(UIDList(workspace));
+    ASSERT_EQ(CmdUtils::ProcessCommand(defaults), kSuccess);
+  }
+
+  // Names the table's context and registers it.
+  void Name(UID tableUID, const char* name) {
+    InterfacePtr<IZelcorContext> context(db, tableUID, IID_IZELCORCONTEXT);
+    context->SetName(PMString(name));
+    InterfacePtr<IZelcorContextMgr>(db, kRootUID, IID_IZELCORCONTEXTMGR)->RegisterContext(tableUID);
+  }
+  std::string Text(UID inTable, GridAddress cell) const {
+    InterfacePtr<ITextStoryThread> thread(Cell(inTable, cell), IID_ITEXTSTORYTHREAD);
+    return Model()->GetText(thread->GetTextStart(), thread->GetTextEnd() - thread->GetTextStart()).GetUTF8String();
+  }
+  // Replaces the whole text of the cell, as typing over it does.
+  ErrorCode Edit(UID inTable, GridAddress cell, const char* text) {
+    InterfacePtr<ITextStoryThread> thread(Cell(inTable, cell), IID_ITEXTSTORYTHREAD);
+    return Replace(thread->GetTextStart(), thread->GetTextEnd() - thread->GetTextStart(), text);
+  }
+  // Types the text into the cell and converts it to a formula; the queue settles after each command.
+  UID Formula(UID inTable, GridAddress cell, const char* text) {
+    if (Edit(inTable, cell, text) != kSuccess) return kInvalidUID;
+    InterfacePtr<ITextStoryThread> thread(Cell(inTable, cell), IID_ITEXTSTORYTHREAD);
+    InterfacePtr<ICommand> convert(CmdUtils::CreateCommand(kZelcorConvertTextToFormulaCmdBoss));
+    InterfacePtr<IRangeData> range(convert, IID_IRANGEDATA);
+    range->Set(RangeData(thread->GetTextStart(), thread->GetTextEnd()));
+    convert->SetItemList(UIDList(UIDRef(db, story)));
+    if (CmdUtils::ProcessCommand(convert) != kSuccess || convert->GetItemList()->Length() != 1) return kInvalidUID;
+    return convert->GetItemList()->At(0);
+  }
+  // The cell's text without the formula's two markers (both U+FEFF).
+  std::string Shown(UID inTable, GridAddress cell) const {
+    const std::string text = Text(inTable, cell);
+    const std::string marker = "\xEF\xBB\xBF";
+    std::string shown;
+    for (size_t i = 0; i < text.size();) {
+      if (text.compare(i, marker.size(), marker) == 0) {
+        i += marker.size();
+      } else {
+        shown += text[i++];
+      }
+    }
+    return shown;
+  }
 };
 
 }  // namespace zelcortest
