@@ -1,8 +1,11 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/object/HostBoss.h"
 #include "src/contexts/IZelcorFormulaLocation.h"
@@ -37,6 +40,16 @@ inline std::string DescribeValue(ZelcorTerm* term) {
 // for formulas placed at its cells (by default D3, which the tests leave to the formula) or in the primary text.
 class EvaluationFixture : public zelcortest::TableFixture {
  protected:
+  // One row of a table of cases: a formula evaluated at D3 and what DescribeValue gives for its value.
+  struct Case {
+    const char* name;
+    const char* formula;
+    const char* expected;
+  };
+  void Check(const std::vector<Case>& cases) {
+    for (const Case& c : cases) EXPECT_EQ(Value(c.formula), c.expected) << c.name << ": " << c.formula;
+  }
+
   void SetUp() override {
     TableFixture::SetUp();
     table = AddTable("T", 3, 4);

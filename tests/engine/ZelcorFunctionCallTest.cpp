@@ -9,12 +9,6 @@ namespace {
 
 using zelcor_test::EvaluationFixture;
 
-struct Case {
-  const char* name;
-  const char* formula;
-  const char* expected;
-};
-
 class ZelcorFunctionCallTest : public EvaluationFixture {
  protected:
   void SetUp() override {
@@ -23,9 +17,6 @@ class ZelcorFunctionCallTest : public EvaluationFixture {
     for (int32 row = 0; row < 3; ++row) {
       for (int32 col = 0; col < 3; ++col) SetCell(row, col, cells[row][col]);
     }
-  }
-  void Check(const std::vector<Case>& cases) {
-    for (const Case& c : cases) EXPECT_EQ(Value(c.formula), c.expected) << c.name << ": " << c.formula;
   }
 };
 

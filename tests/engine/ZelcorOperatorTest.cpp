@@ -9,12 +9,6 @@ namespace {
 
 using zelcor_test::EvaluationFixture;
 
-struct Case {
-  const char* name;
-  const char* formula;
-  const char* expected;
-};
-
 class ZelcorOperatorTest : public EvaluationFixture {
  protected:
   void SetUp() override {
@@ -24,9 +18,6 @@ class ZelcorOperatorTest : public EvaluationFixture {
     SetCell(0, 2, "apple");
     SetCell(1, 0, "1");
     SetCell(1, 1, "2");
-  }
-  void Check(const std::vector<Case>& cases) {
-    for (const Case& c : cases) EXPECT_EQ(Value(c.formula), c.expected) << c.name << ": " << c.formula;
   }
 };
 
