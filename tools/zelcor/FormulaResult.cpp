@@ -3,52 +3,42 @@
 #include <memory>
 
 #include "host/object/HostBoss.h"
-#include "host/object/InterfacePtr.h"
 #include "host/strings/WideString.h"
 #include "src/common/ZelcorID.h"
-#include "src/engine/IZelcorFormula.h"
-#include "src/engine/IZelcorFormulaValidator.h"
 #include "src/engine/ZelcorTypes.h"
 
-namespace {
+ScratchFormula::ScratchFormula()
+    : mValidator(static_cast<IZelcorFormulaValidator*>(
+          CreateObject(kZelcorFormulaValidatorBoss, IID_IZELCORFORMULAVALIDATOR))),
+      mFormula(mValidator, IID_IZELCORFORMULA) {}
 
-// The validator's scratch formula set to the text at the place, with the parse outcome in the result.
-InterfacePtr<IZelcorFormula> SetScratch(const UIDRef& story, TextIndex index, const std::string& formula,
-                                        FormulaResult* result, std::string* error) {
+IZelcorFormula* ScratchFormula::Set(const UIDRef& story, TextIndex index, const std::string& formula, bool print,
+                                    FormulaResult* result, std::string* error) {
   *result = FormulaResult();
-  InterfacePtr<IZelcorFormulaValidator> validator(
-      static_cast<IZelcorFormulaValidator*>(CreateObject(kZelcorFormulaValidatorBoss, IID_IZELCORFORMULAVALIDATOR)));
-  InterfacePtr<IZelcorFormula> scratch(validator, IID_IZELCORFORMULA);
-  if (!validator || !scratch) {
+  if (!mValidator || !mFormula) {
     *error = "the plug-in has no formula validator";
-    return InterfacePtr<IZelcorFormula>();
+    return nullptr;
   }
-  validator->Set(story, index);
+  mValidator->Set(story, index);
   int32 position = 0;
   int32 length = 0;
-  const ErrorCode parsed = scratch->SetString(WideString(formula), &position, &length);
+  const ErrorCode parsed = mFormula->SetString(WideString(formula), &position, &length);
   if (parsed != kSuccess) {
     result->parseCode = parsed.Get();
     result->parsePosition = position;
     result->parseLength = length;
-    return scratch;
+    return mFormula.get();
   }
   result->parsed = true;
-  result->printed = scratch->GetString().GetUTF8String();
-  return scratch;
-}
-
-}  // namespace
-
-bool ParseFormulaAt(const UIDRef& story, TextIndex index, const std::string& formula, FormulaResult* result,
-                    std::string* error) {
-  return static_cast<bool>(SetScratch(story, index, formula, result, error));
+  if (print) result->printed = mFormula->GetString().GetUTF8String();
+  return mFormula.get();
 }
 
 bool EvaluateFormulaAt(const UIDRef& story, TextIndex index, const std::string& formula, FormulaResult* result,
                        std::string* error) {
-  InterfacePtr<IZelcorFormula> scratch = SetScratch(story, index, formula, result, error);
-  if (!scratch) return false;
+  ScratchFormula scratchFormula;
+  IZelcorFormula* scratch = scratchFormula.Set(story, index, formula, true, result, error);
+  if (scratch == nullptr) return false;
   if (!result->parsed) return true;
 
   // One evaluation serves every output form, so that a formula such as RAND() shows one value. The display

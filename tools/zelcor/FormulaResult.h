@@ -4,6 +4,9 @@
 #include <string>
 
 #include "host/db/UIDRef.h"
+#include "host/object/InterfacePtr.h"
+#include "src/engine/IZelcorFormula.h"
+#include "src/engine/IZelcorFormulaValidator.h"
 
 // What one formula gave, in the forms the eval verb prints.
 struct FormulaResult {
@@ -32,6 +35,16 @@ struct FormulaResult {
 bool EvaluateFormulaAt(const UIDRef& story, TextIndex index, const std::string& formula, FormulaResult* result,
                        std::string* error);
 
-// The same without the evaluation: only parsed, printed and the parse error are set.
-bool ParseFormulaAt(const UIDRef& story, TextIndex index, const std::string& formula, FormulaResult* result,
-                    std::string* error);
+// The formula validator's scratch formula, set anew for each formula it is given.
+class ScratchFormula {
+ public:
+  ScratchFormula();
+  // Sets the formula placed at the text index of the story; the parse outcome goes into the result, and the
+  // printed formula too when print is true. Nil with a message when the plug-in has no validator.
+  IZelcorFormula* Set(const UIDRef& story, TextIndex index, const std::string& formula, bool print,
+                      FormulaResult* result, std::string* error);
+
+ private:
+  InterfacePtr<IZelcorFormulaValidator> mValidator;
+  InterfacePtr<IZelcorFormula> mFormula;
+};

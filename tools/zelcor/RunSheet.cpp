@@ -95,6 +95,8 @@ bool RunSheet::ConvertFormulas(UID table, std::string* error) {
   const UIDRef story = model->GetTextModelRef();
   InterfacePtr<ITextModel> text(story, IID_ITEXTMODEL);
   const GridArea area = model->GetTotalArea();
+  // Only parsed here, to keep a formula that does not parse as text with its reason.
+  ScratchFormula check;
   for (int32 row = area.topRow; row < area.bottomRow; ++row) {
     for (int32 col = area.leftCol; col < area.rightCol; ++col) {
       const GridAddress cell(row, col);
@@ -107,7 +109,7 @@ bool RunSheet::ConvertFormulas(UID table, std::string* error) {
       }
       const std::string source = Utf8(text->GetText(start, end - start));
       FormulaResult parsed;
-      if (!ParseFormulaAt(story, start, source, &parsed, error)) return false;
+      if (check.Set(story, start, source, false, &parsed, error) == nullptr) return false;
       if (!parsed.parsed) {
         const std::string reason =
             ParseErrorText::Describe(ErrorCode(parsed.parseCode), parsed.parsePosition, parsed.parseLength);
@@ -291,7 +293,7 @@ bool RunSheet::Settle(std::string* error) {
   return true;
 }
 
-ShownTable RunSheet::Show(UID table, bool withErrors) const {
+ShownTable RunSheet::Show(UID table, bool withFormulas) const {
   ShownTable shown;
   shown.name = TableName(table);
   InterfacePtr<ITableModel> model(DataBase(), table, IID_ITABLEMODEL);
@@ -316,11 +318,11 @@ ShownTable RunSheet::Show(UID table, bool withErrors) const {
       const auto failure = mFailures.find({table, cell});
       if (failure != mFailures.end()) out.error = failure->second;
 
+      if (!withFormulas) continue;
       const UID uid = CellFormula(model.get(), cell);
       InterfacePtr<IZelcorFormula> formula(DataBase(), uid, IID_IZELCORFORMULA);
       if (uid == kInvalidUID || !formula) continue;
       out.formula = "=" + Utf8(formula->GetString());
-      if (!withErrors) continue;
       const std::unique_ptr<ZelcorTerm> value(formula->EvaluateToTerm());
       if (value && value->GetType() == ZelcorTerm::kError) {
         // Some messages are keys that are translated only when the text is taken.

@@ -54,8 +54,9 @@ class RunSheet {
   // Runs the command queue until it is empty; false with a message when it keeps refilling.
   static bool Settle(std::string* error);
 
-  // The cells of the table as they show now; error messages only when asked for (they cost an evaluation).
-  ShownTable Show(UID table, bool withErrors) const;
+  // The cells of the table as they show now; the printed formulas and their error messages only when asked
+  // for (the messages cost an evaluation).
+  ShownTable Show(UID table, bool withFormulas) const;
 
  private:
   IDataBase* DataBase() const;
