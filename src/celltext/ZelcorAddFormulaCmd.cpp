@@ -11,7 +11,9 @@
 #include "host/services/UtilsBoss.h"
 #include "host/tables/ITableUtils.h"
 #include "host/tables/TableIDs.h"
+#include "host/text/IOwnedItem.h"
 #include "host/text/ITextModel.h"
+#include "host/text/TextIDs.h"
 #include "src/celltext/IZelcorFormulaTextThread.h"
 #include "src/common/ZelcorID.h"
 #include "src/common/ZelcorLog.h"
@@ -28,8 +30,10 @@ bool AddItem(IDataBase* db, const UIDRef& item) {
   ZELCOR_CHECK_NIL(uidData, false);
   InterfacePtr<IZelcorFormulaTextThread> formulaTextThread(formula, IID_IZELCORFORMULATEXTTHREAD);
   ZELCOR_CHECK_NIL(formulaTextThread, false);
+  // The start is read once; the story comes from the bound start marker itself.
   const TextIndex start = formulaTextThread->GetStart();
-  InterfacePtr<ITextModel> textModel(formulaTextThread->QueryTextModel());
+  InterfacePtr<IOwnedItem> startMarker(formula, IID_IOWNEDITEM);
+  InterfacePtr<ITextModel> textModel(start >= 0 && startMarker ? startMarker->QueryTextModel() : nullptr);
   ZELCOR_CHECK_NIL(textModel, false);
 
   InterfacePtr<ITableUtils> tableUtils(static_cast<ITableUtils*>(UtilsBoss::QueryUtils(IID_ITABLEUTILS)));

@@ -23,6 +23,7 @@
 #include "host/text/ITextStoryThread.h"
 #include "host/text/TextAttrValues.h"
 #include "host/text/TextIDs.h"
+#include "host/text/TextIterator.h"
 #include "src/celltext/IZelcorFormulaTextThread.h"
 #include "src/common/ZelcorID.h"
 #include "src/common/ZelcorLog.h"
@@ -77,7 +78,11 @@ bool ZelcorEvaluateFormulaCmd::EvaluateItem(const UIDRef& item, bool16 showFormu
   ZELCOR_CHECK_NIL(formula, false);
   InterfacePtr<IZelcorFormulaTextThread> formulaTextThread(formula, IID_IZELCORFORMULATEXTTHREAD);
   ZELCOR_CHECK_NIL(formulaTextThread, false);
-  InterfacePtr<ITextModel> textModel(formulaTextThread->QueryTextModel());
+  // The span is read once: evaluation runs no command, so the markers stay where they are until the
+  // text is written.
+  TextIndex start = -1;
+  TextIndex end = -1;
+  InterfacePtr<ITextModel> textModel(formulaTextThread->QuerySpan(&start, &end));
   ZELCOR_CHECK_NIL(textModel, false);
 
   boost::shared_ptr<WideString> wstring = boost::make_shared<WideString>();
@@ -97,15 +102,18 @@ bool ZelcorEvaluateFormulaCmd::EvaluateItem(const UIDRef& item, bool16 showFormu
     }
   }
 
-  WideString shown = formulaTextThread->GetString();
+  // A span with a lost or misplaced marker shows nothing rather than text from outside it.
+  WideString shown;
+  if (start >= 0 && end > start && end <= textModel->TotalLength()) {
+    for (TextIterator iter(textModel, start + 1), last(textModel, end); iter != last; ++iter) shown.Append(*iter);
+  }
   InterfacePtr<IZelcorFormulaUtils> formulaUtils(
       static_cast<IZelcorFormulaUtils*>(UtilsBoss::QueryUtils(IID_IZELCORFORMULAUTILS)));
   if (formulaUtils) formulaUtils->SubstituteQuotationsWithUnicode(&shown);
   if (!forceEvaluation && shown == *wstring) return true;
 
   // A span with a lost marker has no range to write: no text command runs with a negative position.
-  const TextIndex start = formulaTextThread->GetStart();
-  const int32 length = formulaTextThread->GetLength();
+  const int32 length = end >= 0 ? end + 1 - start : -1;
   if (start < 0 || length < 2) {
     ZELCOR_LOG_FALSE("formulaTextThread->GetLength() >= 2");
     return false;

@@ -33,10 +33,11 @@ ZelcorFormulaOrder::Key ZelcorFormulaOrder::GetKey(UID formula) {
     ZELCOR_LOG_NIL("formulaTextThread");
     return key;
   }
-  // The checked lookup of the text model logs what is missing; the story and the start are then read
-  // from the start marker itself, once, since the list asks for keys on every insertion.
-  InterfacePtr<ITextModel> textModel(formulaTextThread->QueryTextModel());
+  // The checked lookup of the start logs what is missing; the story is then read from the start marker
+  // itself, since the list asks for keys on every insertion and the index is the costly part.
+  const TextIndex start = formulaTextThread->GetStart();
   InterfacePtr<IOwnedItem> startMarker(formulaTextThread, IID_IOWNEDITEM);
+  InterfacePtr<ITextModel> textModel(start >= 0 && startMarker != nullptr ? startMarker->QueryTextModel() : nullptr);
   if (textModel == nullptr || startMarker == nullptr) {
     ZELCOR_LOG_NIL("textModel");
     return key;
@@ -44,7 +45,7 @@ ZelcorFormulaOrder::Key ZelcorFormulaOrder::GetKey(UID formula) {
   key.mPlaced = 0;
   const UID story = startMarker->GetTextModelUID();
   key.mStory = story.Get();
-  key.mStart = startMarker->GetTextIndex();
+  key.mStart = start;
   key.mPosition = key.mStart;
   // A table's formulas are read where the table stands in the story's own text.
   InterfacePtr<ITableUtils> tableUtils(static_cast<ITableUtils*>(UtilsBoss::QueryUtils(IID_ITABLEUTILS)));
