@@ -23,7 +23,6 @@
 #include "host/text/ITextStoryThread.h"
 #include "host/text/TextAttrValues.h"
 #include "host/text/TextIDs.h"
-#include "host/text/TextIterator.h"
 #include "src/celltext/IZelcorFormulaTextThread.h"
 #include "src/common/ZelcorID.h"
 #include "src/common/ZelcorLog.h"
@@ -104,9 +103,8 @@ bool ZelcorEvaluateFormulaCmd::EvaluateItem(const UIDRef& item, bool16 showFormu
 
   // A span with a lost or misplaced marker shows nothing rather than text from outside it.
   WideString shown;
-  if (start >= 0 && end > start && end <= textModel->TotalLength()) {
-    for (TextIterator iter(textModel, start + 1), last(textModel, end); iter != last; ++iter) shown.Append(*iter);
-  }
+  if (start >= 0 && end > start && end <= textModel->TotalLength())
+    shown = textModel->GetText(start + 1, end - start - 1);
   InterfacePtr<IZelcorFormulaUtils> formulaUtils(
       static_cast<IZelcorFormulaUtils*>(UtilsBoss::QueryUtils(IID_IZELCORFORMULAUTILS)));
   if (formulaUtils) formulaUtils->SubstituteQuotationsWithUnicode(&shown);

@@ -6,7 +6,6 @@
 #include "host/text/IOwnedItem.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TextIDs.h"
-#include "host/text/TextIterator.h"
 #include "src/celltext/IZelcorFormulaOtherMarkerData.h"
 #include "src/common/ZelcorLog.h"
 
@@ -102,9 +101,7 @@ WideString ZelcorFormulaTextThread::GetString() {
 }
 
 WideString ZelcorFormulaTextThread::ReadShown(ITextModel* textModel, TextIndex start, TextIndex end) {
-  WideString shown;
   // A span with a lost or misplaced marker shows nothing rather than text from outside it.
-  if (textModel == nullptr || start < 0 || end <= start || end > textModel->TotalLength()) return shown;
-  for (TextIterator iter(textModel, start + 1), last(textModel, end); iter != last; ++iter) shown.Append(*iter);
-  return shown;
+  if (textModel == nullptr || start < 0 || end <= start || end > textModel->TotalLength()) return WideString();
+  return textModel->GetText(start + 1, end - start - 1);
 }

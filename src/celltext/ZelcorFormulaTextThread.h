@@ -19,10 +19,9 @@ class ZelcorFormulaTextThread : public CPMUnknown<IZelcorFormulaTextThread> {
   WideString GetString() override;
   ITextModel* QuerySpan(TextIndex* start, TextIndex* end) override;
 
+ private:
   // The characters strictly between the two indexes; empty when they are no span of the text model.
   static WideString ReadShown(ITextModel* textModel, TextIndex start, TextIndex end);
-
- private:
   // Counted bound owned items with their indexes, or nil (logged).
   IOwnedItem* QueryStartOwnedItem(TextIndex* index);
   IOwnedItem* QueryEndOwnedItem(TextIndex* index);

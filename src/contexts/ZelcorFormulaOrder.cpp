@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "host/db/IDataBase.h"
+#include "host/db/IPMPersist.h"
 #include "host/layout/IFrameList.h"
 #include "host/layout/IGeometry.h"
 #include "host/layout/ILayoutUtils.h"
@@ -52,7 +53,13 @@ ZelcorFormulaOrder::Key ZelcorFormulaOrder::GetKey(UID formula) {
   // The table utilities name the table of a cell's text, or of an anchor character, which is no marker.
   if (tableUtils != nullptr) {
     InterfacePtr<ITableModel> table(tableUtils->GetTableModelRef(textModel, key.mStart), IID_ITABLEMODEL);
-    if (table != nullptr) key.mPosition = tableUtils->TableToPrimaryTextIndex(table);
+    if (table != nullptr) {
+      const UID tableUID = ::GetUID(table);
+      auto found = mTableAnchors.find(tableUID);
+      if (found == mTableAnchors.end())
+        found = mTableAnchors.emplace(tableUID, tableUtils->TableToPrimaryTextIndex(table)).first;
+      key.mPosition = found->second;
+    }
   }
   const StoryLayout layout = ReadLayout(story);
   key.mLaidOut = layout.mLaidOut;
