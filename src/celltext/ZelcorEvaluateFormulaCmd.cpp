@@ -131,13 +131,18 @@ bool ZelcorEvaluateFormulaCmd::EvaluateItem(const UIDRef& item, bool16 showFormu
   if (spanWritten) spanWritten->Set(kTrue);
 
   const int32 newLength = wstring->CharCount();
-  InterfacePtr<ITextAttrInt16> attr(
-      static_cast<ITextAttrInt16*>(CreateObject(kZelcorFormulaAttrBoss, IID_ITEXTATTRINT16)));
-  ZELCOR_CHECK_NIL(attr, false);
-  attr->Set(1);
-  boost::shared_ptr<AttributeBossList> attrList = boost::make_shared<AttributeBossList>();
-  ZELCOR_CHECK_NIL(attrList.get(), false);
-  attrList->ApplyAttribute(attr, kInvalidClass);
+  // The marking is the same for every item; the apply commands only read it, so they share one list.
+  if (!mMarking) {
+    InterfacePtr<ITextAttrInt16> attr(
+        static_cast<ITextAttrInt16*>(CreateObject(kZelcorFormulaAttrBoss, IID_ITEXTATTRINT16)));
+    ZELCOR_CHECK_NIL(attr, false);
+    attr->Set(1);
+    boost::shared_ptr<AttributeBossList> marking = boost::make_shared<AttributeBossList>();
+    ZELCOR_CHECK_NIL(marking.get(), false);
+    marking->ApplyAttribute(attr, kInvalidClass);
+    mMarking = marking;
+  }
+  const boost::shared_ptr<AttributeBossList>& attrList = mMarking;
   InterfacePtr<ICommand> applyCmd(
       textModelCmds->ApplyCmd(formulaTextThread->GetStart(), newLength + 1, attrList, kParaAttrStrandBoss));
   ZELCOR_CHECK_NIL(applyCmd, false);
