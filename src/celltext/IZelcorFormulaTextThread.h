@@ -24,4 +24,7 @@ class IZelcorFormulaTextThread : public IPMUnknown {
   virtual int32 GetLength() = 0;
   // The characters strictly between the markers; empty when the span cannot be found.
   virtual WideString GetString() = 0;
+  // The counted text model with both marker indexes read once, for callers that need several of them;
+  // nil with both -1 while the start marker is not bound, end -1 when the end marker cannot be found.
+  virtual ITextModel* QuerySpan(TextIndex* start, TextIndex* end) = 0;
 };

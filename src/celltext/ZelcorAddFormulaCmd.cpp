@@ -9,9 +9,12 @@
 #include "host/object/IDataInterfaces.h"
 #include "host/object/InterfacePtr.h"
 #include "host/services/UtilsBoss.h"
-#include "host/tables/ITableUtils.h"
+#include "host/tables/ICellContent.h"
 #include "host/tables/TableIDs.h"
+#include "host/text/IOwnedItem.h"
 #include "host/text/ITextModel.h"
+#include "host/text/ITextStoryThread.h"
+#include "host/text/TextIDs.h"
 #include "src/celltext/IZelcorFormulaTextThread.h"
 #include "src/common/ZelcorID.h"
 #include "src/common/ZelcorLog.h"
@@ -28,15 +31,19 @@ bool AddItem(IDataBase* db, const UIDRef& item) {
   ZELCOR_CHECK_NIL(uidData, false);
   InterfacePtr<IZelcorFormulaTextThread> formulaTextThread(formula, IID_IZELCORFORMULATEXTTHREAD);
   ZELCOR_CHECK_NIL(formulaTextThread, false);
+  // The start is read once; the story comes from the bound start marker itself.
   const TextIndex start = formulaTextThread->GetStart();
-  InterfacePtr<ITextModel> textModel(formulaTextThread->QueryTextModel());
+  InterfacePtr<IOwnedItem> startMarker(formula, IID_IOWNEDITEM);
+  InterfacePtr<ITextModel> textModel(start >= 0 && startMarker ? startMarker->QueryTextModel() : nullptr);
   ZELCOR_CHECK_NIL(textModel, false);
 
-  InterfacePtr<ITableUtils> tableUtils(static_cast<ITableUtils*>(UtilsBoss::QueryUtils(IID_ITABLEUTILS)));
-  ZELCOR_CHECK_NIL(tableUtils, false);
+  // A formula in a table cell belongs to that cell's table, any other to the document; the cell is found
+  // once, as the table utilities would find it twice.
   UID context = db->GetRootUID();
-  if (tableUtils->InsideTable(textModel, start)) {
-    const UIDRef table = tableUtils->GetTableModelRef(textModel, start);
+  InterfacePtr<ITextStoryThread> storyThread(textModel->QueryStoryThread(start));
+  InterfacePtr<ICellContent> cell(storyThread, IID_ICELLCONTENT);
+  if (cell) {
+    const UIDRef table = cell->GetTableRef();
     if (table.GetUID() != kInvalidUID) context = table.GetUID();
   }
   uidData->Set(db, context);

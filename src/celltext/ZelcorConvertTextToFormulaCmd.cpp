@@ -10,7 +10,6 @@
 #include "host/text/ITextModel.h"
 #include "host/text/ITextModelCmds.h"
 #include "host/text/TextIDs.h"
-#include "host/text/TextIterator.h"
 #include "src/common/ZelcorID.h"
 #include "src/common/ZelcorLog.h"
 
@@ -42,8 +41,7 @@ bool ZelcorConvertTextToFormulaCmd::Convert(UIDList* formula) {
   // A range outside the story is refused before anything is read or deleted.
   ZELCOR_CHECK(0 <= start && start <= end && end <= textModel->TotalLength(), false);
 
-  WideString source;
-  for (TextIterator iter(textModel, start), last(textModel, end); iter != last; ++iter) source.Append(*iter);
+  const WideString source = textModel->GetText(start, end - start);
 
   InterfacePtr<ITextModelCmds> textModelCmds(textModel, IID_ITEXTMODELCMDS);
   ZELCOR_CHECK_NIL(textModelCmds, false);

@@ -77,7 +77,11 @@ bool ZelcorEvaluateFormulaCmd::EvaluateItem(const UIDRef& item, bool16 showFormu
   ZELCOR_CHECK_NIL(formula, false);
   InterfacePtr<IZelcorFormulaTextThread> formulaTextThread(formula, IID_IZELCORFORMULATEXTTHREAD);
   ZELCOR_CHECK_NIL(formulaTextThread, false);
-  InterfacePtr<ITextModel> textModel(formulaTextThread->QueryTextModel());
+  // The span is read once: evaluation runs no command, so the markers stay where they are until the
+  // text is written.
+  TextIndex start = -1;
+  TextIndex end = -1;
+  InterfacePtr<ITextModel> textModel(formulaTextThread->QuerySpan(&start, &end));
   ZELCOR_CHECK_NIL(textModel, false);
 
   boost::shared_ptr<WideString> wstring = boost::make_shared<WideString>();
@@ -97,15 +101,17 @@ bool ZelcorEvaluateFormulaCmd::EvaluateItem(const UIDRef& item, bool16 showFormu
     }
   }
 
-  WideString shown = formulaTextThread->GetString();
+  // A span with a lost or misplaced marker shows nothing rather than text from outside it.
+  WideString shown;
+  if (start >= 0 && end > start && end <= textModel->TotalLength())
+    shown = textModel->GetText(start + 1, end - start - 1);
   InterfacePtr<IZelcorFormulaUtils> formulaUtils(
       static_cast<IZelcorFormulaUtils*>(UtilsBoss::QueryUtils(IID_IZELCORFORMULAUTILS)));
   if (formulaUtils) formulaUtils->SubstituteQuotationsWithUnicode(&shown);
   if (!forceEvaluation && shown == *wstring) return true;
 
   // A span with a lost marker has no range to write: no text command runs with a negative position.
-  const TextIndex start = formulaTextThread->GetStart();
-  const int32 length = formulaTextThread->GetLength();
+  const int32 length = end >= 0 ? end + 1 - start : -1;
   if (start < 0 || length < 2) {
     ZELCOR_LOG_FALSE("formulaTextThread->GetLength() >= 2");
     return false;
@@ -125,13 +131,18 @@ bool ZelcorEvaluateFormulaCmd::EvaluateItem(const UIDRef& item, bool16 showFormu
   if (spanWritten) spanWritten->Set(kTrue);
 
   const int32 newLength = wstring->CharCount();
-  InterfacePtr<ITextAttrInt16> attr(
-      static_cast<ITextAttrInt16*>(CreateObject(kZelcorFormulaAttrBoss, IID_ITEXTATTRINT16)));
-  ZELCOR_CHECK_NIL(attr, false);
-  attr->Set(1);
-  boost::shared_ptr<AttributeBossList> attrList = boost::make_shared<AttributeBossList>();
-  ZELCOR_CHECK_NIL(attrList.get(), false);
-  attrList->ApplyAttribute(attr, kInvalidClass);
+  // The marking is the same for every item; the apply commands only read it, so they share one list.
+  if (!mMarking) {
+    InterfacePtr<ITextAttrInt16> attr(
+        static_cast<ITextAttrInt16*>(CreateObject(kZelcorFormulaAttrBoss, IID_ITEXTATTRINT16)));
+    ZELCOR_CHECK_NIL(attr, false);
+    attr->Set(1);
+    boost::shared_ptr<AttributeBossList> marking = boost::make_shared<AttributeBossList>();
+    ZELCOR_CHECK_NIL(marking.get(), false);
+    marking->ApplyAttribute(attr, kInvalidClass);
+    mMarking = marking;
+  }
+  const boost::shared_ptr<AttributeBossList>& attrList = mMarking;
   InterfacePtr<ICommand> applyCmd(
       textModelCmds->ApplyCmd(formulaTextThread->GetStart(), newLength + 1, attrList, kParaAttrStrandBoss));
   ZELCOR_CHECK_NIL(applyCmd, false);

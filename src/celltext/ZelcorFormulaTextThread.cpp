@@ -6,18 +6,22 @@
 #include "host/text/IOwnedItem.h"
 #include "host/text/ITextModel.h"
 #include "host/text/TextIDs.h"
-#include "host/text/TextIterator.h"
 #include "src/celltext/IZelcorFormulaOtherMarkerData.h"
 #include "src/common/ZelcorLog.h"
 
-IOwnedItem* ZelcorFormulaTextThread::QueryStartOwnedItem() {
+// The owned item's index is read once: it is the costly part, and a bound item is one with an index.
+IOwnedItem* ZelcorFormulaTextThread::QueryStartOwnedItem(TextIndex* index) {
   InterfacePtr<IOwnedItem> ownedItem(this, IID_IOWNEDITEM);
   ZELCOR_CHECK_NIL(ownedItem, nullptr);
-  ZELCOR_CHECK(ownedItem->GetDiskPage() != kInvalidUID, nullptr);
+  *index = ownedItem->GetTextIndex();
+  if (*index < 0) {
+    ZELCOR_LOG_FALSE("ownedItem->GetDiskPage() != kInvalidUID");
+    return nullptr;
+  }
   return ownedItem.forget();
 }
 
-IOwnedItem* ZelcorFormulaTextThread::QueryEndOwnedItem() {
+IOwnedItem* ZelcorFormulaTextThread::QueryEndOwnedItem(TextIndex* index) {
   InterfacePtr<IZelcorFormulaOtherMarkerData> markerLink(this, IID_IZELCORFORMULAOTHERMARKERDATA);
   ZELCOR_CHECK_NIL(markerLink, nullptr);
   const UID endMarker = markerLink->GetOtherMarkerUID();
@@ -30,56 +34,74 @@ IOwnedItem* ZelcorFormulaTextThread::QueryEndOwnedItem() {
   }
   InterfacePtr<IOwnedItem> endOwnedItem(db, endMarker, IID_IOWNEDITEM);
   ZELCOR_CHECK_NIL(endOwnedItem, nullptr);
-  ZELCOR_CHECK(endOwnedItem->GetDiskPage() != kInvalidUID, nullptr);
+  *index = endOwnedItem->GetTextIndex();
+  if (*index < 0) {
+    ZELCOR_LOG_FALSE("endOwnedItem->GetDiskPage() != kInvalidUID");
+    return nullptr;
+  }
   return endOwnedItem.forget();
 }
 
 UIDRef ZelcorFormulaTextThread::GetTextModelRef() {
-  InterfacePtr<IOwnedItem> ownedItem(QueryStartOwnedItem());
+  TextIndex start = -1;
+  InterfacePtr<IOwnedItem> ownedItem(QueryStartOwnedItem(&start));
   if (!ownedItem) return UIDRef::gNull;
   return UIDRef(::GetDataBase(this), ownedItem->GetTextModelUID());
 }
 
 ITextModel* ZelcorFormulaTextThread::QueryTextModel() {
-  InterfacePtr<IOwnedItem> ownedItem(QueryStartOwnedItem());
+  TextIndex start = -1;
+  InterfacePtr<IOwnedItem> ownedItem(QueryStartOwnedItem(&start));
   if (!ownedItem) return nullptr;
   return ownedItem->QueryTextModel();
 }
 
 int32 ZelcorFormulaTextThread::GetStart() {
-  InterfacePtr<IOwnedItem> ownedItem(QueryStartOwnedItem());
-  if (!ownedItem) return -1;
-  return ownedItem->GetTextIndex();
+  TextIndex start = -1;
+  InterfacePtr<IOwnedItem> ownedItem(QueryStartOwnedItem(&start));
+  return ownedItem ? start : -1;
 }
 
 int32 ZelcorFormulaTextThread::GetEnd() {
-  InterfacePtr<IOwnedItem> endOwnedItem(QueryEndOwnedItem());
-  if (!endOwnedItem) return -1;
-  return endOwnedItem->GetTextIndex();
+  TextIndex end = -1;
+  InterfacePtr<IOwnedItem> endOwnedItem(QueryEndOwnedItem(&end));
+  return endOwnedItem ? end : -1;
 }
 
 int32 ZelcorFormulaTextThread::GetLength() {
-  InterfacePtr<IOwnedItem> ownedItem(QueryStartOwnedItem());
+  TextIndex start = -1;
+  InterfacePtr<IOwnedItem> ownedItem(QueryStartOwnedItem(&start));
   if (!ownedItem) return -1;
-  InterfacePtr<IOwnedItem> endOwnedItem(QueryEndOwnedItem());
+  TextIndex end = -1;
+  InterfacePtr<IOwnedItem> endOwnedItem(QueryEndOwnedItem(&end));
   if (!endOwnedItem) return -1;
-  const TextIndex start = ownedItem->GetTextIndex();
-  const TextIndex end = endOwnedItem->GetTextIndex();
-  if (start < 0 || end < 0) return -1;
   return end + 1 - start;
+}
+
+ITextModel* ZelcorFormulaTextThread::QuerySpan(TextIndex* start, TextIndex* end) {
+  *start = -1;
+  *end = -1;
+  InterfacePtr<IOwnedItem> ownedItem(QueryStartOwnedItem(start));
+  if (!ownedItem) return nullptr;
+  InterfacePtr<IOwnedItem> endOwnedItem(QueryEndOwnedItem(end));
+  if (!endOwnedItem) *end = -1;
+  return ownedItem->QueryTextModel();
 }
 
 WideString ZelcorFormulaTextThread::GetString() {
   WideString shown;
-  InterfacePtr<ITextModel> textModel(QueryTextModel());
+  TextIndex start = -1;
+  TextIndex end = -1;
+  InterfacePtr<ITextModel> textModel(QuerySpan(&start, &end));
   if (!textModel) {
     ZELCOR_LOG_NIL("textModel");
     return shown;
   }
-  const TextIndex start = GetStart();
-  const TextIndex end = GetEnd();
+  return ReadShown(textModel, start, end);
+}
+
+WideString ZelcorFormulaTextThread::ReadShown(ITextModel* textModel, TextIndex start, TextIndex end) {
   // A span with a lost or misplaced marker shows nothing rather than text from outside it.
-  if (start < 0 || end <= start || end > textModel->TotalLength()) return shown;
-  for (TextIterator iter(textModel, start + 1), last(textModel, end); iter != last; ++iter) shown.Append(*iter);
-  return shown;
+  if (textModel == nullptr || start < 0 || end <= start || end > textModel->TotalLength()) return WideString();
+  return textModel->GetText(start + 1, end - start - 1);
 }

@@ -17,9 +17,12 @@ class ZelcorFormulaTextThread : public CPMUnknown<IZelcorFormulaTextThread> {
   int32 GetEnd() override;
   int32 GetLength() override;
   WideString GetString() override;
+  ITextModel* QuerySpan(TextIndex* start, TextIndex* end) override;
 
  private:
-  // Counted bound owned items, or nil (logged).
-  IOwnedItem* QueryStartOwnedItem();
-  IOwnedItem* QueryEndOwnedItem();
+  // The characters strictly between the two indexes; empty when they are no span of the text model.
+  static WideString ReadShown(ITextModel* textModel, TextIndex start, TextIndex end);
+  // Counted bound owned items with their indexes, or nil (logged).
+  IOwnedItem* QueryStartOwnedItem(TextIndex* index);
+  IOwnedItem* QueryEndOwnedItem(TextIndex* index);
 };

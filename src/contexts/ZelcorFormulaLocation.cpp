@@ -14,14 +14,16 @@
 ZelcorTerm* ZelcorFormulaLocation::GetFormulaLocation() {
   InterfacePtr<IOwnedItem> ownedItem(this, IID_IOWNEDITEM);
   ZELCOR_CHECK_NIL(ownedItem, nullptr);
-  if (ownedItem->GetDiskPage() == kInvalidUID) {
+  // The index is read once; an item without one is not bound.
+  const TextIndex index = ownedItem->GetTextIndex();
+  if (index < 0) {
     ZELCOR_LOG_FALSE("ownedItem->GetDiskPage().IsValid()");
     return nullptr;
   }
   // Outside table cells a formula has no address, and no cycle test is made for it.
   InterfacePtr<ITextModel> textModel(ownedItem->QueryTextModel());
   if (textModel == nullptr) return nullptr;
-  InterfacePtr<ITextStoryThread> storyThread(textModel->QueryStoryThread(ownedItem->GetTextIndex()));
+  InterfacePtr<ITextStoryThread> storyThread(textModel->QueryStoryThread(index));
   if (storyThread == nullptr) return nullptr;
   InterfacePtr<ICellContent> cellContent(storyThread, IID_ICELLCONTENT);
   if (cellContent == nullptr) return nullptr;

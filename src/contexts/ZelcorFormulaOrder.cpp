@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "host/db/IDataBase.h"
+#include "host/db/IPMPersist.h"
 #include "host/layout/IFrameList.h"
 #include "host/layout/IGeometry.h"
 #include "host/layout/ILayoutUtils.h"
@@ -33,10 +34,11 @@ ZelcorFormulaOrder::Key ZelcorFormulaOrder::GetKey(UID formula) {
     ZELCOR_LOG_NIL("formulaTextThread");
     return key;
   }
-  // The checked lookup of the text model logs what is missing; the story and the start are then read
-  // from the start marker itself, once, since the list asks for keys on every insertion.
-  InterfacePtr<ITextModel> textModel(formulaTextThread->QueryTextModel());
+  // The checked lookup of the start logs what is missing; the story is then read from the start marker
+  // itself, since the list asks for keys on every insertion and the index is the costly part.
+  const TextIndex start = formulaTextThread->GetStart();
   InterfacePtr<IOwnedItem> startMarker(formulaTextThread, IID_IOWNEDITEM);
+  InterfacePtr<ITextModel> textModel(start >= 0 && startMarker != nullptr ? startMarker->QueryTextModel() : nullptr);
   if (textModel == nullptr || startMarker == nullptr) {
     ZELCOR_LOG_NIL("textModel");
     return key;
@@ -44,14 +46,20 @@ ZelcorFormulaOrder::Key ZelcorFormulaOrder::GetKey(UID formula) {
   key.mPlaced = 0;
   const UID story = startMarker->GetTextModelUID();
   key.mStory = story.Get();
-  key.mStart = startMarker->GetTextIndex();
+  key.mStart = start;
   key.mPosition = key.mStart;
   // A table's formulas are read where the table stands in the story's own text.
   InterfacePtr<ITableUtils> tableUtils(static_cast<ITableUtils*>(UtilsBoss::QueryUtils(IID_ITABLEUTILS)));
   // The table utilities name the table of a cell's text, or of an anchor character, which is no marker.
   if (tableUtils != nullptr) {
     InterfacePtr<ITableModel> table(tableUtils->GetTableModelRef(textModel, key.mStart), IID_ITABLEMODEL);
-    if (table != nullptr) key.mPosition = tableUtils->TableToPrimaryTextIndex(table);
+    if (table != nullptr) {
+      const UID tableUID = ::GetUID(table);
+      auto found = mTableAnchors.find(tableUID);
+      if (found == mTableAnchors.end())
+        found = mTableAnchors.emplace(tableUID, tableUtils->TableToPrimaryTextIndex(table)).first;
+      key.mPosition = found->second;
+    }
   }
   const StoryLayout layout = ReadLayout(story);
   key.mLaidOut = layout.mLaidOut;

@@ -29,7 +29,8 @@ class ZelcorFormulaOrder {
 
   explicit ZelcorFormulaOrder(IDataBase* db) : mDataBase(db) {}
 
-  // The key of the formula now; the layout of each story is read once per order object.
+  // The key of the formula now; the layout of each story and the anchor of each table are read once per
+  // order object, which therefore lives no longer than one pass over an unchanged document.
   Key GetKey(UID formula);
 
  private:
@@ -43,4 +44,5 @@ class ZelcorFormulaOrder {
 
   IDataBase* mDataBase;
   std::map<UID, StoryLayout> mLayouts;
+  std::map<UID, int32> mTableAnchors;
 };

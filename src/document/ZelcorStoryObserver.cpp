@@ -132,47 +132,81 @@ void ZelcorStoryObserver::AutoDetach() {
 
 void ZelcorStoryObserver::LazyUpdate(ISubject*, const PMIID&, const LazyNotificationData*) {}
 
-void ZelcorStoryObserver::Update(const ClassID&, ISubject* theSubject, const PMIID& protocol, void* changedBy) {
-  // Read anew each time, so that switching the setting takes effect with the next edit.
-  InterfacePtr<IBoolData> liveUpdatesEnabled(
-      static_cast<IBoolData*>(QueryPreferences(IID_IZELCORLIVEUPDATES, theSubject)));
-  if (!liveUpdatesEnabled) {
-    ZELCOR_LOG_NIL("liveUpdatesEnabled");
-    return;
-  }
-  if (!liveUpdatesEnabled->Get()) return;
+namespace {
 
+// The setting is read anew for each notification, so that switching it takes effect with the next edit,
+// and only once an edit reaches a cell that formulas read: most edits reach none.
+class LiveUpdatesSetting {
+ public:
+  explicit LiveUpdatesSetting(ISubject* subject) : mSubject(subject) {}
+
+  bool IsOn() {
+    if (mRead) return mOn;
+    mRead = true;
+    InterfacePtr<IBoolData> liveUpdatesEnabled(
+        static_cast<IBoolData*>(QueryPreferences(IID_IZELCORLIVEUPDATES, mSubject)));
+    if (!liveUpdatesEnabled) {
+      ZELCOR_LOG_NIL("liveUpdatesEnabled");
+      return mOn;
+    }
+    mOn = liveUpdatesEnabled->Get();
+    return mOn;
+  }
+
+ private:
+  ISubject* mSubject;
+  bool mRead = false;
+  bool mOn = false;
+};
+
+// The counted dependency list of the table cell whose text holds the index, nil when the cell has no
+// dependents (the emptiness test comes first: it is the cheap one).
+IZelcorDependencyList* QueryReadCellList(ITextModel* textModel, TextIndex index) {
+  if (textModel == nullptr) return nullptr;
+  InterfacePtr<ITextStoryThread> thread(textModel->QueryStoryThread(index));
+  if (!thread) return nullptr;
+  // The story's own thread carries no list: text outside table cells is read by no formula.
+  InterfacePtr<IZelcorDependencyList> dependencyList(thread, IID_IZELCORDEPENDENCYLIST);
+  if (!dependencyList || dependencyList->GetDependencyCount() == 0) return nullptr;
+  if (!thread->ContainsTextIndex(index)) return nullptr;
+  return dependencyList.forget();
+}
+
+}  // namespace
+
+void ZelcorStoryObserver::Update(const ClassID&, ISubject* theSubject, const PMIID& protocol, void* changedBy) {
+  LiveUpdatesSetting liveUpdates(theSubject);
   InterfacePtr<ITextModel> textModel(theSubject, IID_ITEXTMODEL);
   if (!textModel) {
-    ZELCOR_LOG_NIL("textModel");
+    if (liveUpdates.IsOn()) ZELCOR_LOG_NIL("textModel");
     return;
   }
-
   if (protocol == IID_ITEXTMODEL) {
     // Edits by objects that carry no range are not cell edits this observer can place.
     if (changedBy == nullptr) return;
     InterfacePtr<IRangeData> rangeData(static_cast<IPMUnknown*>(changedBy), IID_IRANGEDATA);
     if (!rangeData) return;
-    UpdateDependents(textModel, rangeData->GetStart(), 1);
+    InterfacePtr<IZelcorDependencyList> dependencyList(QueryReadCellList(textModel, rangeData->GetStart()));
+    if (dependencyList && liveUpdates.IsOn()) dependencyList->UpdateDependents(1);
   } else if (protocol == IID_ITEXTRANGELIST) {
     if (changedBy == nullptr) {
-      ZELCOR_LOG_NIL("ranges");
+      if (liveUpdates.IsOn()) ZELCOR_LOG_NIL("ranges");
       return;
     }
+    // Each range is placed after the evaluations for the earlier ones, which may have moved the text.
     const auto* ranges = static_cast<const std::vector<RangeData>*>(changedBy);
-    for (const RangeData& range : *ranges) UpdateDependents(textModel, range.Start(), 0);
+    for (const RangeData& range : *ranges) {
+      InterfacePtr<IZelcorDependencyList> dependencyList(QueryReadCellList(textModel, range.Start()));
+      if (!dependencyList) continue;
+      if (!liveUpdates.IsOn()) return;
+      dependencyList->UpdateDependents(0);
+    }
   } else if (protocol == IID_ITABLEMODEL) {
-    UpdateTable(changedBy);
+    if (liveUpdates.IsOn()) UpdateTable(changedBy);
   }
 }
 
 void ZelcorStoryObserver::UpdateDependents(ITextModel* textModel, long index, short schedule) {
-  if (textModel == nullptr) return;
-  InterfacePtr<ITextStoryThread> thread(textModel->QueryStoryThread(static_cast<TextIndex>(index)));
-  if (!thread) return;
-  if (!thread->ContainsTextIndex(static_cast<TextIndex>(index))) return;
-  // The story's own thread carries no list: text outside table cells is read by no formula.
-  InterfacePtr<IZelcorDependencyList> dependencyList(thread, IID_IZELCORDEPENDENCYLIST);
-  if (!dependencyList) return;
-  dependencyList->UpdateDependents(schedule);
+  InterfacePtr<IZelcorDependencyList> dependencyList(QueryReadCellList(textModel, static_cast<TextIndex>(index)));
+  if (dependencyList) dependencyList->UpdateDependents(schedule);
 }

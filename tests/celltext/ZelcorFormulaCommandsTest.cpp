@@ -203,6 +203,36 @@ TEST_F(FormulaCommandsTest, EvaluateMarksTheStartMarkerAndTheResult) {
   EXPECT_NE(markAt(Thread(formula)->GetEnd()), 1) << "the end marker is not marked";
 }
 
+// One command writes several spans; each result is marked, however many items share the command.
+TEST_F(FormulaCommandsTest, EvaluateOfSeveralFormulasMarksEveryResult) {
+  struct Case {
+    GridAddress cell;
+    const char* source;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {{A1, "1", "1.00"}, {B1, "\"text\"", "text"}, {C1, "2*3", "6.00"}};
+  std::vector<UID> formulas;
+  for (const Case& c : cases) {
+    const UID formula = InsertFormula(CellStart(c.cell), "");
+    ASSERT_NE(formula, kInvalidUID);
+    InterfacePtr<IZelcorFormula>(db, formula, IID_IZELCORFORMULA)->SetString(WideString(c.source), nullptr, nullptr);
+    formulas.push_back(formula);
+  }
+  ASSERT_EQ(Evaluate(formulas), kSuccess);
+  InterfacePtr<IComposeScanner> scanner(db, story, IID_ICOMPOSESCANNER);
+  ASSERT_TRUE(scanner);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].source);
+    EXPECT_EQ(CellText(cases[i].cell), Span(cases[i].shown));
+    const TextIndex end = Thread(formulas[i])->GetEnd();
+    for (TextIndex at = Thread(formulas[i])->GetStart(); at < end; ++at) {
+      InterfacePtr<ITextAttrInt16> value(
+          InterfacePtr<IPMUnknown>(scanner->QueryAttributeAt(at, at + 1, kZelcorFormulaAttrBoss)), IID_ITEXTATTRINT16);
+      EXPECT_TRUE(value && value->Get() == 1) << "at " << at;
+    }
+  }
+}
+
 TEST_F(FormulaCommandsTest, ResultStylesGoToTheResultTextAndItsCell) {
   InterfacePtr<IStyleGroupManager> styles(document->GetDocWorkSpace(), IID_ISTYLEGROUPMANAGER);
   const UID charStyle = styles->CreateStyle(IStyleInfo::kCharacter, PMString("Result"));

@@ -1,4 +1,7 @@
 // The formula span: markers, their link, the text thread and the insert command that makes them.
+#include <functional>
+#include <vector>
+
 #include "host/layout/IWaxLine.h"
 #include "host/layout/IWaxRun.h"
 #include "host/text/IOwnedItem.h"
@@ -131,6 +134,64 @@ TEST_F(FormulaSpanTest, UnboundStartMarkerAnswersFailureValues) {
   EXPECT_FALSE(InterfacePtr<ITextModel>(thread->QueryTextModel()));
   EXPECT_EQ(Utf8(thread->GetString()), "");
   EXPECT_EQ(OtherMarker(marker), kInvalidUID);
+}
+
+// The span read in one piece answers what the single questions answer, in every state of the markers.
+TEST_F(FormulaSpanTest, SpanReadInOnePieceAgreesWithTheSingleAnswers) {
+  struct Case {
+    const char* name;
+    std::function<UID()> make;  // the start marker in the state to read
+    bool bound;
+    bool hasEnd;
+  };
+  const std::vector<Case> cases = {
+      {"bound span", [&] { return InsertFormula(CellStart(A1), "1+2"); }, true, true},
+      {"span moved by an edit before it",
+       [&] {
+         const UID formula = InsertFormula(CellStart(B1), "4");
+         EXPECT_EQ(Insert(CellStart(B1), "xyz"), kSuccess);
+         return formula;
+       },
+       true, true},
+      {"link cleared",
+       [&] {
+         const UID formula = InsertFormula(CellStart(C1), "5");
+         InterfacePtr<IZelcorFormulaOtherMarkerData> link(db, formula, IID_IZELCORFORMULAOTHERMARKERDATA);
+         link->SetOtherMarkerUID(kInvalidUID);
+         return formula;
+       },
+       true, false},
+      {"end marker deleted",
+       [&] {
+         const UID formula = InsertFormula(CellStart(A2), "6");
+         InterfacePtr<ICommand> deleteEnd(CmdUtils::CreateCommand(kDeleteUIDCmdBoss));
+         deleteEnd->SetItemList(UIDList(UIDRef(db, OtherMarker(formula))));
+         EXPECT_EQ(CmdUtils::ProcessCommand(deleteEnd), kSuccess);
+         return formula;
+       },
+       true, false},
+      {"unbound start marker", [&] { return NewObject(kZelcorFormulaOwnedItemBoss); }, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const UID formula = c.make();
+    ASSERT_NE(formula, kInvalidUID);
+    auto thread = Thread(formula);
+    ASSERT_TRUE(thread);
+    TextIndex start = 7;
+    TextIndex end = 7;
+    InterfacePtr<ITextModel> model(thread->QuerySpan(&start, &end));
+    InterfacePtr<ITextModel> single(thread->QueryTextModel());
+    EXPECT_EQ(model.get(), single.get());
+    EXPECT_EQ(static_cast<bool>(model), c.bound);
+    EXPECT_EQ(start, thread->GetStart());
+    EXPECT_EQ(end, thread->GetEnd());
+    EXPECT_EQ(start >= 0, c.bound);
+    EXPECT_EQ(end >= 0, c.hasEnd);
+    if (c.hasEnd) {
+      EXPECT_EQ(end + 1 - start, thread->GetLength());
+    }
+  }
 }
 
 TEST_F(FormulaSpanTest, SettingTheSameLinkStillMarksTheDocument) {
