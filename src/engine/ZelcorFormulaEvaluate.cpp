@@ -461,8 +461,11 @@ void CycleSearch::Enter(IZelcorFormula* formula, const UIDRef& ref) {
     const std::vector<UIDRef>* names =
         static_cast<ZelcorFormula*>(formula)->GetAcyclicNames(mStamp, mStampDataBase, nullptr);
     if (names != nullptr) {
-      // Its search ended here, passing these names on the way.
-      if (gScope != nullptr) gScope->mAcyclic.insert(ref);
+      // Its search ended here, passing these names on the way, all off every cycle.
+      if (gScope != nullptr) {
+        gScope->mAcyclic.insert(ref);
+        gScope->mAcyclic.insert(names->begin(), names->end());
+      }
       mFinishedNames.insert(mFinishedNames.end(), names->begin(), names->end());
       return;
     }
@@ -839,13 +842,19 @@ ZelcorTerm* ZelcorFormula::EvaluateToTerm() {
     if (known != nullptr) {
       if (ownScope != nullptr) namesToEvaluate = *known;
       if (self.GetDataBase() != nullptr) gScope->mAcyclic.insert(self);
+      gScope->mAcyclic.insert(known->begin(), known->end());
     } else {
       CycleSearch search(location.get(), &path, nullptr);
       if (self.GetDataBase() != nullptr) search.UseMarks(stamp, db);
       cycle = search.Run(this);
       if (!cycle && ownScope != nullptr) {
         namesToEvaluate = search.GetFinishedNames();
-        MarkAcyclic(stamp, db, location.get(), namesToEvaluate);
+        // Only names off every cycle are kept, so that a later evaluation can take them as such.
+        std::vector<UIDRef> acyclicNames;
+        for (const UIDRef& name : namesToEvaluate) {
+          if (gScope->mAcyclic.count(name) != 0) acyclicNames.push_back(name);
+        }
+        MarkAcyclic(stamp, db, location.get(), acyclicNames);
       }
     }
   }
