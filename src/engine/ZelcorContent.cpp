@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "host/db/IDataBase.h"
 #include "host/db/IPMPersist.h"
 #include "host/object/HostClassIDs.h"
 #include "host/object/IDataInterfaces.h"
@@ -129,17 +128,11 @@ UIDList ZelcorContent::GetFormulaList() {
   InterfacePtr<IItemStrand> itemStrand(
       static_cast<IItemStrand*>(textModel->QueryStrand(kOwnedItemStrandBoss, IID_IITEMSTRAND)));
   ZELCOR_CHECK_NIL(itemStrand, UIDList());
-  IDataBase* db = ::GetDataBase(textModel);
-  UIDList formulas(db);
-  const TextIndex start = textStoryThread->GetTextStart();
+  UIDList formulas(::GetDataBase(textModel));
   const TextIndex end = textStoryThread->GetTextEnd();
-  // The walk ends once every owned item of the cell's text has been met.
-  int32 unseen = end > start ? itemStrand->CountOwnedItems(start, end - start) : 0;
-  for (TextIndex index = start; index < end && unseen > 0; ++index) {
-    const UID uid = itemStrand->GetOwnedUID(index);
-    if (uid == kInvalidUID) continue;
-    --unseen;
-    if (db != nullptr && db->GetClass(uid) == kZelcorFormulaOwnedItemBoss) formulas.Append(uid);
+  for (TextIndex index = textStoryThread->GetTextStart(); index < end; ++index) {
+    const UID uid = itemStrand->GetOwnedUID(index, kZelcorFormulaOwnedItemBoss);
+    if (uid != kInvalidUID) formulas.Append(uid);
   }
   return formulas;
 }
