@@ -91,9 +91,12 @@ WideString ZelcorTreeNode::GetAsString() {
     size_t index;         // the node's place among its parent's children
   };
   std::u32string out;
+  out.reserve(64);
   std::vector<Item> work;
+  work.reserve(32);
   work.push_back({this, nullptr, false, 0});
   std::vector<Item> parts;
+  parts.reserve(16);
   auto append = [&out](const WideString& text) { out += text.GetChars(); };
   while (!work.empty()) {
     const Item item = work.back();

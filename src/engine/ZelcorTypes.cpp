@@ -2,6 +2,7 @@
 
 #include <locale.h>
 #include <stdlib.h>
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -321,13 +322,27 @@ void ZelcorAddressTerm::ReadWrite(IPMStream* stream) {
 }
 
 WideString ZelcorAddressTerm::GetAsString(int16) {
-  WideString text;
-  AppendQualifier(&text, mContext);
-  if (mColumnAbsolute && mColumn >= 0) text.Append(UTF32TextChar(U'$'));
-  text.Append(ZelcorAddressNotation::ColumnLetters(mColumn));
-  if (mRowAbsolute && mRow >= 0) text.Append(UTF32TextChar(U'$'));
-  AppendRow(&text, mRow);
-  return text;
+  WideString qualifier;
+  AppendQualifier(&qualifier, mContext);
+  std::u32string text = qualifier.GetChars();
+  if (mColumnAbsolute && mColumn >= 0) text.push_back(U'$');
+  if (mColumn < 1) {
+    text.push_back(static_cast<char32_t>(64 + mColumn % 26));
+  } else {
+    const size_t first = text.size();
+    for (int64 value = mColumn; value > 0; value = (value - 1) / 26) {
+      text.push_back(static_cast<char32_t>(U'A' + (value - 1) % 26));
+    }
+    std::reverse(text.begin() + static_cast<std::ptrdiff_t>(first), text.end());
+  }
+  if (mRowAbsolute && mRow >= 0) text.push_back(U'$');
+  int64 number = static_cast<int64>(mRow) + 1;
+  if (number > 0) {
+    const size_t first = text.size();
+    for (; number > 0; number /= 10) text.push_back(static_cast<char32_t>(U'0' + number % 10));
+    std::reverse(text.begin() + static_cast<std::ptrdiff_t>(first), text.end());
+  }
+  return WideString(std::move(text));
 }
 
 ZelcorTerm* ZelcorAddressTerm::Duplicate() {
