@@ -216,6 +216,8 @@ void BM_EvaluateNameChain(benchmark::State& state) {
     std::unique_ptr<ZelcorTerm> value(formula->EvaluateToTerm());
     benchmark::DoNotOptimize(value.get());
   }
+  std::unique_ptr<ZelcorTerm> value(formula->EvaluateToTerm());
+  state.SetLabel(value->GetAsString(1).GetUTF8String());
   state.SetComplexityN(length);
 }
 BENCHMARK(BM_EvaluateNameChain)->RangeMultiplier(2)->Range(1250, 10000)->Unit(benchmark::kMillisecond)->Complexity();

@@ -221,24 +221,34 @@ bool HasNoNames(bool own, const UIDRef& context, IDataBase* db) {
   return globalNameTable != nullptr && globalNameTable->GetNameCount() == 0;
 }
 
+// Whether, within a scope, a lookup from the formula in the context finds no name whatever the name;
+// then the context searched is set.
+bool FindsNoName(IPMUnknown* formulaBoss, const UIDRef& ownContext, UIDRef* searchedContext) {
+  if (gScope == nullptr) return false;
+  const bool own = Exists(ownContext);
+  const FormulaContext formulaContext = own ? FormulaContext() : GetFormulaContext(formulaBoss);
+  if (!own && !formulaContext.mFound) return false;
+  const UIDRef& searched = own ? ownContext : formulaContext.mRef;
+  auto empty = gScope->mNoNames[own ? 1 : 0].find(searched);
+  if (empty == gScope->mNoNames[own ? 1 : 0].end()) {
+    empty = gScope->mNoNames[own ? 1 : 0].emplace(searched, HasNoNames(own, searched, formulaContext.mDataBase)).first;
+  }
+  if (empty->second) *searchedContext = searched;
+  return empty->second;
+}
+
 NameLookup FindNamedFormula(IPMUnknown* formulaBoss, const UIDRef& ownContext, const WideString& name) {
   if (gScope == nullptr) return LookUpName(formulaBoss, ownContext, name);
+  UIDRef emptyContext;
+  if (FindsNoName(formulaBoss, ownContext, &emptyContext)) {
+    NameLookup lookup;
+    lookup.mOutcome = NameLookup::kNotFound;
+    lookup.mSearched = emptyContext;
+    return lookup;
+  }
   const bool own = Exists(ownContext);
   const FormulaContext formulaContext = own ? FormulaContext() : GetFormulaContext(formulaBoss);
   const UIDRef& searched = own ? ownContext : formulaContext.mRef;
-  if (own || formulaContext.mFound) {
-    auto empty = gScope->mNoNames[own ? 1 : 0].find(searched);
-    if (empty == gScope->mNoNames[own ? 1 : 0].end()) {
-      empty =
-          gScope->mNoNames[own ? 1 : 0].emplace(searched, HasNoNames(own, searched, formulaContext.mDataBase)).first;
-    }
-    if (empty->second) {
-      NameLookup lookup;
-      lookup.mOutcome = NameLookup::kNotFound;
-      lookup.mSearched = searched;
-      return lookup;
-    }
-  }
   auto& names = gScope->mNames[own ? 1 : 0];
   const auto key = std::make_pair(searched, name.GetChars());
   auto known = names.find(key);
@@ -461,8 +471,11 @@ void CycleSearch::Enter(IZelcorFormula* formula, const UIDRef& ref) {
     const std::vector<UIDRef>* names =
         static_cast<ZelcorFormula*>(formula)->GetAcyclicNames(mStamp, mStampDataBase, nullptr);
     if (names != nullptr) {
-      // Its search ended here, passing these names on the way.
-      if (gScope != nullptr) gScope->mAcyclic.insert(ref);
+      // Its search ended here, passing these names on the way, all off every cycle.
+      if (gScope != nullptr) {
+        gScope->mAcyclic.insert(ref);
+        gScope->mAcyclic.insert(names->begin(), names->end());
+      }
       mFinishedNames.insert(mFinishedNames.end(), names->begin(), names->end());
       return;
     }
@@ -639,10 +652,15 @@ bool CycleSearch::FollowReference(const Reference& reference, IZelcorFormula* fo
     auto* address = static_cast<ZelcorAddressTerm*>(term);
     const UIDRef& context = address->GetContext();
     if (context.GetDataBase() == nullptr) return true;
-    // Evaluation reads an address as a name first, so the search follows it as one too.
-    std::unique_ptr<ZelcorTerm> asName(address->CreateName());
-    const WideString name = static_cast<ZelcorNameTerm*>(asName.get())->GetName();
-    const NameLookup lookup = FindNamedFormula(formula, reference.mInherited ? UIDRef() : context, name);
+    // Evaluation reads an address as a name first, so the search follows it as one too (its text is
+    // only made when a name could be found).
+    const UIDRef lookupContext = reference.mInherited ? UIDRef() : context;
+    UIDRef emptyContext;
+    NameLookup lookup;
+    if (!FindsNoName(formula, lookupContext, &emptyContext)) {
+      std::unique_ptr<ZelcorTerm> asName(address->CreateName());
+      lookup = FindNamedFormula(formula, lookupContext, static_cast<ZelcorNameTerm*>(asName.get())->GetName());
+    }
     if (lookup.mOutcome == NameLookup::kFound) {
       InterfacePtr<IZelcorFormulaLocation> location(lookup.mFormula, IID_IZELCORFORMULALOCATION);
       std::unique_ptr<ZelcorTerm> named(location != nullptr ? location->GetFormulaLocation() : nullptr);
@@ -839,13 +857,19 @@ ZelcorTerm* ZelcorFormula::EvaluateToTerm() {
     if (known != nullptr) {
       if (ownScope != nullptr) namesToEvaluate = *known;
       if (self.GetDataBase() != nullptr) gScope->mAcyclic.insert(self);
+      gScope->mAcyclic.insert(known->begin(), known->end());
     } else {
       CycleSearch search(location.get(), &path, nullptr);
       if (self.GetDataBase() != nullptr) search.UseMarks(stamp, db);
       cycle = search.Run(this);
       if (!cycle && ownScope != nullptr) {
         namesToEvaluate = search.GetFinishedNames();
-        MarkAcyclic(stamp, db, location.get(), namesToEvaluate);
+        // Only names off every cycle are kept, so that a later evaluation can take them as such.
+        std::vector<UIDRef> acyclicNames;
+        for (const UIDRef& name : namesToEvaluate) {
+          if (gScope->mAcyclic.count(name) != 0) acyclicNames.push_back(name);
+        }
+        MarkAcyclic(stamp, db, location.get(), acyclicNames);
       }
     }
   }
@@ -1181,19 +1205,23 @@ ZelcorTerm* ZelcorFormula::EvaluateAddress(ZelcorTerm* term) {
   }
   auto* address = static_cast<ZelcorAddressTerm*>(term);
 
-  // A named formula under the address's text wins over the cell.
-  std::unique_ptr<ZelcorTerm> nameTerm(address->CreateName());
-  if (nameTerm == nullptr) {
-    ZELCOR_LOG_NIL("nameTerm");
-    return NewFixedError(kZelcorGeneralAddressError, "General Address Error");
-  }
-  const WideString& name = static_cast<ZelcorNameTerm*>(nameTerm.get())->GetName();
-  const NameLookup lookup = FindNamedFormula(this, address->GetContext(), name);
-  if (lookup.mOutcome == NameLookup::kFound) {
-    ZelcorTerm* value = EvaluateNamedFormula(lookup.mFormula, name);
-    // A cycle through the name is no reason to read the cell instead; other errors of the name are.
-    if (!IsError(value) || IsCycleError(value)) return value;
-    delete value;
+  // A named formula under the address's text wins over the cell; where no name can be found, the text
+  // is not made.
+  UIDRef emptyContext;
+  if (!FindsNoName(this, address->GetContext(), &emptyContext)) {
+    std::unique_ptr<ZelcorTerm> nameTerm(address->CreateName());
+    if (nameTerm == nullptr) {
+      ZELCOR_LOG_NIL("nameTerm");
+      return NewFixedError(kZelcorGeneralAddressError, "General Address Error");
+    }
+    const WideString& name = static_cast<ZelcorNameTerm*>(nameTerm.get())->GetName();
+    const NameLookup lookup = FindNamedFormula(this, address->GetContext(), name);
+    if (lookup.mOutcome == NameLookup::kFound) {
+      ZelcorTerm* value = EvaluateNamedFormula(lookup.mFormula, name);
+      // A cycle through the name is no reason to read the cell instead; other errors of the name are.
+      if (!IsError(value) || IsCycleError(value)) return value;
+      delete value;
+    }
   }
 
   if (address->GetRow() < 0 || address->GetColumn() < 0) {

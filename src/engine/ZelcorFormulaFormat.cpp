@@ -2,6 +2,7 @@
 // the circumflex escapes of format strings and the custom number pictures.
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -49,11 +50,22 @@ std::string Dotted(std::string text) {
 }
 
 std::string PrintFixed(double value, int width, int places) {
+  // "%0*.*f": the digits at the places, zeros after the sign up to the width.
+  char buffer[400];
+  const std::to_chars_result result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, places);
+  if (places >= 0 && result.ec == std::errc() && std::isfinite(value)) {
+    std::string text(buffer, result.ptr);
+    const size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (width > 0 && text.size() < static_cast<size_t>(width))
+      text.insert(sign, static_cast<size_t>(width) - text.size(), '0');
+    return text;
+  }
   const int size = std::snprintf(nullptr, 0, "%0*.*f", width, places, value);
   if (size <= 0) return std::string();
-  std::vector<char> buffer(static_cast<size_t>(size) + 1);
-  std::snprintf(buffer.data(), buffer.size(), "%0*.*f", width, places, value);
-  return Dotted(std::string(buffer.data(), static_cast<size_t>(size)));
+  std::vector<char> buffer2(static_cast<size_t>(size) + 1);
+  std::snprintf(buffer2.data(), buffer2.size(), "%0*.*f", width, places, value);
+  return Dotted(std::string(buffer2.data(), static_cast<size_t>(size)));
 }
 
 std::string PrintScientific(double value, int places) {
@@ -64,11 +76,7 @@ std::string PrintScientific(double value, int places) {
   return Dotted(std::string(buffer.data(), static_cast<size_t>(size)));
 }
 
-std::string PrintGeneral(double value) {
-  char buffer[64];  // "%-.7g" of any double fits
-  std::snprintf(buffer, sizeof buffer, "%-.7g", value);
-  return Dotted(buffer);
-}
+std::string PrintGeneral(double value) { return ZelcorNumberText::PrintGeneral(value, 7); }
 
 WideString FromASCII(const std::string& text) {
   WideString wide;
@@ -83,8 +91,14 @@ void DecimalDigits(double value, int64 places, std::string* integer, std::string
   integer->clear();
   fraction->clear();
   if (!(value > 0.0)) return;
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.14e", value);
+  char buffer[64];  // "%.14e" of any double fits
+  const std::to_chars_result printed =
+      std::to_chars(buffer, buffer + sizeof buffer - 1, value, std::chars_format::scientific, 14);
+  if (printed.ec == std::errc()) {
+    *printed.ptr = '\0';
+  } else {
+    std::snprintf(buffer, sizeof buffer, "%.14e", value);
+  }
   std::string digits;
   const char* c = buffer;
   for (; *c != '\0' && *c != 'e' && *c != 'E'; ++c) {

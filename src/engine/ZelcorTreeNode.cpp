@@ -1,7 +1,6 @@
 #include "src/engine/ZelcorTreeNode.h"
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -23,14 +22,7 @@ int64 PrintPrecedence(const ZelcorOperationTerm* op) {
 // when that is exact, else more digits, up to the 17 that always are.
 WideString NumberText(double value) {
   for (int precision = 7; precision <= 17; ++precision) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%-.*g", precision, value);
-    std::string text(buffer);
-    // The parser expects "." whatever the locale.
-    for (char& c : text) {
-      if (c == ',') c = '.';
-    }
-    const WideString printed(text);
+    WideString printed = ZelcorNumberText::GeneralText(value, precision);
     if (precision == 17 || ZelcorNumberText::ConvertPrefix(printed) == value) return printed;
   }
   return WideString();
@@ -90,66 +82,77 @@ bool ZelcorTreeNode::NeedsBrackets(size_t indexInParent) const {
 }
 
 WideString ZelcorTreeNode::GetAsString() {
-  // An explicit work list instead of recursion: each item is a text to append or a node to write.
+  // An explicit work list instead of recursion: each item is a node to write, a fixed text or the
+  // operator text of a node, appended to one buffer in order.
   struct Item {
     const ZelcorTreeNode* node;
-    WideString text;
-    size_t index;  // the node's place among its parent's children
+    const char* literal;  // when set, the text to append
+    bool operatorText;    // when set, the node's operator is appended
+    size_t index;         // the node's place among its parent's children
   };
   std::u32string out;
+  out.reserve(64);
   std::vector<Item> work;
-  work.push_back({this, WideString(), 0});
+  work.reserve(32);
+  work.push_back({this, nullptr, false, 0});
   std::vector<Item> parts;
+  parts.reserve(16);
+  auto append = [&out](const WideString& text) { out += text.GetChars(); };
   while (!work.empty()) {
-    Item item = std::move(work.back());
+    const Item item = work.back();
     work.pop_back();
-    if (item.node == nullptr) {
-      out += item.text.GetChars();
+    if (item.literal != nullptr) {
+      for (const char* c = item.literal; *c != '\0'; ++c) out.push_back(static_cast<unsigned char>(*c));
       continue;
     }
     const ZelcorTreeNode* node = item.node;
     ZelcorTerm* term = node->mTerm;
+    if (item.operatorText) {
+      append(term->GetAsString(0));
+      continue;
+    }
     const std::vector<ZelcorTreeNode*>& children = node->mChildren;
     parts.clear();
-    auto text = [&parts](const WideString& t) { parts.push_back({nullptr, t, 0}); };
-    auto child = [&parts, &children](size_t i) { parts.push_back({children[i], WideString(), i}); };
+    auto text = [&parts](const char* t) { parts.push_back({nullptr, t, false, 0}); };
+    auto child = [&parts, &children](size_t i) { parts.push_back({children[i], nullptr, false, i}); };
     auto list = [&](const char* open, const char* close) {
-      text(WideString(open));
+      text(open);
       for (size_t i = 0; i < children.size(); ++i) {
-        if (i > 0) text(WideString(","));
+        if (i > 0) text(",");
         child(i);
       }
-      text(WideString(close));
+      text(close);
     };
     if (term->GetType() == ZelcorTerm::kFunction) {
-      text(term->GetAsString(0));
+      // Nothing is pending before this node's own text, so it goes out at once.
+      append(term->GetAsString(0));
       list("(", ")");
     } else if (term->GetType() == ZelcorTerm::kArray) {
       list("{", "}");
     } else if (term->GetType() != ZelcorTerm::kOperator) {
-      text(LeafText(term));
+      append(LeafText(term));
     } else {
-      const WideString op = term->GetAsString(0);
+      const Item op{node, nullptr, true, 0};
       const bool bracket = node->NeedsBrackets(item.index);
-      if (bracket) text(WideString("("));
+      if (bracket) text("(");
       if (children.size() == 2) {
         child(0);
-        text(op);
+        parts.push_back(op);
         child(1);
       } else if (children.size() == 1) {
         if (static_cast<ZelcorOperationTerm*>(term)->GetPlacement() == ZelcorTerm::kPlacementPrefix) {
-          text(op);
+          parts.push_back(op);
           child(0);
         } else {
           child(0);
-          text(op);
+          parts.push_back(op);
         }
       }
-      if (bracket) text(WideString(")"));
+      if (bracket) text(")");
     }
-    for (auto it = parts.rbegin(); it != parts.rend(); ++it) work.push_back(std::move(*it));
+    work.insert(work.end(), parts.rbegin(), parts.rend());
   }
-  return WideString(out);
+  return WideString(std::move(out));
 }
 
 WideString ZelcorTreeNode::PrintList(const std::vector<ZelcorTerm*>& list) {

@@ -2,6 +2,7 @@
 
 #include <locale.h>
 #include <stdlib.h>
+#include <algorithm>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -30,9 +31,14 @@ const ZelcorOperatorInfo kOperatorTable[] = {
     {U'(', "(", 0, 1, 2, 0},  {U'{', "{", 0, 1, 2, 0},  {U')', ")", 0, 1, 1, 0}, {U'}', "}", 0, 1, 1, 0},
 };
 
-WideString FromASCII(const std::string& text) { return WideString(text); }
-
 bool16 SameContext(const UIDRef& a, const UIDRef& b) { return a == b; }
+
+// An ASCII text as a wide string, without a conversion.
+WideString AsciiText(const char* text) {
+  std::u32string chars;
+  for (; *text != '\0'; ++text) chars.push_back(static_cast<unsigned char>(*text));
+  return WideString(std::move(chars));
+}
 
 // The row part of an address: the stored row plus 1 in decimal, nothing when that is 0 or less.
 void AppendRow(WideString* out, int32 row) {
@@ -101,16 +107,8 @@ bool16 ZelcorTerm::IsEqual(ZelcorTerm*) { return kFalse; }
 
 void ZelcorNumberTerm::ReadWrite(IPMStream* stream) { stream->XferRealNumber(mValue); }
 
-WideString ZelcorNumberTerm::GetAsString(int16) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%-.7g", mValue);
-  // The printed form is read back by the formula parser, which expects "." whatever the locale.
-  std::string text(buffer);
-  for (char& c : text) {
-    if (c == ',') c = '.';
-  }
-  return FromASCII(text);
-}
+// The printed form is read back by the formula parser, which expects "." whatever the locale.
+WideString ZelcorNumberTerm::GetAsString(int16) { return ZelcorNumberText::GeneralText(mValue, 7); }
 
 PMReal ZelcorNumberTerm::GetAsNumber(int16*) { return mValue; }
 
@@ -164,7 +162,7 @@ bool16 ZelcorStringTerm::CanGetAsNumber() {
 PMReal ZelcorStringTerm::GetAsNumber(int16* error) {
   const UTF32TextChar decimal = mDecimalSymbol.GetValue() != 0 ? mDecimalSymbol : UTF32TextChar(U'.');
   const UTF32TextChar thousands = mThousandsSymbol.GetValue() != 0 ? mThousandsSymbol : UTF32TextChar(U',');
-  const bool parentheses = mNegativeFormat == WideString("(#)");
+  const bool parentheses = mNegativeFormat.GetChars() == U"(#)";
   const std::u32string& text = mText.GetChars();
   size_t position = 0;
   bool openingBracket = false;
@@ -175,21 +173,21 @@ PMReal ZelcorStringTerm::GetAsNumber(int16* error) {
     openingBracket = (c == U'(');
   }
 
-  WideString number;
+  std::u32string number;
   for (; position < text.size(); ++position) {
     const UTF32TextChar c(text[position]);
     if (c == decimal) {
-      number.Append(UTF32TextChar(U'.'));
+      number.push_back(U'.');
     } else if (c == thousands) {
       // Digit-group separators may stand anywhere inside the number and are dropped.
     } else if (c == U'+' || c == U'E' || c == U'e' || UnicodeClass::IsAnyNumber(c) || (!parentheses && c == U'-')) {
-      number.Append(c);
+      number.push_back(c.GetValue());
     } else {
       break;
     }
   }
 
-  if (number.IsEmpty() && !text.empty()) {
+  if (number.empty() && !text.empty()) {
     if (error != nullptr) *error = 1;
     return 0.0;
   }
@@ -241,7 +239,7 @@ void ZelcorOperatorTerm::ReadWrite(IPMStream* stream) {
 
 WideString ZelcorOperatorTerm::GetAsString(int16) {
   const ZelcorOperatorInfo* info = ZelcorFindOperator(mOperator);
-  if (info != nullptr) return WideString(info->mWritten);
+  if (info != nullptr) return AsciiText(info->mWritten);
   WideString text;
   text.Append(mOperator);
   return text;
@@ -324,13 +322,27 @@ void ZelcorAddressTerm::ReadWrite(IPMStream* stream) {
 }
 
 WideString ZelcorAddressTerm::GetAsString(int16) {
-  WideString text;
-  AppendQualifier(&text, mContext);
-  if (mColumnAbsolute && mColumn >= 0) text.Append(UTF32TextChar(U'$'));
-  text.Append(ZelcorAddressNotation::ColumnLetters(mColumn));
-  if (mRowAbsolute && mRow >= 0) text.Append(UTF32TextChar(U'$'));
-  AppendRow(&text, mRow);
-  return text;
+  WideString qualifier;
+  AppendQualifier(&qualifier, mContext);
+  std::u32string text = qualifier.GetChars();
+  if (mColumnAbsolute && mColumn >= 0) text.push_back(U'$');
+  if (mColumn < 1) {
+    text.push_back(static_cast<char32_t>(64 + mColumn % 26));
+  } else {
+    const size_t first = text.size();
+    for (int64 value = mColumn; value > 0; value = (value - 1) / 26) {
+      text.push_back(static_cast<char32_t>(U'A' + (value - 1) % 26));
+    }
+    std::reverse(text.begin() + static_cast<std::ptrdiff_t>(first), text.end());
+  }
+  if (mRowAbsolute && mRow >= 0) text.push_back(U'$');
+  int64 number = static_cast<int64>(mRow) + 1;
+  if (number > 0) {
+    const size_t first = text.size();
+    for (; number > 0; number /= 10) text.push_back(static_cast<char32_t>(U'0' + number % 10));
+    std::reverse(text.begin() + static_cast<std::ptrdiff_t>(first), text.end());
+  }
+  return WideString(std::move(text));
 }
 
 ZelcorTerm* ZelcorAddressTerm::Duplicate() {
@@ -398,8 +410,30 @@ WideString ZelcorAddressNotation::ColumnLetters(int32 column) {
   return WideString(std::u32string(reversed.rbegin(), reversed.rend()));
 }
 
-double ZelcorNumberText::ConvertPrefix(const WideString& text) {
-  const std::u32string& chars = text.GetChars();
+std::string ZelcorNumberText::PrintGeneral(double value, int precision) {
+  char buffer[64];  // any double at up to 17 significant digits fits
+  const std::to_chars_result result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
+  if (result.ec == std::errc()) return std::string(buffer, result.ptr);
+  std::snprintf(buffer, sizeof buffer, "%-.*g", precision, value);
+  std::string text(buffer);
+  for (char& c : text) {
+    if (c == ',') c = '.';
+  }
+  return text;
+}
+
+WideString ZelcorNumberText::GeneralText(double value, int precision) {
+  char buffer[64];
+  const std::to_chars_result result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
+  if (result.ec != std::errc()) return WideString(PrintGeneral(value, precision));
+  return WideString(std::u32string(buffer, result.ptr));
+}
+
+double ZelcorNumberText::ConvertPrefix(const WideString& text) { return ConvertPrefix(text.GetChars()); }
+
+double ZelcorNumberText::ConvertPrefix(const std::u32string& chars) {
   std::string ascii;
   size_t i = 0;
   bool negative = false;

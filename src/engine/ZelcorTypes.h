@@ -296,4 +296,9 @@ namespace ZelcorNumberText {
 // The longest leading part of the text that forms a decimal number (sign, digits with at most one ".",
 // exponent), with "." as the decimal point whatever the process locale; 0 when there is none.
 double ConvertPrefix(const WideString& text);
+double ConvertPrefix(const std::u32string& chars);
+// The text "%-.*g" prints for the value at the precision, with "." as the decimal point.
+std::string PrintGeneral(double value, int precision);
+// The same text as a wide string.
+WideString GeneralText(double value, int precision);
 }  // namespace ZelcorNumberText

@@ -86,4 +86,36 @@ TEST_F(ZelcorCycleCacheTest, NamingAContextThatClosesACycleIsSeen) {
   EXPECT_EQ(ValueOf(here), Cycle("A1 -> Later.A1 -> A1"));
 }
 
+// A kept answer lists the named formulas that the formula reaches; a later evaluation still works them
+// out deepest first, so that chains longer than the nesting limit keep their value, and names on a
+// cycle still report it.
+TEST_F(ZelcorCycleCacheTest, AKeptAnswerGivesTheValueOfEveryNameAgain) {
+  struct Case {
+    const char* name;
+    int32 length;  // the chain N0 -> N1 -> ... whose last name is 1 or, looping, N0
+    bool loops;
+    const char* reader;  // the cell formula
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"short chain", 5, false, "=N0", "number 5"},
+      {"chain past the nesting limit", 200, false, "=N0", "number 200"},
+      {"chain past the nesting limit, read twice", 200, false, "=N0+N100", "number 300"},
+      {"names on a cycle", 3, true, "=N0", "error 0x14F615 Evaluation leads to a cycle: N0 -> N1 -> N2 -> N0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const UID here = AddTable(c.name, 1, 1);
+    for (int32 i = 0; i < c.length; ++i) {
+      const std::string next = i + 1 < c.length ? "N" + std::to_string(i + 1) : (c.loops ? "N0" : "");
+      const std::string text = next.empty() ? "=1" : "=" + next + "+1";
+      AddNamedFormula(here, ("N" + std::to_string(i)).c_str(), text.c_str());
+    }
+    const UID reader = AddRegistered(here, GridAddress(0, 0), c.reader);
+    EXPECT_EQ(ValueOf(reader), c.expected);
+    EXPECT_EQ(ValueOf(reader), c.expected) << "with the kept answer";
+    EXPECT_EQ(ValueOf(reader), c.expected) << "once more";
+  }
+}
+
 }  // namespace
