@@ -274,3 +274,7 @@ UTF32TextChar UnicodeClass::ToUpper(UTF32TextChar c) {
 UTF32TextChar UnicodeClass::ToLower(UTF32TextChar c) {
   return UTF32TextChar(static_cast<uint32>(u_tolower(static_cast<UChar32>(c.GetValue()))));
 }
+
+UTF32TextChar UnicodeClass::FoldCase(UTF32TextChar c) {
+  return UTF32TextChar(static_cast<uint32>(u_foldCase(static_cast<UChar32>(c.GetValue()), U_FOLD_CASE_DEFAULT)));
+}

@@ -11,4 +11,6 @@ bool16 IsWhiteSpace(UTF32TextChar c);
 bool16 IsAnyNumber(UTF32TextChar c);
 UTF32TextChar ToUpper(UTF32TextChar c);
 UTF32TextChar ToLower(UTF32TextChar c);
+// Simple case folding: two texts are equal without case when their folded characters are.
+UTF32TextChar FoldCase(UTF32TextChar c);
 }  // namespace UnicodeClass

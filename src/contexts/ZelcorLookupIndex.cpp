@@ -1,6 +1,8 @@
 #include "src/contexts/ZelcorLookupIndex.h"
 
-ZelcorLookupIndex::ZelcorLookupIndex(bool16 caseSensitive) : mFirst(NameLess{caseSensitive}) {}
+#include "host/strings/UnicodeClass.h"
+
+ZelcorLookupIndex::ZelcorLookupIndex(bool16 caseSensitive) : mCaseSensitive(caseSensitive) {}
 
 uint64& ZelcorLookupIndex::CurrentGeneration() {
   static uint64 generation = 1;
@@ -15,7 +17,7 @@ void ZelcorLookupIndex::Clear() {
   mBuilt = false;
 }
 
-void ZelcorLookupIndex::Add(const WideString& name, int32 position) { mFirst.emplace(name, position); }
+void ZelcorLookupIndex::Add(const WideString& name, int32 position) { mFirst.emplace(KeyOf(name), position); }
 
 void ZelcorLookupIndex::Finish() {
   mGeneration = CurrentGeneration();
@@ -23,6 +25,14 @@ void ZelcorLookupIndex::Finish() {
 }
 
 int32 ZelcorLookupIndex::Find(const WideString& name) const {
-  auto found = mFirst.find(name);
+  auto found = mFirst.find(KeyOf(name));
   return found == mFirst.end() ? -1 : found->second;
+}
+
+std::u32string ZelcorLookupIndex::KeyOf(const WideString& name) const {
+  std::u32string key = name.GetChars();
+  if (!mCaseSensitive) {
+    for (char32_t& c : key) c = static_cast<char32_t>(UnicodeClass::FoldCase(UTF32TextChar(c)).GetValue());
+  }
+  return key;
 }

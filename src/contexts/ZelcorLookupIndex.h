@@ -1,6 +1,7 @@
 #pragma once
 
-#include <map>
+#include <string>
+#include <unordered_map>
 
 #include "host/object/HostTypes.h"
 #include "host/strings/WideString.h"
@@ -37,14 +38,12 @@ class ZelcorLookupIndex {
   int32 GetBroken() const { return mBroken; }
 
  private:
-  struct NameLess {
-    bool16 caseSensitive;
-    bool operator()(const WideString& a, const WideString& b) const { return a.compare(caseSensitive, b) < 0; }
-  };
-
   static uint64& CurrentGeneration();
+  // The name as the index keys it: folded when names match without case.
+  std::u32string KeyOf(const WideString& name) const;
 
-  std::map<WideString, int32, NameLess> mFirst;
+  bool16 mCaseSensitive;
+  std::unordered_map<std::u32string, int32> mFirst;
   uint64 mGeneration = 0;
   int32 mBroken = -1;
   bool mBuilt = false;
