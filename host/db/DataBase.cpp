@@ -29,7 +29,7 @@ const UIDRef UIDRef::gNull;
 std::unique_ptr<DataBase> DataBase::New(ClassID rootClass, const std::string& name) {
   std::unique_ptr<DataBase> db(new DataBase());
   db->mName = name;
-  db->mClasses[kRootUID] = rootClass;
+  db->SetClass(kRootUID, rootClass);
   db->mNextUID = 2;
   return db;
 }
@@ -56,30 +56,73 @@ uint64 DataBase::GetLiveSerial(const IDataBase* db) {
 DataBase::~DataBase() {
   LiveDataBases().erase(this);
   // Detach first so that implementations going away mark nothing dirty.
-  std::map<UID, HostBoss*> bosses(mBosses.begin(), mBosses.end());
-  mBosses.clear();
-  for (auto& entry : bosses) entry.second->Detach();
-  for (auto& entry : bosses) entry.second->Release();
+  std::vector<HostBoss*> bosses;
+  bosses.reserve(mObjectCount);
+  ForEachEntry([&](ObjectEntry& entry) {
+    if (entry.boss != nullptr) bosses.push_back(entry.boss);
+    entry.boss = nullptr;
+  });
+  for (HostBoss* boss : bosses) boss->Detach();
+  for (HostBoss* boss : bosses) boss->Release();
+}
+
+DataBase::ObjectEntry* DataBase::FindEntry(UID uid) {
+  const uint32 value = uid.Get();
+  if (value < mObjects.size()) return &mObjects[value];
+  if (mFarObjects.empty()) return nullptr;
+  auto found = mFarObjects.find(value);
+  return found == mFarObjects.end() ? nullptr : &found->second;
+}
+
+DataBase::ObjectEntry& DataBase::AddEntry(UID uid) {
+  const uint32 value = uid.Get();
+  if (value < mObjects.size()) return mObjects[value];
+  // Far beyond the table: kept aside, so that a file with a stray huge UID does not fill memory.
+  if (value - mObjects.size() > 2 * mObjects.size() + 4096) return mFarObjects[value];
+  mObjects.resize(size_t{value} + 1);
+  for (auto it = mFarObjects.begin(); it != mFarObjects.end() && it->first <= value;) {
+    mObjects[it->first] = it->second;
+    it = mFarObjects.erase(it);
+  }
+  return mObjects[value];
+}
+
+void DataBase::SetClass(UID uid, ClassID classID) {
+  ObjectEntry& entry = AddEntry(uid);
+  if (entry.classID.IsValid() != classID.IsValid()) mObjectCount += classID.IsValid() ? 1 : size_t(-1);
+  entry.classID = classID;
+}
+
+template <class F>
+void DataBase::ForEachEntry(F&& visit) {
+  for (size_t i = 0; i < mObjects.size(); ++i) visit(mObjects[i]);
+  // A far entry may move into the table while visiting; go on from the next UID.
+  for (uint32 next = static_cast<uint32>(mObjects.size());;) {
+    auto found = mFarObjects.lower_bound(next);
+    if (found == mFarObjects.end()) break;
+    next = found->first + 1;
+    visit(found->second);
+    if (next == 0) break;
+  }
 }
 
 HostBoss* DataBase::FindBoss(UID uid) const {
-  auto found = mBosses.find(uid);
-  return found == mBosses.end() ? nullptr : found->second;
+  const ObjectEntry* entry = FindEntry(uid);
+  return entry != nullptr ? entry->boss : nullptr;
 }
 
 HostBoss* DataBase::MakeBoss(UID uid, ClassID classID) {
-  HostBoss* boss = FindBoss(uid);
-  if (boss != nullptr) return boss;
-  boss = new HostBoss(classID, this, uid);
-  boss->AddRef();  // the database's reference
-  mBosses[uid] = boss;
-  return boss;
+  ObjectEntry& entry = AddEntry(uid);
+  if (entry.boss != nullptr) return entry.boss;
+  entry.boss = HostBoss::Make(classID, this, uid);
+  entry.boss->AddRef();  // the database's reference
+  return entry.boss;
 }
 
 UID DataBase::NewUID(ClassID classID) {
   if (!ClassRegistry::Instance().IsDefined(classID)) return kInvalidUID;
   const UID uid(mNextUID++);
-  mClasses[uid] = classID;
+  SetClass(uid, classID);
   Action action{Action::kRemoveObject, uid, classID, kInvalidImpl, {}, {}, {}};
   Record(std::move(action));
   mDirtied.back().insert(DirtyKey(uid, kInvalidImpl));
@@ -87,21 +130,26 @@ UID DataBase::NewUID(ClassID classID) {
 }
 
 ClassID DataBase::GetClass(UID uid) const {
-  auto found = mClasses.find(uid);
-  return found == mClasses.end() ? kInvalidClass : found->second;
+  const ObjectEntry* entry = FindEntry(uid);
+  return entry != nullptr ? entry->classID : kInvalidClass;
 }
 
 IPMUnknown* DataBase::Instantiate(UID uid, PMIID interfaceID) {
-  auto found = mClasses.find(uid);
-  if (found == mClasses.end()) return nullptr;
-  return MakeBoss(uid, found->second)->QueryInterface(interfaceID);
+  const ObjectEntry* entry = FindEntry(uid);
+  if (entry == nullptr || !entry->classID.IsValid()) return nullptr;
+  HostBoss* boss = entry->boss != nullptr ? entry->boss : MakeBoss(uid, entry->classID);
+  return boss->QueryInterface(interfaceID);
 }
 
 std::vector<UID> DataBase::GetObjectUIDs() const {
   std::vector<UID> uids;
-  uids.reserve(mClasses.size());
-  for (const auto& entry : mClasses) uids.push_back(entry.first);
-  std::sort(uids.begin(), uids.end());
+  uids.reserve(mObjectCount);
+  for (size_t i = 0; i < mObjects.size(); ++i) {
+    if (mObjects[i].classID.IsValid()) uids.push_back(UID(static_cast<uint32>(i)));
+  }
+  for (const auto& entry : mFarObjects) {
+    if (entry.second.classID.IsValid()) uids.push_back(UID(entry.first));
+  }
   return uids;
 }
 
@@ -154,11 +202,13 @@ bool16 DataBase::DeleteUID(UID uid) {
 }
 
 void DataBase::RemoveObject(UID uid) {
-  mClasses.erase(uid);
-  auto found = mBosses.find(uid);
-  if (found == mBosses.end()) return;
-  HostBoss* boss = found->second;
-  mBosses.erase(found);
+  ObjectEntry* entry = FindEntry(uid);
+  if (entry == nullptr) return;
+  if (entry->classID.IsValid()) --mObjectCount;
+  HostBoss* boss = entry->boss;
+  *entry = ObjectEntry();
+  if (uid.Get() >= mObjects.size()) mFarObjects.erase(uid.Get());
+  if (boss == nullptr) return;
   boss->Detach();
   boss->Release();
 }
@@ -218,7 +268,7 @@ DataBase::Action DataBase::Apply(const Action& action) {
       return inverse;
     }
     case Action::kRestoreObject: {
-      mClasses[action.uid] = action.classID;
+      SetClass(action.uid, action.classID);
       HostBoss* boss = MakeBoss(action.uid, action.classID);
       for (const auto& entry : action.data) boss->SetStoredData(entry.first, entry.second);
       return Action{Action::kRemoveObject, action.uid, action.classID, kInvalidImpl, {}, {}, {}};
@@ -385,14 +435,15 @@ std::vector<uint8> DataBase::SaveToBytes() {
     out.XferInt32(entry.second.first);
     out.XferInt32(entry.second.second);
   }
-  int32 objects = static_cast<int32>(mClasses.size());
+  int32 objects = static_cast<int32>(mObjectCount);
   out.XferInt32(objects);
-  for (const auto& entry : std::map<UID, ClassID>(mClasses.begin(), mClasses.end())) {
-    int32 uid = static_cast<int32>(entry.first.Get());
-    int32 classID = static_cast<int32>(entry.second.Get());
+  for (UID objectUID : GetObjectUIDs()) {
+    const ClassID objectClass = GetClass(objectUID);
+    int32 uid = static_cast<int32>(objectUID.Get());
+    int32 classID = static_cast<int32>(objectClass.Get());
     out.XferInt32(uid);
     out.XferInt32(classID);
-    HostBoss* boss = MakeBoss(entry.first, entry.second);
+    HostBoss* boss = MakeBoss(objectUID, objectClass);
     std::map<ImplementationID, std::vector<uint8>> data = CaptureObject(boss);
     int32 count = static_cast<int32>(data.size());
     out.XferInt32(count);
@@ -483,7 +534,7 @@ std::unique_ptr<DataBase> DataBase::OpenFromBytes(const std::vector<uint8>& byte
     in.XferInt32(classID);
     in.XferInt32(count);
     if (in.Failed() || uid <= 0 || count < 0 || static_cast<size_t>(count) > in.GetRemaining() / 8 ||
-        db->mClasses.count(UID(static_cast<uint32>(uid))) != 0) {
+        db->GetClass(UID(static_cast<uint32>(uid))) != kInvalidClass) {
       return fail("the document's object table is damaged");
     }
     const ClassID objectClass(static_cast<uint32>(classID));
@@ -491,7 +542,7 @@ std::unique_ptr<DataBase> DataBase::OpenFromBytes(const std::vector<uint8>& byte
       return fail("the document holds an object of an unknown class " + std::to_string(classID));
     }
     const UID objectUID(static_cast<uint32>(uid));
-    db->mClasses[objectUID] = objectClass;
+    db->SetClass(objectUID, objectClass);
     highest = std::max(highest, objectUID.Get());
     HostBoss* boss = db->MakeBoss(objectUID, objectClass);
     for (int32 j = 0; j < count; ++j) {
@@ -509,10 +560,12 @@ std::unique_ptr<DataBase> DataBase::OpenFromBytes(const std::vector<uint8>& byte
   if (!in.AtEnd()) return fail("the document has trailing data");
   if (db->GetClass(kRootUID) == kInvalidClass) return fail("the document has no root object");
   // Load every object now, so that data its implementations cannot read is found at once.
-  for (const auto& entry : std::map<UID, HostBoss*>(db->mBosses.begin(), db->mBosses.end())) {
-    for (ImplementationID id : entry.second->GetPersistentImplementations()) entry.second->GetImplementation(id);
-    if (entry.second->HadLoadError()) {
-      return fail("the data of object " + std::to_string(entry.first.Get()) + " cannot be read");
+  for (UID objectUID : db->GetObjectUIDs()) {
+    HostBoss* boss = db->FindBoss(objectUID);
+    if (boss == nullptr) continue;
+    for (ImplementationID id : boss->GetPersistentImplementations()) boss->GetImplementation(id);
+    if (boss->HadLoadError()) {
+      return fail("the data of object " + std::to_string(objectUID.Get()) + " cannot be read");
     }
   }
   db->mNextUID = highest + 1;

@@ -98,16 +98,30 @@ class DataBase final : public IDataBase {
 
   std::string mName;
   std::string mPath;
-  struct UIDHash {
-    size_t operator()(UID uid) const { return uid.Get(); }
+  // An object: its class (kInvalidClass for none) and its boss once made.
+  struct ObjectEntry {
+    ClassID classID;
+    HostBoss* boss = nullptr;
   };
-  // Hashed, so that finding an object costs the same in any document; what needs UID order sorts.
-  std::unordered_map<UID, ClassID, UIDHash> mClasses;
+  ObjectEntry* FindEntry(UID uid);
+  const ObjectEntry* FindEntry(UID uid) const { return const_cast<DataBase*>(this)->FindEntry(uid); }
+  // The entry, made empty when missing; entries move when one is added.
+  ObjectEntry& AddEntry(UID uid);
+  void SetClass(UID uid, ClassID classID);
+  // Calls the function with each entry in UID order, also for entries added meanwhile.
+  template <class F>
+  void ForEachEntry(F&& visit);
+
+  // UIDs are dense and never reused, so objects sit in a table indexed by UID. The UIDs of an opened
+  // file that lie far beyond the others go to mFarObjects, which holds exactly the entries at and
+  // above the table's end.
+  std::vector<ObjectEntry> mObjects;
+  std::map<uint32, ObjectEntry> mFarObjects;
+  size_t mObjectCount = 0;
   // Per implementation, the changes announced by PreDirty and RecordDelta; mAppliedCount counts the
   // changes that undo, redo and rollback made.
   std::unordered_map<ImplementationID, uint64> mChangeCounts;
   uint64 mAppliedCount = 0;
-  mutable std::unordered_map<UID, HostBoss*, UIDHash> mBosses;
   uint32 mNextUID = 2;
   bool16 mModified = kFalse;
   bool16 mModifiedBeforeTransaction = kFalse;

@@ -1,18 +1,52 @@
 #include "host/object/HostBoss.h"
 
+#include <algorithm>
+#include <new>
+
 #include "host/db/DataBase.h"
 #include "host/db/IPMStream.h"
 #include "host/object/ClassRegistry.h"
 #include "host/object/HostClassIDs.h"
 #include "host/object/ImplementationFactory.h"
 
-HostBoss::HostBoss(ClassID classID, DataBase* db, UID uid) : mClass(classID), mDataBase(db), mUID(uid) {}
+HostBoss::HostBoss(ClassID classID, DataBase* db, UID uid, uint32 inlineSlots)
+    : mClass(classID), mUID(uid), mDataBase(db), mInlineCapacity(inlineSlots) {
+  mSlots = InlineSlots();
+  mSlotCapacity = inlineSlots;
+}
+
+HostBoss* HostBoss::Make(ClassID classID, DataBase* db, UID uid) {
+  const ClassLayout* layout = ClassRegistry::Instance().GetLayout(classID);
+  const size_t count = layout != nullptr ? layout->implementations.size() : 0;
+  void* memory = ::operator new(sizeof(HostBoss) + count * sizeof(Slot));
+  auto* boss = new (memory) HostBoss(classID, db, uid, static_cast<uint32>(count));
+  if (layout != nullptr) {
+    for (size_t i = 0; i < count; ++i) new (boss->mSlots + i) Slot{layout->implementations[i], nullptr};
+    boss->mSlotCount = static_cast<uint32>(count);
+    boss->mLayout = layout;
+    boss->mLayoutGeneration = layout->generation;
+  }
+  return boss;
+}
 
 HostBoss::~HostBoss() {
   // Implementations may release interfaces of their own boss while they go; keep the count positive.
   mRefCount = 1 << 20;
-  for (auto& entry : mImplementations) delete entry.second;
-  mImplementations.clear();
+  // They go in ID order.
+  Slot local[16];
+  std::vector<Slot> more;
+  Slot* made = local;
+  if (mSlotCount > 16) {
+    more.resize(mSlotCount);
+    made = more.data();
+  }
+  uint32 count = 0;
+  for (uint32 i = 0; i < mSlotCount; ++i) {
+    if (mSlots[i].implementation != nullptr) made[count++] = mSlots[i];
+  }
+  std::sort(made, made + count, [](const Slot& a, const Slot& b) { return a.id < b.id; });
+  for (uint32 i = 0; i < count; ++i) delete made[i].implementation;
+  if (mSlots != InlineSlots()) ::operator delete(mSlots);
 }
 
 IDataBase* HostBoss::GetDataBase() const { return mDataBase; }
@@ -26,59 +60,125 @@ IPMUnknown* HostBoss::QueryInterface(PMIID interfaceID) const {
     AddRef();
     return const_cast<HostBoss*>(this);
   }
-  const ClassRegistry& registry = ClassRegistry::Instance();
-  if (mFacesGeneration != registry.GetGeneration()) {
-    mFaces.clear();
-    mFacesGeneration = registry.GetGeneration();
+  if (mLayoutGeneration != ClassRegistry::GetGeneration()) Relayout();
+  if (mLayout == nullptr) return nullptr;
+  const int32 slot = mLayout->FindSlot(interfaceID);
+  if (slot < 0) return nullptr;
+  IPMUnknown* implementation = mSlots[slot].implementation;
+  if (implementation == nullptr) {
+    const ImplementationFactory* factory = mLayout->factories[static_cast<size_t>(slot)];
+    if (factory == nullptr) return nullptr;
+    implementation = MakeImplementation(slot, mSlots[slot].id, factory);
   }
-  for (const auto& face : mFaces) {
-    if (face.first == interfaceID) {
-      AddRef();
-      return face.second;
-    }
-  }
-  const ImplementationID id = registry.FindImplementation(mClass, interfaceID);
-  if (id == kInvalidImpl) return nullptr;
-  IPMUnknown* implementation = GetImplementation(id);
-  if (implementation == nullptr) return nullptr;
-  mFaces.emplace_back(interfaceID, implementation);
   AddRef();
   return implementation;
 }
 
-IPMUnknown* HostBoss::GetImplementation(ImplementationID id) const {
-  auto found = mImplementations.find(id);
-  if (found != mImplementations.end()) return found->second;
-  const ImplementationFactory* factory = FactoryRegistry::Instance().Find(id);
-  if (factory == nullptr) return nullptr;
-  IPMUnknown* implementation = factory->create(const_cast<HostBoss*>(this));
-  mImplementations[id] = implementation;
-  auto stored = mStored.find(id);
-  if (stored != mStored.end()) {
-    if (factory->readWrite != nullptr) {
-      MemoryStream stream(std::move(stored->second));
-      factory->readWrite(implementation, &stream, id);
-      if (stream.Failed() || !stream.AtEnd()) mLoadError = true;
+void HostBoss::SetSlots(Slot* slots, uint32 count, uint32 capacity) const {
+  if (mSlots != slots && mSlots != InlineSlots()) ::operator delete(mSlots);
+  mSlots = slots;
+  mSlotCount = count;
+  mSlotCapacity = capacity;
+}
+
+void HostBoss::Relayout() const {
+  const ClassLayout* layout = ClassRegistry::Instance().GetLayout(mClass);
+  const std::vector<Slot> old(mSlots, mSlots + mSlotCount);
+  std::vector<Slot> slots;
+  if (layout != nullptr) {
+    for (ImplementationID id : layout->implementations) slots.push_back(Slot{id, nullptr});
+  }
+  for (const Slot& made : old) {
+    if (made.implementation == nullptr) continue;
+    auto listed = std::find_if(slots.begin(), slots.end(), [&](const Slot& slot) { return slot.id == made.id; });
+    if (listed != slots.end()) {
+      listed->implementation = made.implementation;
+    } else {
+      slots.push_back(made);
     }
-    mStored.erase(stored);
+  }
+  const auto count = static_cast<uint32>(slots.size());
+  Slot* into = mSlots;
+  uint32 capacity = mSlotCapacity;
+  if (count > mSlotCapacity) {
+    into = static_cast<Slot*>(::operator new(count * sizeof(Slot)));
+    capacity = count;
+  }
+  std::copy(slots.begin(), slots.end(), into);
+  SetSlots(into, count, capacity);
+  mLayout = layout;
+  mLayoutGeneration = ClassRegistry::GetGeneration();
+}
+
+IPMUnknown* HostBoss::MakeImplementation(int32 slot, ImplementationID id, const ImplementationFactory* factory) const {
+  IPMUnknown* implementation = factory->create(const_cast<HostBoss*>(this));
+  // The constructor may have asked for other implementations, or the layout may have moved meanwhile.
+  Slot* place = nullptr;
+  if (slot >= 0 && static_cast<uint32>(slot) < mSlotCount && mSlots[slot].id == id) {
+    place = &mSlots[slot];
+  } else {
+    for (uint32 i = 0; i < mSlotCount && place == nullptr; ++i) {
+      if (mSlots[i].id == id) place = &mSlots[i];
+    }
+  }
+  if (place == nullptr) {
+    if (mSlotCount == mSlotCapacity) {
+      const uint32 capacity = mSlotCapacity * 2 + 2;
+      auto* grown = static_cast<Slot*>(::operator new(capacity * sizeof(Slot)));
+      std::copy(mSlots, mSlots + mSlotCount, grown);
+      SetSlots(grown, mSlotCount, capacity);
+    }
+    place = &mSlots[mSlotCount++];
+    place->id = id;
+  }
+  place->implementation = implementation;
+  if (!mStored.empty()) {
+    auto stored = mStored.find(id);
+    if (stored != mStored.end()) {
+      if (factory->readWrite != nullptr) {
+        MemoryStream stream(std::move(stored->second));
+        factory->readWrite(implementation, &stream, id);
+        if (stream.Failed() || !stream.AtEnd()) mLoadError = true;
+      }
+      mStored.erase(stored);
+    }
   }
   return implementation;
 }
 
+IPMUnknown* HostBoss::GetImplementation(ImplementationID id) const {
+  if (mLayoutGeneration != ClassRegistry::GetGeneration()) Relayout();
+  for (uint32 i = 0; i < mSlotCount; ++i) {
+    if (mSlots[i].id != id) continue;
+    if (mSlots[i].implementation != nullptr) return mSlots[i].implementation;
+    break;
+  }
+  const ImplementationFactory* factory = FactoryRegistry::Instance().Find(id);
+  if (factory == nullptr) return nullptr;
+  int32 slot = -1;
+  for (uint32 i = 0; i < mSlotCount && slot < 0; ++i) {
+    if (mSlots[i].id == id) slot = static_cast<int32>(i);
+  }
+  return MakeImplementation(slot, id, factory);
+}
+
+bool HostBoss::HasImplementation(ImplementationID id) const {
+  for (uint32 i = 0; i < mSlotCount; ++i) {
+    if (mSlots[i].id == id && mSlots[i].implementation != nullptr) return true;
+  }
+  return false;
+}
+
 ImplementationID HostBoss::FindImplementationID(const IPMUnknown* implementation) const {
-  for (const auto& entry : mImplementations) {
-    if (entry.second == implementation) return entry.first;
+  for (uint32 i = 0; i < mSlotCount; ++i) {
+    if (mSlots[i].implementation == implementation) return mSlots[i].id;
   }
   return kInvalidImpl;
 }
 
 std::vector<ImplementationID> HostBoss::GetPersistentImplementations() const {
-  std::vector<ImplementationID> result;
-  for (ImplementationID id : ClassRegistry::Instance().GetImplementations(mClass)) {
-    const ImplementationFactory* factory = FactoryRegistry::Instance().Find(id);
-    if (factory != nullptr && factory->readWrite != nullptr) result.push_back(id);
-  }
-  return result;
+  if (mLayoutGeneration != ClassRegistry::GetGeneration()) Relayout();
+  return mLayout != nullptr ? mLayout->persistent : std::vector<ImplementationID>();
 }
 
 bool HostBoss::ReadWriteImplementation(ImplementationID id, IPMStream* stream) const {
@@ -123,7 +223,7 @@ const UndoDelta* HostGetLastUndoDelta(const IPMUnknown* boss, const IPMUnknown* 
 
 IPMUnknown* CreateObject(ClassID classID, PMIID interfaceID) {
   if (!ClassRegistry::Instance().IsDefined(classID)) return nullptr;
-  auto* boss = new HostBoss(classID, nullptr, kInvalidUID);
+  HostBoss* boss = HostBoss::Make(classID, nullptr, kInvalidUID);
   boss->AddRef();
   IPMUnknown* face = boss->QueryInterface(interfaceID);
   boss->Release();

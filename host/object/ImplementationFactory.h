@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "host/object/IPMUnknown.h"
@@ -18,17 +19,17 @@ struct ImplementationFactory {
   ReadWriteFn readWrite;  // nil for implementations without stored data
 };
 
-#define CREATE_PMINTERFACE(ClassName, ImplID)                                      \
-  ImplementationFactory {                                                          \
+#define CREATE_PMINTERFACE(ClassName, ImplID)                                            \
+  ImplementationFactory {                                                                \
     ImplID, [](IPMUnknown* boss) -> IPMUnknown* { return new ClassName(boss); }, nullptr \
   }
 
-#define CREATE_PERSIST_PMINTERFACE(ClassName, ImplID)                                          \
-  ImplementationFactory {                                                                      \
-    ImplID, [](IPMUnknown* boss) -> IPMUnknown* { return new ClassName(boss); },               \
-        [](IPMUnknown* impl, IPMStream* stream, ImplementationID id) {                         \
-          static_cast<ClassName*>(impl)->ReadWrite(stream, id);                                \
-        }                                                                                      \
+#define CREATE_PERSIST_PMINTERFACE(ClassName, ImplID)                            \
+  ImplementationFactory {                                                        \
+    ImplID, [](IPMUnknown* boss) -> IPMUnknown* { return new ClassName(boss); }, \
+        [](IPMUnknown* impl, IPMStream* stream, ImplementationID id) {           \
+          static_cast<ClassName*>(impl)->ReadWrite(stream, id);                  \
+        }                                                                        \
   }
 
 // Every implementation factory the host knows, host and plug-ins alike, by implementation ID.
@@ -40,5 +41,6 @@ class FactoryRegistry {
   const ImplementationFactory* Find(ImplementationID id) const;
 
  private:
-  std::map<ImplementationID, ImplementationFactory> mFactories;
+  // Node based: callers keep pointers to the factories.
+  std::unordered_map<ImplementationID, ImplementationFactory> mFactories;
 };
