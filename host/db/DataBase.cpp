@@ -66,10 +66,7 @@ DataBase::~DataBase() {
   for (HostBoss* boss : bosses) boss->Release();
 }
 
-DataBase::ObjectEntry* DataBase::FindEntry(UID uid) {
-  const uint32 value = uid.Get();
-  if (value < mObjects.size()) return &mObjects[value];
-  if (mFarObjects.empty()) return nullptr;
+DataBase::ObjectEntry* DataBase::FindFarEntry(uint32 value) {
   auto found = mFarObjects.find(value);
   return found == mFarObjects.end() ? nullptr : &found->second;
 }

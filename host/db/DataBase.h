@@ -103,7 +103,12 @@ class DataBase final : public IDataBase {
     ClassID classID;
     HostBoss* boss = nullptr;
   };
-  ObjectEntry* FindEntry(UID uid);
+  ObjectEntry* FindEntry(UID uid) {
+    const uint32 value = uid.Get();
+    if (value < mObjects.size()) return &mObjects[value];
+    return mFarObjects.empty() ? nullptr : FindFarEntry(value);
+  }
+  ObjectEntry* FindFarEntry(uint32 uid);
   const ObjectEntry* FindEntry(UID uid) const { return const_cast<DataBase*>(this)->FindEntry(uid); }
   // The entry, made empty when missing; entries move when one is added.
   ObjectEntry& AddEntry(UID uid);

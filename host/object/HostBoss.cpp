@@ -60,6 +60,20 @@ IPMUnknown* HostBoss::QueryInterface(PMIID interfaceID) const {
     AddRef();
     return const_cast<HostBoss*>(this);
   }
+  // Most queries find an implementation made already.
+  if (mLayoutGeneration == ClassRegistry::GetGeneration() && mLayout != nullptr) {
+    const int32 slot = mLayout->FindSlot(interfaceID);
+    if (slot < 0) return nullptr;
+    IPMUnknown* implementation = mSlots[slot].implementation;
+    if (implementation != nullptr) {
+      AddRef();
+      return implementation;
+    }
+  }
+  return QueryNew(interfaceID);
+}
+
+IPMUnknown* HostBoss::QueryNew(PMIID interfaceID) const {
   if (mLayoutGeneration != ClassRegistry::GetGeneration()) Relayout();
   if (mLayout == nullptr) return nullptr;
   const int32 slot = mLayout->FindSlot(interfaceID);

@@ -59,6 +59,8 @@ class HostBoss final : public IPMPersist {
 
   HostBoss(ClassID classID, DataBase* db, UID uid, uint32 inlineSlots);
   Slot* InlineSlots() const { return reinterpret_cast<Slot*>(const_cast<HostBoss*>(this) + 1); }
+  // QueryInterface when the implementation is not made yet or the layout has moved.
+  IPMUnknown* QueryNew(PMIID interfaceID) const;
   // Follows the class layout of the current generation, keeping the implementations made so far.
   void Relayout() const;
   // Makes the implementation of the slot, or of the ID when the slot is not the ID's.
