@@ -66,6 +66,40 @@ DataBase::~DataBase() {
   for (HostBoss* boss : bosses) boss->Release();
 }
 
+bool DataBase::KeySet::Insert(uint64 key) {
+  if ((mSize + 1) * 2 > mTable.size()) {
+    std::vector<uint64> old;
+    old.swap(mTable);
+    const size_t size = std::max<size_t>(16, old.size() * 2);
+    mTable.assign(size, 0);
+    mShift = 64;
+    for (size_t s = size; s > 1; s >>= 1) --mShift;
+    mSize = 0;
+    for (uint64 entry : old) {
+      if (entry != 0) Insert(entry);
+    }
+  }
+  size_t i = Home(key);
+  for (; mTable[i] != 0; i = (i + 1) & (mTable.size() - 1)) {
+    if (mTable[i] == key) return false;
+  }
+  mTable[i] = key;
+  ++mSize;
+  return true;
+}
+
+void DataBase::KeySet::Clear() {
+  if (mSize == 0) return;
+  // A table grown large by one big step is let go rather than wiped at every later step.
+  if (mTable.size() > 4096) {
+    mTable = std::vector<uint64>();
+    mShift = 64;
+  } else {
+    std::fill(mTable.begin(), mTable.end(), 0);
+  }
+  mSize = 0;
+}
+
 DataBase::ObjectEntry* DataBase::FindFarEntry(uint32 value) {
   auto found = mFarObjects.find(value);
   return found == mFarObjects.end() ? nullptr : &found->second;
@@ -122,7 +156,7 @@ UID DataBase::NewUID(ClassID classID) {
   SetClass(uid, classID);
   Action action{Action::kRemoveObject, uid, classID, kInvalidImpl, {}, {}, {}};
   Record(std::move(action));
-  mDirtied.back().insert(DirtyKey(uid, kInvalidImpl));
+  DirtiedLevel().Insert(DirtyKey(uid, kInvalidImpl));
   return uid;
 }
 
@@ -220,9 +254,9 @@ void DataBase::PreDirty(const HostBoss* boss, ImplementationID id) {
   ++mChangeCounts[id];
   if (mApplying) return;
   mModified = kTrue;
-  std::unordered_set<uint64>& level = mDirtied.back();
-  if (level.count(DirtyKey(boss->GetUID(), kInvalidImpl)) != 0) return;
-  if (!level.insert(DirtyKey(boss->GetUID(), id)).second) return;
+  KeySet& level = DirtiedLevel();
+  if (level.Contains(DirtyKey(boss->GetUID(), kInvalidImpl))) return;
+  if (!level.Insert(DirtyKey(boss->GetUID(), id))) return;
   MemoryStream stream;
   boss->ReadWriteImplementation(id, &stream);
   Action action{Action::kSetData, boss->GetUID(), boss->GetClass(), id, {}, stream.TakeBytes(), {}};
@@ -255,7 +289,7 @@ void DataBase::Record(Action action) {
   }
 }
 
-DataBase::Action DataBase::Apply(const Action& action) {
+DataBase::Action DataBase::Apply(Action& action) {
   ++mAppliedCount;
   switch (action.kind) {
     case Action::kRemoveObject: {
@@ -267,7 +301,7 @@ DataBase::Action DataBase::Apply(const Action& action) {
     case Action::kRestoreObject: {
       SetClass(action.uid, action.classID);
       HostBoss* boss = MakeBoss(action.uid, action.classID);
-      for (const auto& entry : action.data) boss->SetStoredData(entry.first, entry.second);
+      for (auto& entry : action.data) boss->SetStoredData(entry.first, std::move(entry.second));
       return Action{Action::kRemoveObject, action.uid, action.classID, kInvalidImpl, {}, {}, {}};
     }
     case Action::kSetData: {
@@ -279,10 +313,10 @@ DataBase::Action DataBase::Apply(const Action& action) {
       boss->ReadWriteImplementation(action.implementation, &current);
       inverse.bytes = current.TakeBytes();
       if (boss->HasImplementation(action.implementation)) {
-        MemoryStream old(action.bytes);
+        MemoryStream old(std::move(action.bytes));
         boss->ReadWriteImplementation(action.implementation, &old);
       } else {
-        boss->SetStoredData(action.implementation, action.bytes);
+        boss->SetStoredData(action.implementation, std::move(action.bytes));
       }
       return inverse;
     }
@@ -291,20 +325,20 @@ DataBase::Action DataBase::Apply(const Action& action) {
       HostBoss* boss = FindBoss(action.uid);
       if (boss == nullptr && GetClass(action.uid) != kInvalidClass) boss = MakeBoss(action.uid, GetClass(action.uid));
       IPMUnknown* implementation = boss != nullptr ? boss->GetImplementation(action.implementation) : nullptr;
-      if (implementation == nullptr || action.delta == nullptr) return action;
+      if (implementation == nullptr || action.delta == nullptr) return std::move(action);
       return Action{Action::kDelta,
                     action.uid,
                     action.classID,
                     action.implementation,
                     {},
                     {},
-                    std::shared_ptr<UndoDelta>(action.delta->Apply(implementation))};
+                    action.delta->Apply(implementation)};
     }
   }
-  return action;
+  return std::move(action);
 }
 
-DataBase::Step DataBase::ApplyStep(const Step& step) {
+DataBase::Step DataBase::ApplyStep(Step& step) {
   Step inverse;
   inverse.name = step.name;
   inverse.mergeWithPrevious = step.mergeWithPrevious;
@@ -320,7 +354,7 @@ void DataBase::CloseLooseStep() {
   mLoose.name = "Change";
   mUndo.push_back(std::move(mLoose));
   mLoose = Step();
-  mDirtied.back().clear();
+  DirtiedLevel().Clear();
 }
 
 void DataBase::BeginTransaction(const std::string& name) {
@@ -331,18 +365,22 @@ void DataBase::BeginTransaction(const std::string& name) {
     mModifiedBeforeTransaction = mModified;
   }
   mMarks.push_back(mOpen.actions.size());
-  mDirtied.emplace_back();
+  if (mDirtied.size() <= mMarks.size()) mDirtied.emplace_back();
 }
 
 void DataBase::EndTransaction() {
   if (mMarks.empty()) return;
+  KeySet& level = mDirtied[mMarks.size()];
   mMarks.pop_back();
-  std::unordered_set<uint64> level = std::move(mDirtied.back());
-  mDirtied.pop_back();
   if (!mMarks.empty()) {
-    mDirtied.back().insert(level.begin(), level.end());
+    // What the level recorded, its outer level has recorded too.
+    KeySet& outer = DirtiedLevel();
+    if (outer.Size() < level.Size()) outer.Swap(level);
+    outer.InsertAll(level);
+    level.Clear();
     return;
   }
+  level.Clear();
   if (!mOpen.actions.empty()) mUndo.push_back(std::move(mOpen));
   mOpen = Step();
 }
@@ -355,7 +393,7 @@ void DataBase::AbortTransaction() {
                       std::make_move_iterator(mOpen.actions.end()));
   mOpen.actions.resize(mark);
   ApplyStep(tail);
-  mDirtied.back().clear();
+  DirtiedLevel().Clear();
   // A rolled-back command that leaves its whole step empty leaves the document as unmodified as it was.
   if (mMarks.size() == 1 && mOpen.actions.empty()) mModified = mModifiedBeforeTransaction;
   EndTransaction();
@@ -400,7 +438,7 @@ void DataBase::ClearUndo() {
   mRedo.clear();
   mLoose = Step();
   // What the loose step had recorded went with it: the next change outside a transaction records anew.
-  if (mMarks.empty()) mDirtied.back().clear();
+  if (mMarks.empty()) DirtiedLevel().Clear();
 }
 
 void DataBase::GetPlugInDataVersion(uint32 plugInID, int32* major, int32* minor) const {
