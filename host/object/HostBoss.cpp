@@ -44,7 +44,8 @@ HostBoss::~HostBoss() {
   for (uint32 i = 0; i < mSlotCount; ++i) {
     if (mSlots[i].implementation != nullptr) made[count++] = mSlots[i];
   }
-  std::sort(made, made + count, [](const Slot& a, const Slot& b) { return a.id < b.id; });
+  auto byID = [](const Slot& a, const Slot& b) { return a.id < b.id; };
+  if (!std::is_sorted(made, made + count, byID)) std::sort(made, made + count, byID);
   for (uint32 i = 0; i < count; ++i) delete made[i].implementation;
   if (mSlots != InlineSlots()) ::operator delete(mSlots);
 }
@@ -236,7 +237,7 @@ const UndoDelta* HostGetLastUndoDelta(const IPMUnknown* boss, const IPMUnknown* 
 }
 
 IPMUnknown* CreateObject(ClassID classID, PMIID interfaceID) {
-  if (!ClassRegistry::Instance().IsDefined(classID)) return nullptr;
+  if (ClassRegistry::Instance().GetLayout(classID) == nullptr) return nullptr;
   HostBoss* boss = HostBoss::Make(classID, nullptr, kInvalidUID);
   boss->AddRef();
   IPMUnknown* face = boss->QueryInterface(interfaceID);
@@ -244,31 +245,43 @@ IPMUnknown* CreateObject(ClassID classID, PMIID interfaceID) {
   return face;
 }
 
-UID GetUID(const IPMUnknown* object) {
-  if (object == nullptr) return kInvalidUID;
+namespace {
+// The boss of an interface, counted; every IPMPersist is a host boss.
+const HostBoss* QueryBoss(const IPMUnknown* object) {
+  if (object == nullptr) return nullptr;
   auto* persist = static_cast<IPMPersist*>(object->QueryInterface(IID_IPMPERSIST));
-  if (persist == nullptr) return kInvalidUID;
-  const UID uid = persist->GetUID();
-  persist->Release();
+  return static_cast<const HostBoss*>(persist);
+}
+}  // namespace
+
+UID GetUID(const IPMUnknown* object) {
+  const HostBoss* boss = QueryBoss(object);
+  if (boss == nullptr) return kInvalidUID;
+  const UID uid = boss->GetUID();
+  boss->Release();
   return uid;
 }
 
 IDataBase* GetDataBase(const IPMUnknown* object) {
-  if (object == nullptr) return nullptr;
-  auto* persist = static_cast<IPMPersist*>(object->QueryInterface(IID_IPMPERSIST));
-  if (persist == nullptr) return nullptr;
-  IDataBase* db = persist->GetDataBase();
-  persist->Release();
+  const HostBoss* boss = QueryBoss(object);
+  if (boss == nullptr) return nullptr;
+  IDataBase* db = boss->GetDataBase();
+  boss->Release();
   return db;
 }
 
-UIDRef GetUIDRef(const IPMUnknown* object) { return UIDRef(GetDataBase(object), GetUID(object)); }
+UIDRef GetUIDRef(const IPMUnknown* object) {
+  const HostBoss* boss = QueryBoss(object);
+  if (boss == nullptr) return UIDRef(nullptr, kInvalidUID);
+  const UIDRef ref(boss->GetDataBase(), boss->GetUID());
+  boss->Release();
+  return ref;
+}
 
 ClassID GetClass(const IPMUnknown* object) {
-  if (object == nullptr) return kInvalidClass;
-  auto* persist = static_cast<IPMPersist*>(object->QueryInterface(IID_IPMPERSIST));
-  if (persist == nullptr) return kInvalidClass;
-  const ClassID classID = persist->GetClass();
-  persist->Release();
+  const HostBoss* boss = QueryBoss(object);
+  if (boss == nullptr) return kInvalidClass;
+  const ClassID classID = boss->GetClass();
+  boss->Release();
   return classID;
 }
