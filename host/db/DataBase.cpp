@@ -42,6 +42,9 @@ std::map<const IDataBase*, uint64>& LiveDataBases() {
   return *live;
 }
 uint64 gNextSerial = 1;
+// The database last asked about: commands ask about the same one again and again.
+const IDataBase* gLastLive = nullptr;
+uint64 gLastLiveSerial = 0;
 }  // namespace
 
 DataBase::DataBase() { LiveDataBases()[this] = gNextSerial++; }
@@ -49,12 +52,18 @@ DataBase::DataBase() { LiveDataBases()[this] = gNextSerial++; }
 bool16 DataBase::IsLive(const IDataBase* db) { return GetLiveSerial(db) != 0; }
 
 uint64 DataBase::GetLiveSerial(const IDataBase* db) {
+  if (db == nullptr) return 0;
+  if (db == gLastLive) return gLastLiveSerial;
   auto found = LiveDataBases().find(db);
-  return found == LiveDataBases().end() ? 0 : found->second;
+  if (found == LiveDataBases().end()) return 0;
+  gLastLive = db;
+  gLastLiveSerial = found->second;
+  return gLastLiveSerial;
 }
 
 DataBase::~DataBase() {
   LiveDataBases().erase(this);
+  if (gLastLive == this) gLastLive = nullptr;
   // Detach first so that implementations going away mark nothing dirty.
   std::vector<HostBoss*> bosses;
   bosses.reserve(mObjectCount);
