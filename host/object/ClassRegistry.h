@@ -21,7 +21,12 @@ struct ClassLayout {
   std::vector<ImplementationID> implementations;
   std::vector<const ImplementationFactory*> factories;  // per slot; nil when none is registered
   std::vector<ImplementationID> persistent;             // the implementations that have stored data
-  std::vector<Face> faces;                              // open addressing, a power of two long
+  // Where a boss keeps each implementation in its own memory (kNotPlaced: apart), and how much memory
+  // that takes.
+  static constexpr uint32 kNotPlaced = 0xFFFFFFFF;
+  std::vector<uint32> offsets;
+  uint32 placedSize = 0;
+  std::vector<Face> faces;  // open addressing, a power of two long
   uint32 shift = 32;
 
   // The slot that serves the interface; -1 when the class lacks it.

@@ -1,6 +1,7 @@
 #include "host/object/HostBoss.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <new>
 
 #include "host/db/DataBase.h"
@@ -18,10 +19,15 @@ HostBoss::HostBoss(ClassID classID, DataBase* db, UID uid, uint32 inlineSlots)
 HostBoss* HostBoss::Make(ClassID classID, DataBase* db, UID uid) {
   const ClassLayout* layout = ClassRegistry::Instance().GetLayout(classID);
   const size_t count = layout != nullptr ? layout->implementations.size() : 0;
-  void* memory = ::operator new(sizeof(HostBoss) + count * sizeof(Slot));
+  constexpr size_t kAlign = alignof(std::max_align_t);
+  const size_t placedStart = (sizeof(HostBoss) + count * sizeof(Slot) + kAlign - 1) / kAlign * kAlign;
+  const size_t placedSize = layout != nullptr ? layout->placedSize : 0;
+  void* memory = ::operator new(placedSize != 0 ? placedStart + placedSize : sizeof(HostBoss) + count * sizeof(Slot));
   auto* boss = new (memory) HostBoss(classID, db, uid, static_cast<uint32>(count));
   if (layout != nullptr) {
-    for (size_t i = 0; i < count; ++i) new (boss->mSlots + i) Slot{layout->implementations[i], nullptr};
+    for (size_t i = 0; i < count; ++i) new (boss->mSlots + i) Slot{layout->implementations[i], false, nullptr};
+    if (placedSize != 0) boss->mPlaced = static_cast<char*>(memory) + placedStart;
+    boss->mPlacedGeneration = layout->generation;
     boss->mSlotCount = static_cast<uint32>(count);
     boss->mLayout = layout;
     boss->mLayoutGeneration = layout->generation;
@@ -46,7 +52,13 @@ HostBoss::~HostBoss() {
   }
   auto byID = [](const Slot& a, const Slot& b) { return a.id < b.id; };
   if (!std::is_sorted(made, made + count, byID)) std::sort(made, made + count, byID);
-  for (uint32 i = 0; i < count; ++i) delete made[i].implementation;
+  for (uint32 i = 0; i < count; ++i) {
+    if (made[i].placed) {
+      made[i].implementation->~IPMUnknown();
+    } else {
+      delete made[i].implementation;
+    }
+  }
   if (mSlots != InlineSlots()) ::operator delete(mSlots);
 }
 
@@ -101,13 +113,14 @@ void HostBoss::Relayout() const {
   const std::vector<Slot> old(mSlots, mSlots + mSlotCount);
   std::vector<Slot> slots;
   if (layout != nullptr) {
-    for (ImplementationID id : layout->implementations) slots.push_back(Slot{id, nullptr});
+    for (ImplementationID id : layout->implementations) slots.push_back(Slot{id, false, nullptr});
   }
   for (const Slot& made : old) {
     if (made.implementation == nullptr) continue;
     auto listed = std::find_if(slots.begin(), slots.end(), [&](const Slot& slot) { return slot.id == made.id; });
     if (listed != slots.end()) {
       listed->implementation = made.implementation;
+      listed->placed = made.placed;
     } else {
       slots.push_back(made);
     }
@@ -126,7 +139,18 @@ void HostBoss::Relayout() const {
 }
 
 IPMUnknown* HostBoss::MakeImplementation(int32 slot, ImplementationID id, const ImplementationFactory* factory) const {
-  IPMUnknown* implementation = factory->create(const_cast<HostBoss*>(this));
+  // In the boss's own memory when the layout it was made with has room for it there.
+  IPMUnknown* implementation = nullptr;
+  bool placed = false;
+  if (mPlaced != nullptr && slot >= 0 && mLayoutGeneration == mPlacedGeneration && mLayout != nullptr &&
+      factory->place != nullptr && mSlots[slot].id == id && !mSlots[slot].placed &&
+      mLayout->offsets[static_cast<size_t>(slot)] != ClassLayout::kNotPlaced) {
+    mSlots[slot].placed = true;  // taken, also for a constructor that asks for itself
+    implementation = factory->place(mPlaced + mLayout->offsets[static_cast<size_t>(slot)], const_cast<HostBoss*>(this));
+    placed = true;
+  } else {
+    implementation = factory->create(const_cast<HostBoss*>(this));
+  }
   // The constructor may have asked for other implementations, or the layout may have moved meanwhile.
   Slot* place = nullptr;
   if (slot >= 0 && static_cast<uint32>(slot) < mSlotCount && mSlots[slot].id == id) {
@@ -147,6 +171,7 @@ IPMUnknown* HostBoss::MakeImplementation(int32 slot, ImplementationID id, const 
     place->id = id;
   }
   place->implementation = implementation;
+  place->placed = placed;
   if (!mStored.empty()) {
     auto stored = mStored.find(id);
     if (stored != mStored.end()) {

@@ -54,6 +54,7 @@ class HostBoss final : public IPMPersist {
   // hold implementations the layout no longer lists.
   struct Slot {
     ImplementationID id;
+    bool placed;  // the implementation lives in the boss's memory
     IPMUnknown* implementation;
   };
 
@@ -78,6 +79,9 @@ class HostBoss final : public IPMPersist {
   mutable Slot* mSlots = nullptr;
   mutable const ClassLayout* mLayout = nullptr;
   mutable uint64 mLayoutGeneration = 0;
+  // The memory for implementations, laid out by the class layout of that generation.
+  char* mPlaced = nullptr;
+  uint64 mPlacedGeneration = 0;
   mutable std::map<ImplementationID, std::vector<uint8>> mStored;
 };
 

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstddef>
 #include <sstream>
 
 #include "host/object/ClassRegistry.h"
@@ -88,6 +89,10 @@ std::vector<ImplementationID> ClassRegistry::GetImplementations(ClassID id) cons
   return result;
 }
 
+namespace {
+constexpr uint32 kMaxPlacedSize = 1024;
+}  // namespace
+
 const ClassLayout* ClassRegistry::GetLayout(ClassID id) const {
   auto found = mLayouts.find(id.Get());
   if (found != mLayouts.end()) {
@@ -105,10 +110,24 @@ void ClassRegistry::FillLayout(ClassID id, ClassLayout* layout) const {
   layout->implementations = GetImplementations(id);
   layout->factories.clear();
   layout->persistent.clear();
+  layout->offsets.clear();
+  layout->placedSize = 0;
   for (ImplementationID implementation : layout->implementations) {
     const ImplementationFactory* factory = FactoryRegistry::Instance().Find(implementation);
     layout->factories.push_back(factory);
     if (factory != nullptr && factory->readWrite != nullptr) layout->persistent.push_back(implementation);
+    // Small implementations live in their boss's memory; a class of many large ones keeps the rest apart,
+    // since most of them may never be made.
+    uint32 offset = ClassLayout::kNotPlaced;
+    if (factory != nullptr && factory->place != nullptr && factory->size != 0 && factory->alignment != 0 &&
+        alignof(std::max_align_t) % factory->alignment == 0) {
+      const uint32 start = (layout->placedSize + factory->alignment - 1) / factory->alignment * factory->alignment;
+      if (start + factory->size <= kMaxPlacedSize) {
+        offset = start;
+        layout->placedSize = start + factory->size;
+      }
+    }
+    layout->offsets.push_back(offset);
   }
   // Every interface of the class and its parents, the nearest definition first.
   std::vector<std::pair<PMIID, int32>> faces;

@@ -90,6 +90,106 @@ TEST(ClassLayoutTest, LiveBossesFollowDefinitionChanges) {
   }
 }
 
+// Implementations of a chosen size that note their lives and the order they go in.
+std::vector<uint32> gGone;
+int32 gLive = 0;
+
+template <size_t Size>
+class Sized : public ValueDataImpl<int32, false> {
+ public:
+  explicit Sized(IPMUnknown* boss) : ValueDataImpl<int32, false>(boss) { ++gLive; }
+  ~Sized() override {
+    --gLive;
+    gGone.push_back(mID);
+  }
+  void SetID(uint32 id) { mID = id; }
+
+ private:
+  uint32 mID = 0;
+  char mBallast[Size] = {};
+};
+
+struct PlacementCase {
+  const char* name;
+  std::vector<int> sizes;  // of the implementations, in the order the class lists them: 8, 64 or 4000
+  int32 madeBeforeChange;  // implementations asked for before an interface is added to the class
+};
+
+const PlacementCase kPlacementCases[] = {
+    {"small ones", {8, 64, 8}, 3},
+    {"one too large to keep in the boss", {8, 4000, 64}, 3},
+    {"more than fit together", {4000, 64, 4000, 4000, 8}, 5},
+    {"some made before the class changes", {64, 8, 64, 8}, 2},
+    {"none made before the class changes", {8, 8}, 0},
+};
+
+TEST(ClassLayoutTest, ImplementationsInTheBossMemoryLiveAndGoWithIt) {
+  ClassRegistry& classes = ClassRegistry::Instance();
+  for (const PlacementCase& c : kPlacementCases) {
+    for (bool stored : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (stored ? ", stored" : ", not stored"));
+      const ClassID boss(gNextID++);
+      ASSERT_TRUE(classes.DefineClass(boss, "sized"));
+      std::vector<PMIID> faces;
+      std::vector<uint32> ids;
+      // Listed in falling ID order, so that going in ID order differs from the listed order.
+      const uint32 base = gNextID;
+      gNextID += 2 * static_cast<uint32>(c.sizes.size()) + 2;
+      for (size_t i = 0; i < c.sizes.size(); ++i) {
+        const ImplementationID id(base + static_cast<uint32>(c.sizes.size() - i));
+        const PMIID face(base + 100 + static_cast<uint32>(i));
+        ImplementationFactory factory = c.sizes[i] == 8    ? CREATE_PMINTERFACE(Sized<8>, id)
+                                        : c.sizes[i] == 64 ? CREATE_PMINTERFACE(Sized<64>, id)
+                                                           : CREATE_PMINTERFACE(Sized<4000>, id);
+        ASSERT_TRUE(FactoryRegistry::Instance().Register(factory));
+        classes.AddInterface(boss, face, id);
+        faces.push_back(face);
+        ids.push_back(id.Get());
+      }
+      const ImplementationID added(base + static_cast<uint32>(c.sizes.size()) + 1);
+      ASSERT_TRUE(FactoryRegistry::Instance().Register(CREATE_PMINTERFACE(Sized<8>, added)));
+
+      gGone.clear();
+      gLive = 0;
+      {
+        std::unique_ptr<DataBase> db = DataBase::New(kDocBoss);
+        const UID uid = stored ? db->NewUID(boss) : kInvalidUID;
+        InterfacePtr<IPMUnknown> first(stored ? db->Instantiate(uid, IID_IPMPERSIST)
+                                              : CreateObject(boss, IID_IPMPERSIST));
+        ASSERT_TRUE(first);
+        auto ask = [&](PMIID face, uint32 id, int32 value) {
+          InterfacePtr<IIntData> data(first, face);
+          ASSERT_TRUE(data);
+          data->Set(value);
+          // Each Sized<N> is a ValueDataImpl<int32, false> first; the ID tells them apart when they go.
+          if (auto* small = dynamic_cast<Sized<8>*>(data.get())) small->SetID(id);
+          if (auto* medium = dynamic_cast<Sized<64>*>(data.get())) medium->SetID(id);
+          if (auto* large = dynamic_cast<Sized<4000>*>(data.get())) large->SetID(id);
+        };
+        for (int32 i = 0; i < c.madeBeforeChange; ++i) ask(faces[i], ids[i], 10 + i);
+        const PMIID addedFace(base + 99);
+        classes.AddInterface(boss, addedFace, added);
+        for (size_t i = static_cast<size_t>(c.madeBeforeChange); i < faces.size(); ++i) {
+          ask(faces[i], ids[i], 10 + static_cast<int32>(i));
+        }
+        ask(addedFace, added.Get(), 99);
+        EXPECT_EQ(gLive, static_cast<int32>(faces.size()) + 1);
+        for (size_t i = 0; i < faces.size(); ++i) {
+          InterfacePtr<IIntData> data(first, faces[i]);
+          EXPECT_EQ(data->Get(), 10 + static_cast<int32>(i)) << "implementation " << i;
+        }
+        InterfacePtr<IIntData> last(first, addedFace);
+        EXPECT_EQ(last->Get(), 99);
+      }
+      EXPECT_EQ(gLive, 0) << "every implementation went with its boss";
+      std::vector<uint32> order = ids;
+      order.push_back(added.Get());
+      std::sort(order.begin(), order.end());
+      EXPECT_EQ(gGone, order) << "implementations go in ID order";
+    }
+  }
+}
+
 // A document file's bytes with the objects at the UIDs, each of kTestPersistBoss holding its UID as
 // its IIntData (the root is a document).
 std::vector<uint8> FileWithObjects(const std::vector<uint32>& uids) {
