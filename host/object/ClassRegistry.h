@@ -26,7 +26,8 @@ struct ClassLayout {
   static constexpr uint32 kNotPlaced = 0xFFFFFFFF;
   std::vector<uint32> offsets;
   uint32 placedSize = 0;
-  std::vector<Face> faces;  // open addressing, a power of two long
+  std::vector<Face> faces;   // open addressing, a power of two long
+  std::vector<uint32> byID;  // the slots in implementation ID order
   uint32 shift = 32;
 
   // The slot that serves the interface; -1 when the class lacks it.

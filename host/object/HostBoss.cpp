@@ -47,11 +47,17 @@ HostBoss::~HostBoss() {
     made = more.data();
   }
   uint32 count = 0;
-  for (uint32 i = 0; i < mSlotCount; ++i) {
-    if (mSlots[i].implementation != nullptr) made[count++] = mSlots[i];
+  if (mLayout != nullptr && mLayout->generation == mLayoutGeneration && mLayout->byID.size() == mSlotCount) {
+    // The slots are the layout's still: its ID order holds for them.
+    for (uint32 i : mLayout->byID) {
+      if (mSlots[i].implementation != nullptr) made[count++] = mSlots[i];
+    }
+  } else {
+    for (uint32 i = 0; i < mSlotCount; ++i) {
+      if (mSlots[i].implementation != nullptr) made[count++] = mSlots[i];
+    }
+    std::sort(made, made + count, [](const Slot& a, const Slot& b) { return a.id < b.id; });
   }
-  auto byID = [](const Slot& a, const Slot& b) { return a.id < b.id; };
-  if (!std::is_sorted(made, made + count, byID)) std::sort(made, made + count, byID);
   for (uint32 i = 0; i < count; ++i) {
     if (made[i].placed) {
       made[i].implementation->~IPMUnknown();
@@ -262,8 +268,11 @@ const UndoDelta* HostGetLastUndoDelta(const IPMUnknown* boss, const IPMUnknown* 
 }
 
 IPMUnknown* CreateObject(ClassID classID, PMIID interfaceID) {
-  if (ClassRegistry::Instance().GetLayout(classID) == nullptr) return nullptr;
   HostBoss* boss = HostBoss::Make(classID, nullptr, kInvalidUID);
+  if (boss->GetLayout() == nullptr) {  // an unknown class
+    delete boss;
+    return nullptr;
+  }
   boss->AddRef();
   IPMUnknown* face = boss->QueryInterface(interfaceID);
   boss->Release();

@@ -46,6 +46,8 @@ class HostBoss final : public IPMPersist {
   // Cuts the tie to the database (the object was deleted); the boss lives on while referenced.
   void Detach() { mDataBase = nullptr; }
   DataBase* GetHostDataBase() const { return mDataBase; }
+  // The layout the boss follows; nil for a boss of an unknown class.
+  const ClassLayout* GetLayout() const { return mLayout; }
   // The error of the last load of stored data (false when every load consumed its data exactly).
   bool HadLoadError() const { return mLoadError; }
 

@@ -129,6 +129,10 @@ void ClassRegistry::FillLayout(ClassID id, ClassLayout* layout) const {
     }
     layout->offsets.push_back(offset);
   }
+  layout->byID.resize(layout->implementations.size());
+  for (size_t i = 0; i < layout->byID.size(); ++i) layout->byID[i] = static_cast<uint32>(i);
+  std::sort(layout->byID.begin(), layout->byID.end(),
+            [&](uint32 a, uint32 b) { return layout->implementations[a] < layout->implementations[b]; });
   // Every interface of the class and its parents, the nearest definition first.
   std::vector<std::pair<PMIID, int32>> faces;
   for (int depth = 0; depth < 64 && id.IsValid(); ++depth) {
