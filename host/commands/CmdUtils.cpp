@@ -1,8 +1,6 @@
 #include "host/commands/CmdUtils.h"
 
 #include <algorithm>
-#include <functional>
-#include <set>
 #include <vector>
 
 #include "host/commands/CommandIDs.h"
@@ -30,7 +28,7 @@ struct SequenceLevel {
 struct ProcessorState {
   int32 commandDepth = 0;
   std::vector<SequenceLevel> sequences;
-  std::set<const ICommand*> running;
+  std::vector<const ICommand*> running;  // innermost last
   int32 idleDepth = 0;
   int32 idleRun = 0;  // commands run by the current outermost idle call
   int32 idleCap = kDefaultIdleCap;
@@ -45,7 +43,8 @@ ProcessorState& State() {
 // Every open sequence level holds its own transaction on the database, outer levels first, so that
 // each level can be rolled back alone.
 // An unnamed sequence takes the name of its first command in each database.
-void JoinSequences(IDataBase* db, const std::function<const std::string&()>& commandName) {
+template <class NameOf>
+void JoinSequences(IDataBase* db, const NameOf& commandName) {
   for (SequenceLevel& level : State().sequences) {
     const bool joined = std::any_of(level.opened.begin(), level.opened.end(),
                                     [db](const std::pair<IDataBase*, uint64>& entry) { return entry.first == db; });
@@ -90,7 +89,8 @@ ErrorCode CmdUtils::ProcessCommand(ICommand* command) {
     ErrorUtils::PMSetGlobalErrorCode(kFailure);
     return kFailure;
   }
-  if (state.commandDepth >= kMaxCommandDepth || state.running.count(command) != 0) {
+  if (state.commandDepth >= kMaxCommandDepth ||
+      std::find(state.running.begin(), state.running.end(), command) != state.running.end()) {
     HostDiagnostics::Log(state.commandDepth >= kMaxCommandDepth ? "commands nested too deeply; the command is refused"
                                                                 : "a command was processed again from its own Do");
     ErrorUtils::PMSetGlobalErrorCode(kFailure);
@@ -111,7 +111,7 @@ ErrorCode CmdUtils::ProcessCommand(ICommand* command) {
     // A name only names a step that opens here; commands inside a step need none.
     std::string name;
     bool named = false;
-    const std::function<const std::string&()> nameOf = [&]() -> const std::string& {
+    const auto nameOf = [&]() -> const std::string& {
       if (!named) name = command->GetName().GetUTF8String();
       named = true;
       return name;
@@ -120,11 +120,11 @@ ErrorCode CmdUtils::ProcessCommand(ICommand* command) {
     db->BeginTransaction(db->GetTransactionDepth() == 0 ? nameOf() : std::string());
     stepsBefore = db->GetUndoStepCount();
   }
-  state.running.insert(command);
+  state.running.push_back(command);
   ++state.commandDepth;
   RunDo(command);
   --state.commandDepth;
-  state.running.erase(command);
+  state.running.pop_back();
   // A command that closed its own document has nothing left to keep or roll back.
   if (db != nullptr && DataBase::GetLiveSerial(db) != serial) db = nullptr;
 

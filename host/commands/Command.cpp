@@ -5,11 +5,14 @@ Command::Command(IPMUnknown* boss) : CPMUnknown<ICommand>(boss) {}
 Command::~Command() = default;
 
 UIDList& Command::GetItemListReference() {
-  if (!mItemList) mItemList.reset(new UIDList());
-  return *mItemList;
+  mHasItemList = true;
+  return mItemList;
 }
 
-void Command::SetItemList(const UIDList& list) { mItemList.reset(new UIDList(list)); }
+void Command::SetItemList(const UIDList& list) {
+  mItemList = list;
+  mHasItemList = true;
+}
 
 const PMString& Command::GetName() {
   if (!mHasName) {
@@ -28,5 +31,5 @@ void Command::SetName(const PMString& name) {
 
 IDataBase* Command::GetTargetDataBase() const {
   if (mTarget != nullptr) return mTarget;
-  return mItemList ? mItemList->GetDataBase() : nullptr;
+  return mHasItemList ? mItemList.GetDataBase() : nullptr;
 }

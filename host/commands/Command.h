@@ -12,7 +12,7 @@ class Command : public CPMUnknown<ICommand> {
   explicit Command(IPMUnknown* boss);
   ~Command() override;
 
-  const UIDList* GetItemList() const override { return mItemList.get(); }
+  const UIDList* GetItemList() const override { return mHasItemList ? &mItemList : nullptr; }
   UIDList& GetItemListReference() override;
   void SetItemList(const UIDList& list) override;
 
@@ -38,7 +38,8 @@ class Command : public CPMUnknown<ICommand> {
   virtual PMString* CreateName() { return nullptr; }
 
  private:
-  std::unique_ptr<UIDList> mItemList;
+  UIDList mItemList;
+  bool mHasItemList = false;
   Undoability mUndoability = kRegularUndo;
   PMString mName;
   bool mHasName = false;

@@ -13,8 +13,13 @@ GlobalError& Global() {
 }  // namespace
 
 void ErrorUtils::PMSetGlobalErrorCode(ErrorCode code, const PMString* errorString, const PMString*, void*) {
-  Global().code = code;
-  Global().text = errorString != nullptr ? *errorString : PMString();
+  GlobalError& global = Global();
+  global.code = code;
+  if (errorString != nullptr) {
+    global.text = *errorString;
+  } else if (!global.text.IsEmpty() || !global.text.IsTranslatable() || global.text.HasTranslated()) {
+    global.text = PMString();
+  }
 }
 
 ErrorCode ErrorUtils::PMGetGlobalErrorCode() { return Global().code; }

@@ -29,7 +29,7 @@ const UIDRef UIDRef::gNull;
 std::unique_ptr<DataBase> DataBase::New(ClassID rootClass, const std::string& name) {
   std::unique_ptr<DataBase> db(new DataBase());
   db->mName = name;
-  db->mClasses[kRootUID] = rootClass;
+  db->SetClass(kRootUID, rootClass);
   db->mNextUID = 2;
   return db;
 }
@@ -42,6 +42,9 @@ std::map<const IDataBase*, uint64>& LiveDataBases() {
   return *live;
 }
 uint64 gNextSerial = 1;
+// The database last asked about: commands ask about the same one again and again.
+const IDataBase* gLastLive = nullptr;
+uint64 gLastLiveSerial = 0;
 }  // namespace
 
 DataBase::DataBase() { LiveDataBases()[this] = gNextSerial++; }
@@ -49,59 +52,144 @@ DataBase::DataBase() { LiveDataBases()[this] = gNextSerial++; }
 bool16 DataBase::IsLive(const IDataBase* db) { return GetLiveSerial(db) != 0; }
 
 uint64 DataBase::GetLiveSerial(const IDataBase* db) {
+  if (db == nullptr) return 0;
+  if (db == gLastLive) return gLastLiveSerial;
   auto found = LiveDataBases().find(db);
-  return found == LiveDataBases().end() ? 0 : found->second;
+  if (found == LiveDataBases().end()) return 0;
+  gLastLive = db;
+  gLastLiveSerial = found->second;
+  return gLastLiveSerial;
 }
 
 DataBase::~DataBase() {
   LiveDataBases().erase(this);
+  if (gLastLive == this) gLastLive = nullptr;
   // Detach first so that implementations going away mark nothing dirty.
-  std::map<UID, HostBoss*> bosses(mBosses.begin(), mBosses.end());
-  mBosses.clear();
-  for (auto& entry : bosses) entry.second->Detach();
-  for (auto& entry : bosses) entry.second->Release();
+  std::vector<HostBoss*> bosses;
+  bosses.reserve(mObjectCount);
+  ForEachEntry([&](ObjectEntry& entry) {
+    if (entry.boss != nullptr) bosses.push_back(entry.boss);
+    entry.boss = nullptr;
+  });
+  for (HostBoss* boss : bosses) boss->Detach();
+  for (HostBoss* boss : bosses) boss->Release();
+}
+
+bool DataBase::KeySet::Insert(uint64 key) {
+  if ((mSize + 1) * 2 > mTable.size()) {
+    std::vector<uint64> old;
+    old.swap(mTable);
+    const size_t size = std::max<size_t>(16, old.size() * 2);
+    mTable.assign(size, 0);
+    mShift = 64;
+    for (size_t s = size; s > 1; s >>= 1) --mShift;
+    mSize = 0;
+    for (uint64 entry : old) {
+      if (entry != 0) Insert(entry);
+    }
+  }
+  size_t i = Home(key);
+  for (; mTable[i] != 0; i = (i + 1) & (mTable.size() - 1)) {
+    if (mTable[i] == key) return false;
+  }
+  mTable[i] = key;
+  ++mSize;
+  return true;
+}
+
+void DataBase::KeySet::Clear() {
+  if (mSize == 0) return;
+  // A table grown large by one big step is let go rather than wiped at every later step.
+  if (mTable.size() > 4096) {
+    mTable = std::vector<uint64>();
+    mShift = 64;
+  } else {
+    std::fill(mTable.begin(), mTable.end(), 0);
+  }
+  mSize = 0;
+}
+
+DataBase::ObjectEntry* DataBase::FindFarEntry(uint32 value) {
+  auto found = mFarObjects.find(value);
+  return found == mFarObjects.end() ? nullptr : &found->second;
+}
+
+DataBase::ObjectEntry& DataBase::AddEntry(UID uid) {
+  const uint32 value = uid.Get();
+  if (value < mObjects.size()) return mObjects[value];
+  // Far beyond the table: kept aside, so that a file with a stray huge UID does not fill memory.
+  if (value - mObjects.size() > 2 * mObjects.size() + 4096) return mFarObjects[value];
+  mObjects.resize(size_t{value} + 1);
+  for (auto it = mFarObjects.begin(); it != mFarObjects.end() && it->first <= value;) {
+    mObjects[it->first] = it->second;
+    it = mFarObjects.erase(it);
+  }
+  return mObjects[value];
+}
+
+void DataBase::SetClass(UID uid, ClassID classID) {
+  ObjectEntry& entry = AddEntry(uid);
+  if (entry.classID.IsValid() != classID.IsValid()) mObjectCount += classID.IsValid() ? 1 : size_t(-1);
+  entry.classID = classID;
+}
+
+template <class F>
+void DataBase::ForEachEntry(F&& visit) {
+  for (size_t i = 0; i < mObjects.size(); ++i) visit(mObjects[i]);
+  // A far entry may move into the table while visiting; go on from the next UID.
+  for (uint32 next = static_cast<uint32>(mObjects.size());;) {
+    auto found = mFarObjects.lower_bound(next);
+    if (found == mFarObjects.end()) break;
+    next = found->first + 1;
+    visit(found->second);
+    if (next == 0) break;
+  }
 }
 
 HostBoss* DataBase::FindBoss(UID uid) const {
-  auto found = mBosses.find(uid);
-  return found == mBosses.end() ? nullptr : found->second;
+  const ObjectEntry* entry = FindEntry(uid);
+  return entry != nullptr ? entry->boss : nullptr;
 }
 
 HostBoss* DataBase::MakeBoss(UID uid, ClassID classID) {
-  HostBoss* boss = FindBoss(uid);
-  if (boss != nullptr) return boss;
-  boss = new HostBoss(classID, this, uid);
-  boss->AddRef();  // the database's reference
-  mBosses[uid] = boss;
-  return boss;
+  ObjectEntry& entry = AddEntry(uid);
+  if (entry.boss != nullptr) return entry.boss;
+  entry.boss = HostBoss::Make(classID, this, uid);
+  entry.boss->AddRef();  // the database's reference
+  return entry.boss;
 }
 
 UID DataBase::NewUID(ClassID classID) {
   if (!ClassRegistry::Instance().IsDefined(classID)) return kInvalidUID;
   const UID uid(mNextUID++);
-  mClasses[uid] = classID;
+  SetClass(uid, classID);
   Action action{Action::kRemoveObject, uid, classID, kInvalidImpl, {}, {}, {}};
   Record(std::move(action));
-  mDirtied.back().insert(DirtyKey(uid, kInvalidImpl));
+  DirtiedLevel().Insert(DirtyKey(uid, kInvalidImpl));
   return uid;
 }
 
 ClassID DataBase::GetClass(UID uid) const {
-  auto found = mClasses.find(uid);
-  return found == mClasses.end() ? kInvalidClass : found->second;
+  const ObjectEntry* entry = FindEntry(uid);
+  return entry != nullptr ? entry->classID : kInvalidClass;
 }
 
 IPMUnknown* DataBase::Instantiate(UID uid, PMIID interfaceID) {
-  auto found = mClasses.find(uid);
-  if (found == mClasses.end()) return nullptr;
-  return MakeBoss(uid, found->second)->QueryInterface(interfaceID);
+  const ObjectEntry* entry = FindEntry(uid);
+  if (entry == nullptr || !entry->classID.IsValid()) return nullptr;
+  HostBoss* boss = entry->boss != nullptr ? entry->boss : MakeBoss(uid, entry->classID);
+  return boss->QueryInterface(interfaceID);
 }
 
 std::vector<UID> DataBase::GetObjectUIDs() const {
   std::vector<UID> uids;
-  uids.reserve(mClasses.size());
-  for (const auto& entry : mClasses) uids.push_back(entry.first);
-  std::sort(uids.begin(), uids.end());
+  uids.reserve(mObjectCount);
+  for (size_t i = 0; i < mObjects.size(); ++i) {
+    if (mObjects[i].classID.IsValid()) uids.push_back(UID(static_cast<uint32>(i)));
+  }
+  for (const auto& entry : mFarObjects) {
+    if (entry.second.classID.IsValid()) uids.push_back(UID(entry.first));
+  }
   return uids;
 }
 
@@ -154,11 +242,13 @@ bool16 DataBase::DeleteUID(UID uid) {
 }
 
 void DataBase::RemoveObject(UID uid) {
-  mClasses.erase(uid);
-  auto found = mBosses.find(uid);
-  if (found == mBosses.end()) return;
-  HostBoss* boss = found->second;
-  mBosses.erase(found);
+  ObjectEntry* entry = FindEntry(uid);
+  if (entry == nullptr) return;
+  if (entry->classID.IsValid()) --mObjectCount;
+  HostBoss* boss = entry->boss;
+  *entry = ObjectEntry();
+  if (uid.Get() >= mObjects.size()) mFarObjects.erase(uid.Get());
+  if (boss == nullptr) return;
   boss->Detach();
   boss->Release();
 }
@@ -173,9 +263,9 @@ void DataBase::PreDirty(const HostBoss* boss, ImplementationID id) {
   ++mChangeCounts[id];
   if (mApplying) return;
   mModified = kTrue;
-  std::unordered_set<uint64>& level = mDirtied.back();
-  if (level.count(DirtyKey(boss->GetUID(), kInvalidImpl)) != 0) return;
-  if (!level.insert(DirtyKey(boss->GetUID(), id)).second) return;
+  KeySet& level = DirtiedLevel();
+  if (level.Contains(DirtyKey(boss->GetUID(), kInvalidImpl))) return;
+  if (!level.Insert(DirtyKey(boss->GetUID(), id))) return;
   MemoryStream stream;
   boss->ReadWriteImplementation(id, &stream);
   Action action{Action::kSetData, boss->GetUID(), boss->GetClass(), id, {}, stream.TakeBytes(), {}};
@@ -208,7 +298,7 @@ void DataBase::Record(Action action) {
   }
 }
 
-DataBase::Action DataBase::Apply(const Action& action) {
+DataBase::Action DataBase::Apply(Action& action) {
   ++mAppliedCount;
   switch (action.kind) {
     case Action::kRemoveObject: {
@@ -218,9 +308,9 @@ DataBase::Action DataBase::Apply(const Action& action) {
       return inverse;
     }
     case Action::kRestoreObject: {
-      mClasses[action.uid] = action.classID;
+      SetClass(action.uid, action.classID);
       HostBoss* boss = MakeBoss(action.uid, action.classID);
-      for (const auto& entry : action.data) boss->SetStoredData(entry.first, entry.second);
+      for (auto& entry : action.data) boss->SetStoredData(entry.first, std::move(entry.second));
       return Action{Action::kRemoveObject, action.uid, action.classID, kInvalidImpl, {}, {}, {}};
     }
     case Action::kSetData: {
@@ -232,10 +322,10 @@ DataBase::Action DataBase::Apply(const Action& action) {
       boss->ReadWriteImplementation(action.implementation, &current);
       inverse.bytes = current.TakeBytes();
       if (boss->HasImplementation(action.implementation)) {
-        MemoryStream old(action.bytes);
+        MemoryStream old(std::move(action.bytes));
         boss->ReadWriteImplementation(action.implementation, &old);
       } else {
-        boss->SetStoredData(action.implementation, action.bytes);
+        boss->SetStoredData(action.implementation, std::move(action.bytes));
       }
       return inverse;
     }
@@ -244,20 +334,20 @@ DataBase::Action DataBase::Apply(const Action& action) {
       HostBoss* boss = FindBoss(action.uid);
       if (boss == nullptr && GetClass(action.uid) != kInvalidClass) boss = MakeBoss(action.uid, GetClass(action.uid));
       IPMUnknown* implementation = boss != nullptr ? boss->GetImplementation(action.implementation) : nullptr;
-      if (implementation == nullptr || action.delta == nullptr) return action;
+      if (implementation == nullptr || action.delta == nullptr) return std::move(action);
       return Action{Action::kDelta,
                     action.uid,
                     action.classID,
                     action.implementation,
                     {},
                     {},
-                    std::shared_ptr<UndoDelta>(action.delta->Apply(implementation))};
+                    action.delta->Apply(implementation)};
     }
   }
-  return action;
+  return std::move(action);
 }
 
-DataBase::Step DataBase::ApplyStep(const Step& step) {
+DataBase::Step DataBase::ApplyStep(Step& step) {
   Step inverse;
   inverse.name = step.name;
   inverse.mergeWithPrevious = step.mergeWithPrevious;
@@ -273,7 +363,7 @@ void DataBase::CloseLooseStep() {
   mLoose.name = "Change";
   mUndo.push_back(std::move(mLoose));
   mLoose = Step();
-  mDirtied.back().clear();
+  DirtiedLevel().Clear();
 }
 
 void DataBase::BeginTransaction(const std::string& name) {
@@ -284,18 +374,22 @@ void DataBase::BeginTransaction(const std::string& name) {
     mModifiedBeforeTransaction = mModified;
   }
   mMarks.push_back(mOpen.actions.size());
-  mDirtied.emplace_back();
+  if (mDirtied.size() <= mMarks.size()) mDirtied.emplace_back();
 }
 
 void DataBase::EndTransaction() {
   if (mMarks.empty()) return;
+  KeySet& level = mDirtied[mMarks.size()];
   mMarks.pop_back();
-  std::unordered_set<uint64> level = std::move(mDirtied.back());
-  mDirtied.pop_back();
   if (!mMarks.empty()) {
-    mDirtied.back().insert(level.begin(), level.end());
+    // What the level recorded, its outer level has recorded too.
+    KeySet& outer = DirtiedLevel();
+    if (outer.Size() < level.Size()) outer.Swap(level);
+    outer.InsertAll(level);
+    level.Clear();
     return;
   }
+  level.Clear();
   if (!mOpen.actions.empty()) mUndo.push_back(std::move(mOpen));
   mOpen = Step();
 }
@@ -308,7 +402,7 @@ void DataBase::AbortTransaction() {
                       std::make_move_iterator(mOpen.actions.end()));
   mOpen.actions.resize(mark);
   ApplyStep(tail);
-  mDirtied.back().clear();
+  DirtiedLevel().Clear();
   // A rolled-back command that leaves its whole step empty leaves the document as unmodified as it was.
   if (mMarks.size() == 1 && mOpen.actions.empty()) mModified = mModifiedBeforeTransaction;
   EndTransaction();
@@ -353,7 +447,7 @@ void DataBase::ClearUndo() {
   mRedo.clear();
   mLoose = Step();
   // What the loose step had recorded went with it: the next change outside a transaction records anew.
-  if (mMarks.empty()) mDirtied.back().clear();
+  if (mMarks.empty()) DirtiedLevel().Clear();
 }
 
 void DataBase::GetPlugInDataVersion(uint32 plugInID, int32* major, int32* minor) const {
@@ -385,14 +479,15 @@ std::vector<uint8> DataBase::SaveToBytes() {
     out.XferInt32(entry.second.first);
     out.XferInt32(entry.second.second);
   }
-  int32 objects = static_cast<int32>(mClasses.size());
+  int32 objects = static_cast<int32>(mObjectCount);
   out.XferInt32(objects);
-  for (const auto& entry : std::map<UID, ClassID>(mClasses.begin(), mClasses.end())) {
-    int32 uid = static_cast<int32>(entry.first.Get());
-    int32 classID = static_cast<int32>(entry.second.Get());
+  for (UID objectUID : GetObjectUIDs()) {
+    const ClassID objectClass = GetClass(objectUID);
+    int32 uid = static_cast<int32>(objectUID.Get());
+    int32 classID = static_cast<int32>(objectClass.Get());
     out.XferInt32(uid);
     out.XferInt32(classID);
-    HostBoss* boss = MakeBoss(entry.first, entry.second);
+    HostBoss* boss = MakeBoss(objectUID, objectClass);
     std::map<ImplementationID, std::vector<uint8>> data = CaptureObject(boss);
     int32 count = static_cast<int32>(data.size());
     out.XferInt32(count);
@@ -483,7 +578,7 @@ std::unique_ptr<DataBase> DataBase::OpenFromBytes(const std::vector<uint8>& byte
     in.XferInt32(classID);
     in.XferInt32(count);
     if (in.Failed() || uid <= 0 || count < 0 || static_cast<size_t>(count) > in.GetRemaining() / 8 ||
-        db->mClasses.count(UID(static_cast<uint32>(uid))) != 0) {
+        db->GetClass(UID(static_cast<uint32>(uid))) != kInvalidClass) {
       return fail("the document's object table is damaged");
     }
     const ClassID objectClass(static_cast<uint32>(classID));
@@ -491,7 +586,7 @@ std::unique_ptr<DataBase> DataBase::OpenFromBytes(const std::vector<uint8>& byte
       return fail("the document holds an object of an unknown class " + std::to_string(classID));
     }
     const UID objectUID(static_cast<uint32>(uid));
-    db->mClasses[objectUID] = objectClass;
+    db->SetClass(objectUID, objectClass);
     highest = std::max(highest, objectUID.Get());
     HostBoss* boss = db->MakeBoss(objectUID, objectClass);
     for (int32 j = 0; j < count; ++j) {
@@ -509,10 +604,12 @@ std::unique_ptr<DataBase> DataBase::OpenFromBytes(const std::vector<uint8>& byte
   if (!in.AtEnd()) return fail("the document has trailing data");
   if (db->GetClass(kRootUID) == kInvalidClass) return fail("the document has no root object");
   // Load every object now, so that data its implementations cannot read is found at once.
-  for (const auto& entry : std::map<UID, HostBoss*>(db->mBosses.begin(), db->mBosses.end())) {
-    for (ImplementationID id : entry.second->GetPersistentImplementations()) entry.second->GetImplementation(id);
-    if (entry.second->HadLoadError()) {
-      return fail("the data of object " + std::to_string(entry.first.Get()) + " cannot be read");
+  for (UID objectUID : db->GetObjectUIDs()) {
+    HostBoss* boss = db->FindBoss(objectUID);
+    if (boss == nullptr) continue;
+    for (ImplementationID id : boss->GetPersistentImplementations()) boss->GetImplementation(id);
+    if (boss->HadLoadError()) {
+      return fail("the data of object " + std::to_string(objectUID.Get()) + " cannot be read");
     }
   }
   db->mNextUID = highest + 1;

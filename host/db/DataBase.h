@@ -76,12 +76,45 @@ class DataBase final : public IDataBase {
     ImplementationID implementation;
     std::map<ImplementationID, std::vector<uint8>> data;  // kRestoreObject: every implementation's
     std::vector<uint8> bytes;                             // kSetData
-    std::shared_ptr<UndoDelta> delta;                     // kDelta
+    std::unique_ptr<UndoDelta> delta;                     // kDelta
   };
   struct Step {
     std::string name;
     std::vector<Action> actions;
     bool mergeWithPrevious = false;
+  };
+
+  // The keys a transaction level has recorded (never 0), in one open-addressed table: adding a key
+  // allocates only when the table grows.
+  class KeySet {
+   public:
+    bool Contains(uint64 key) const {
+      if (mSize == 0) return false;
+      for (size_t i = Home(key);; i = (i + 1) & (mTable.size() - 1)) {
+        if (mTable[i] == key) return true;
+        if (mTable[i] == 0) return false;
+      }
+    }
+    // False when the key is there already.
+    bool Insert(uint64 key);
+    void InsertAll(const KeySet& other) {
+      for (uint64 key : other.mTable) {
+        if (key != 0) Insert(key);
+      }
+    }
+    size_t Size() const { return mSize; }
+    void Clear();
+    void Swap(KeySet& other) {
+      mTable.swap(other.mTable);
+      std::swap(mSize, other.mSize);
+      std::swap(mShift, other.mShift);
+    }
+
+   private:
+    size_t Home(uint64 key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> mShift); }
+    std::vector<uint64> mTable;
+    size_t mSize = 0;
+    int mShift = 64;
   };
 
   static uint64 DirtyKey(UID uid, ImplementationID id) { return (uint64{uid.Get()} << 32) | id.Get(); }
@@ -91,23 +124,42 @@ class DataBase final : public IDataBase {
   std::map<ImplementationID, std::vector<uint8>> CaptureObject(HostBoss* boss);
   void RemoveObject(UID uid);
   void CollectOwned(UID uid, std::vector<UID>* into, std::set<UID>* seen);
-  // Carries out the action and answers the one that takes it back.
-  Action Apply(const Action& action);
-  Step ApplyStep(const Step& step);
+  // Carries out the action and answers the one that takes it back; the action is used up.
+  Action Apply(Action& action);
+  Step ApplyStep(Step& step);
   void CloseLooseStep();
 
   std::string mName;
   std::string mPath;
-  struct UIDHash {
-    size_t operator()(UID uid) const { return uid.Get(); }
+  // An object: its class (kInvalidClass for none) and its boss once made.
+  struct ObjectEntry {
+    ClassID classID;
+    HostBoss* boss = nullptr;
   };
-  // Hashed, so that finding an object costs the same in any document; what needs UID order sorts.
-  std::unordered_map<UID, ClassID, UIDHash> mClasses;
+  ObjectEntry* FindEntry(UID uid) {
+    const uint32 value = uid.Get();
+    if (value < mObjects.size()) return &mObjects[value];
+    return mFarObjects.empty() ? nullptr : FindFarEntry(value);
+  }
+  ObjectEntry* FindFarEntry(uint32 uid);
+  const ObjectEntry* FindEntry(UID uid) const { return const_cast<DataBase*>(this)->FindEntry(uid); }
+  // The entry, made empty when missing; entries move when one is added.
+  ObjectEntry& AddEntry(UID uid);
+  void SetClass(UID uid, ClassID classID);
+  // Calls the function with each entry in UID order, also for entries added meanwhile.
+  template <class F>
+  void ForEachEntry(F&& visit);
+
+  // UIDs are dense and never reused, so objects sit in a table indexed by UID. The UIDs of an opened
+  // file that lie far beyond the others go to mFarObjects, which holds exactly the entries at and
+  // above the table's end.
+  std::vector<ObjectEntry> mObjects;
+  std::map<uint32, ObjectEntry> mFarObjects;
+  size_t mObjectCount = 0;
   // Per implementation, the changes announced by PreDirty and RecordDelta; mAppliedCount counts the
   // changes that undo, redo and rollback made.
   std::unordered_map<ImplementationID, uint64> mChangeCounts;
   uint64 mAppliedCount = 0;
-  mutable std::unordered_map<UID, HostBoss*, UIDHash> mBosses;
   uint32 mNextUID = 2;
   bool16 mModified = kFalse;
   bool16 mModifiedBeforeTransaction = kFalse;
@@ -119,7 +171,9 @@ class DataBase final : public IDataBase {
   // nested level records again, so that aborting it can restore the state at its start.
   // An object made at a level is marked there with kInvalidImpl: taking the level back removes it, so
   // its changes at that level need no snapshot.
-  std::vector<std::unordered_set<uint64>> mDirtied{1};
+  // Indexed by transaction depth; the levels below the open depth are kept empty for reuse.
+  std::vector<KeySet> mDirtied{1};
+  KeySet& DirtiedLevel() { return mDirtied[mMarks.size()]; }
   Step mLoose;  // changes made outside any transaction
   std::vector<Step> mUndo;
   std::vector<Step> mRedo;

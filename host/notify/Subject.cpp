@@ -87,14 +87,37 @@ void Subject::ModelChange(const ClassID& theChange, const PMIID& protocol, void*
 void Subject::Deliver(const ClassID& theChange, const PMIID& protocol, void* changedBy,
                       const LazyNotificationData* data, bool lazyToo) {
   if (mDeliveryDepth >= kMaxDeliveryDepth) return;
-  // Observers may attach and detach while they are told: work on a copy, and skip anyone detached
+  // Observers may attach and detach while they are told: note who listens now, and skip anyone detached
   // meanwhile. The subject's boss and each observer stay alive during their call.
+  struct Listener {
+    IObserver* observer;
+    PMIID observerIID;
+    uint64 serial;
+  };
+  Listener local[8];
+  std::vector<Listener> more;
+  Listener* listeners = local;
+  size_t count = 0;
+  for (const Attachment& attachment : mAttachments) {
+    if (attachment.protocol != protocol) continue;
+    if (count == 8 && listeners == local) {
+      more.assign(local, local + count);
+      listeners = nullptr;
+    }
+    if (listeners == local) {
+      local[count] = Listener{attachment.observer, attachment.observerIID, attachment.serial};
+    } else {
+      more.push_back(Listener{attachment.observer, attachment.observerIID, attachment.serial});
+    }
+    ++count;
+  }
+  if (count == 0) return;
+  if (listeners != local) listeners = more.data();
   AddRef();
   ++mDeliveryDepth;
-  const std::vector<Attachment> snapshot = mAttachments;
-  for (const Attachment& entry : snapshot) {
-    if (entry.protocol != protocol) continue;
-    const Attachment* current = Find(entry.observer, entry.protocol, entry.observerIID);
+  for (size_t i = 0; i < count; ++i) {
+    const Listener entry = listeners[i];
+    const Attachment* current = Find(entry.observer, protocol, entry.observerIID);
     if (current == nullptr || current->serial != entry.serial) continue;
     const int kinds = current->kinds;
     IObserver* observer = entry.observer;

@@ -1,11 +1,46 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "host/object/HostIDs.h"
+
+struct ImplementationFactory;
+
+// What a boss of a class needs to answer its interfaces: the implementations of the class in slot order
+// with their factories, and a table from interface to slot. Made once per class and generation.
+struct ClassLayout {
+  struct Face {
+    uint32 interfaceID;
+    int32 slot;  // -1: an empty place of the table
+  };
+  uint64 generation = 0;
+  std::vector<ImplementationID> implementations;
+  std::vector<const ImplementationFactory*> factories;  // per slot; nil when none is registered
+  std::vector<ImplementationID> persistent;             // the implementations that have stored data
+  // Where a boss keeps each implementation in its own memory (kNotPlaced: apart), and how much memory
+  // that takes.
+  static constexpr uint32 kNotPlaced = 0xFFFFFFFF;
+  std::vector<uint32> offsets;
+  uint32 placedSize = 0;
+  std::vector<Face> faces;   // open addressing, a power of two long
+  std::vector<uint32> byID;  // the slots in implementation ID order
+  uint32 shift = 32;
+
+  // The slot that serves the interface; -1 when the class lacks it.
+  int32 FindSlot(PMIID interfaceID) const {
+    const uint32 key = interfaceID.Get();
+    const uint32 mask = static_cast<uint32>(faces.size()) - 1;
+    for (uint32 i = (key * 0x9E3779B1u) >> shift;; i = (i + 1) & mask) {
+      const Face& face = faces[i];
+      if (face.slot < 0) return -1;
+      if (face.interfaceID == key) return face.slot;
+    }
+  }
+};
 
 // Boss classes: each maps interface IDs to the implementations that serve them, and may inherit the
 // map of a parent class.
@@ -19,8 +54,13 @@ class ClassRegistry {
   bool AddInterface(ClassID id, PMIID interfaceID, ImplementationID implementation);
 
   bool IsDefined(ClassID id) const { return mClasses.count(id) != 0; }
-  // Grows with every change of a definition, so that answers kept elsewhere can be checked.
-  uint64 GetGeneration() const { return mGeneration; }
+  // Grows with every change of a definition and every factory registered, so that answers kept
+  // elsewhere can be checked.
+  static uint64 GetGeneration() { return sGeneration; }
+  static void NextGeneration() { ++sGeneration; }
+  // The layout of the class at the current generation; nil for an unknown class. It stays at its address
+  // for the life of the registry, filled anew when the generation has moved.
+  const ClassLayout* GetLayout(ClassID id) const;
   // The implementation that serves the interface on the class or its parents; kInvalidImpl when none.
   ImplementationID FindImplementation(ClassID id, PMIID interfaceID) const;
   // All implementations of the class with its parents' (each once, the class's own first).
@@ -40,10 +80,12 @@ class ClassRegistry {
     std::vector<std::pair<PMIID, ImplementationID>> interfaces;
   };
   ImplementationID WalkImplementation(ClassID id, PMIID interfaceID) const;
+  void FillLayout(ClassID id, ClassLayout* layout) const;
 
   std::map<ClassID, Definition> mClasses;
   // Answers of FindImplementation, keyed by class and interface; every query of an interface goes
   // through here, so the parent walk runs once per pair. Emptied whenever a definition changes.
   mutable std::unordered_map<uint64, ImplementationID> mFound;
-  uint64 mGeneration = 1;
+  mutable std::unordered_map<uint32, std::unique_ptr<ClassLayout>> mLayouts;
+  inline static uint64 sGeneration = 1;
 };

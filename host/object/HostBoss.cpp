@@ -1,18 +1,71 @@
 #include "host/object/HostBoss.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <new>
+
 #include "host/db/DataBase.h"
 #include "host/db/IPMStream.h"
 #include "host/object/ClassRegistry.h"
 #include "host/object/HostClassIDs.h"
 #include "host/object/ImplementationFactory.h"
 
-HostBoss::HostBoss(ClassID classID, DataBase* db, UID uid) : mClass(classID), mDataBase(db), mUID(uid) {}
+HostBoss::HostBoss(ClassID classID, DataBase* db, UID uid, uint32 inlineSlots)
+    : mClass(classID), mUID(uid), mDataBase(db), mInlineCapacity(inlineSlots) {
+  mSlots = InlineSlots();
+  mSlotCapacity = inlineSlots;
+}
+
+HostBoss* HostBoss::Make(ClassID classID, DataBase* db, UID uid) {
+  const ClassLayout* layout = ClassRegistry::Instance().GetLayout(classID);
+  const size_t count = layout != nullptr ? layout->implementations.size() : 0;
+  constexpr size_t kAlign = alignof(std::max_align_t);
+  const size_t placedStart = (sizeof(HostBoss) + count * sizeof(Slot) + kAlign - 1) / kAlign * kAlign;
+  const size_t placedSize = layout != nullptr ? layout->placedSize : 0;
+  void* memory = ::operator new(placedSize != 0 ? placedStart + placedSize : sizeof(HostBoss) + count * sizeof(Slot));
+  auto* boss = new (memory) HostBoss(classID, db, uid, static_cast<uint32>(count));
+  if (layout != nullptr) {
+    for (size_t i = 0; i < count; ++i) new (boss->mSlots + i) Slot{layout->implementations[i], false, nullptr};
+    if (placedSize != 0) boss->mPlaced = static_cast<char*>(memory) + placedStart;
+    boss->mPlacedGeneration = layout->generation;
+    boss->mSlotCount = static_cast<uint32>(count);
+    boss->mLayout = layout;
+    boss->mLayoutGeneration = layout->generation;
+  }
+  return boss;
+}
 
 HostBoss::~HostBoss() {
   // Implementations may release interfaces of their own boss while they go; keep the count positive.
   mRefCount = 1 << 20;
-  for (auto& entry : mImplementations) delete entry.second;
-  mImplementations.clear();
+  // They go in ID order.
+  Slot local[16];
+  std::vector<Slot> more;
+  Slot* made = local;
+  if (mSlotCount > 16) {
+    more.resize(mSlotCount);
+    made = more.data();
+  }
+  uint32 count = 0;
+  if (mLayout != nullptr && mLayout->generation == mLayoutGeneration && mLayout->byID.size() == mSlotCount) {
+    // The slots are the layout's still: its ID order holds for them.
+    for (uint32 i : mLayout->byID) {
+      if (mSlots[i].implementation != nullptr) made[count++] = mSlots[i];
+    }
+  } else {
+    for (uint32 i = 0; i < mSlotCount; ++i) {
+      if (mSlots[i].implementation != nullptr) made[count++] = mSlots[i];
+    }
+    std::sort(made, made + count, [](const Slot& a, const Slot& b) { return a.id < b.id; });
+  }
+  for (uint32 i = 0; i < count; ++i) {
+    if (made[i].placed) {
+      made[i].implementation->~IPMUnknown();
+    } else {
+      delete made[i].implementation;
+    }
+  }
+  if (mSlots != InlineSlots()) ::operator delete(mSlots);
 }
 
 IDataBase* HostBoss::GetDataBase() const { return mDataBase; }
@@ -26,59 +79,152 @@ IPMUnknown* HostBoss::QueryInterface(PMIID interfaceID) const {
     AddRef();
     return const_cast<HostBoss*>(this);
   }
-  const ClassRegistry& registry = ClassRegistry::Instance();
-  if (mFacesGeneration != registry.GetGeneration()) {
-    mFaces.clear();
-    mFacesGeneration = registry.GetGeneration();
-  }
-  for (const auto& face : mFaces) {
-    if (face.first == interfaceID) {
+  // Most queries find an implementation made already.
+  if (mLayoutGeneration == ClassRegistry::GetGeneration() && mLayout != nullptr) {
+    const int32 slot = mLayout->FindSlot(interfaceID);
+    if (slot < 0) return nullptr;
+    IPMUnknown* implementation = mSlots[slot].implementation;
+    if (implementation != nullptr) {
       AddRef();
-      return face.second;
+      return implementation;
     }
   }
-  const ImplementationID id = registry.FindImplementation(mClass, interfaceID);
-  if (id == kInvalidImpl) return nullptr;
-  IPMUnknown* implementation = GetImplementation(id);
-  if (implementation == nullptr) return nullptr;
-  mFaces.emplace_back(interfaceID, implementation);
+  return QueryNew(interfaceID);
+}
+
+IPMUnknown* HostBoss::QueryNew(PMIID interfaceID) const {
+  if (mLayoutGeneration != ClassRegistry::GetGeneration()) Relayout();
+  if (mLayout == nullptr) return nullptr;
+  const int32 slot = mLayout->FindSlot(interfaceID);
+  if (slot < 0) return nullptr;
+  IPMUnknown* implementation = mSlots[slot].implementation;
+  if (implementation == nullptr) {
+    const ImplementationFactory* factory = mLayout->factories[static_cast<size_t>(slot)];
+    if (factory == nullptr) return nullptr;
+    implementation = MakeImplementation(slot, mSlots[slot].id, factory);
+  }
   AddRef();
   return implementation;
 }
 
-IPMUnknown* HostBoss::GetImplementation(ImplementationID id) const {
-  auto found = mImplementations.find(id);
-  if (found != mImplementations.end()) return found->second;
-  const ImplementationFactory* factory = FactoryRegistry::Instance().Find(id);
-  if (factory == nullptr) return nullptr;
-  IPMUnknown* implementation = factory->create(const_cast<HostBoss*>(this));
-  mImplementations[id] = implementation;
-  auto stored = mStored.find(id);
-  if (stored != mStored.end()) {
-    if (factory->readWrite != nullptr) {
-      MemoryStream stream(std::move(stored->second));
-      factory->readWrite(implementation, &stream, id);
-      if (stream.Failed() || !stream.AtEnd()) mLoadError = true;
+void HostBoss::SetSlots(Slot* slots, uint32 count, uint32 capacity) const {
+  if (mSlots != slots && mSlots != InlineSlots()) ::operator delete(mSlots);
+  mSlots = slots;
+  mSlotCount = count;
+  mSlotCapacity = capacity;
+}
+
+void HostBoss::Relayout() const {
+  const ClassLayout* layout = ClassRegistry::Instance().GetLayout(mClass);
+  const std::vector<Slot> old(mSlots, mSlots + mSlotCount);
+  std::vector<Slot> slots;
+  if (layout != nullptr) {
+    for (ImplementationID id : layout->implementations) slots.push_back(Slot{id, false, nullptr});
+  }
+  for (const Slot& made : old) {
+    if (made.implementation == nullptr) continue;
+    auto listed = std::find_if(slots.begin(), slots.end(), [&](const Slot& slot) { return slot.id == made.id; });
+    if (listed != slots.end()) {
+      listed->implementation = made.implementation;
+      listed->placed = made.placed;
+    } else {
+      slots.push_back(made);
     }
-    mStored.erase(stored);
+  }
+  const auto count = static_cast<uint32>(slots.size());
+  Slot* into = mSlots;
+  uint32 capacity = mSlotCapacity;
+  if (count > mSlotCapacity) {
+    into = static_cast<Slot*>(::operator new(count * sizeof(Slot)));
+    capacity = count;
+  }
+  std::copy(slots.begin(), slots.end(), into);
+  SetSlots(into, count, capacity);
+  mLayout = layout;
+  mLayoutGeneration = ClassRegistry::GetGeneration();
+}
+
+IPMUnknown* HostBoss::MakeImplementation(int32 slot, ImplementationID id, const ImplementationFactory* factory) const {
+  // In the boss's own memory when the layout it was made with has room for it there.
+  IPMUnknown* implementation = nullptr;
+  bool placed = false;
+  if (mPlaced != nullptr && slot >= 0 && mLayoutGeneration == mPlacedGeneration && mLayout != nullptr &&
+      factory->place != nullptr && mSlots[slot].id == id && !mSlots[slot].placed &&
+      mLayout->offsets[static_cast<size_t>(slot)] != ClassLayout::kNotPlaced) {
+    mSlots[slot].placed = true;  // taken, also for a constructor that asks for itself
+    implementation = factory->place(mPlaced + mLayout->offsets[static_cast<size_t>(slot)], const_cast<HostBoss*>(this));
+    placed = true;
+  } else {
+    implementation = factory->create(const_cast<HostBoss*>(this));
+  }
+  // The constructor may have asked for other implementations, or the layout may have moved meanwhile.
+  Slot* place = nullptr;
+  if (slot >= 0 && static_cast<uint32>(slot) < mSlotCount && mSlots[slot].id == id) {
+    place = &mSlots[slot];
+  } else {
+    for (uint32 i = 0; i < mSlotCount && place == nullptr; ++i) {
+      if (mSlots[i].id == id) place = &mSlots[i];
+    }
+  }
+  if (place == nullptr) {
+    if (mSlotCount == mSlotCapacity) {
+      const uint32 capacity = mSlotCapacity * 2 + 2;
+      auto* grown = static_cast<Slot*>(::operator new(capacity * sizeof(Slot)));
+      std::copy(mSlots, mSlots + mSlotCount, grown);
+      SetSlots(grown, mSlotCount, capacity);
+    }
+    place = &mSlots[mSlotCount++];
+    place->id = id;
+  }
+  place->implementation = implementation;
+  place->placed = placed;
+  if (!mStored.empty()) {
+    auto stored = mStored.find(id);
+    if (stored != mStored.end()) {
+      if (factory->readWrite != nullptr) {
+        MemoryStream stream(std::move(stored->second));
+        factory->readWrite(implementation, &stream, id);
+        if (stream.Failed() || !stream.AtEnd()) mLoadError = true;
+      }
+      mStored.erase(stored);
+    }
   }
   return implementation;
 }
 
+IPMUnknown* HostBoss::GetImplementation(ImplementationID id) const {
+  if (mLayoutGeneration != ClassRegistry::GetGeneration()) Relayout();
+  for (uint32 i = 0; i < mSlotCount; ++i) {
+    if (mSlots[i].id != id) continue;
+    if (mSlots[i].implementation != nullptr) return mSlots[i].implementation;
+    break;
+  }
+  const ImplementationFactory* factory = FactoryRegistry::Instance().Find(id);
+  if (factory == nullptr) return nullptr;
+  int32 slot = -1;
+  for (uint32 i = 0; i < mSlotCount && slot < 0; ++i) {
+    if (mSlots[i].id == id) slot = static_cast<int32>(i);
+  }
+  return MakeImplementation(slot, id, factory);
+}
+
+bool HostBoss::HasImplementation(ImplementationID id) const {
+  for (uint32 i = 0; i < mSlotCount; ++i) {
+    if (mSlots[i].id == id && mSlots[i].implementation != nullptr) return true;
+  }
+  return false;
+}
+
 ImplementationID HostBoss::FindImplementationID(const IPMUnknown* implementation) const {
-  for (const auto& entry : mImplementations) {
-    if (entry.second == implementation) return entry.first;
+  for (uint32 i = 0; i < mSlotCount; ++i) {
+    if (mSlots[i].implementation == implementation) return mSlots[i].id;
   }
   return kInvalidImpl;
 }
 
 std::vector<ImplementationID> HostBoss::GetPersistentImplementations() const {
-  std::vector<ImplementationID> result;
-  for (ImplementationID id : ClassRegistry::Instance().GetImplementations(mClass)) {
-    const ImplementationFactory* factory = FactoryRegistry::Instance().Find(id);
-    if (factory != nullptr && factory->readWrite != nullptr) result.push_back(id);
-  }
-  return result;
+  if (mLayoutGeneration != ClassRegistry::GetGeneration()) Relayout();
+  return mLayout != nullptr ? mLayout->persistent : std::vector<ImplementationID>();
 }
 
 bool HostBoss::ReadWriteImplementation(ImplementationID id, IPMStream* stream) const {
@@ -122,39 +268,54 @@ const UndoDelta* HostGetLastUndoDelta(const IPMUnknown* boss, const IPMUnknown* 
 }
 
 IPMUnknown* CreateObject(ClassID classID, PMIID interfaceID) {
-  if (!ClassRegistry::Instance().IsDefined(classID)) return nullptr;
-  auto* boss = new HostBoss(classID, nullptr, kInvalidUID);
+  HostBoss* boss = HostBoss::Make(classID, nullptr, kInvalidUID);
+  if (boss->GetLayout() == nullptr) {  // an unknown class
+    delete boss;
+    return nullptr;
+  }
   boss->AddRef();
   IPMUnknown* face = boss->QueryInterface(interfaceID);
   boss->Release();
   return face;
 }
 
-UID GetUID(const IPMUnknown* object) {
-  if (object == nullptr) return kInvalidUID;
+namespace {
+// The boss of an interface, counted; every IPMPersist is a host boss.
+const HostBoss* QueryBoss(const IPMUnknown* object) {
+  if (object == nullptr) return nullptr;
   auto* persist = static_cast<IPMPersist*>(object->QueryInterface(IID_IPMPERSIST));
-  if (persist == nullptr) return kInvalidUID;
-  const UID uid = persist->GetUID();
-  persist->Release();
+  return static_cast<const HostBoss*>(persist);
+}
+}  // namespace
+
+UID GetUID(const IPMUnknown* object) {
+  const HostBoss* boss = QueryBoss(object);
+  if (boss == nullptr) return kInvalidUID;
+  const UID uid = boss->GetUID();
+  boss->Release();
   return uid;
 }
 
 IDataBase* GetDataBase(const IPMUnknown* object) {
-  if (object == nullptr) return nullptr;
-  auto* persist = static_cast<IPMPersist*>(object->QueryInterface(IID_IPMPERSIST));
-  if (persist == nullptr) return nullptr;
-  IDataBase* db = persist->GetDataBase();
-  persist->Release();
+  const HostBoss* boss = QueryBoss(object);
+  if (boss == nullptr) return nullptr;
+  IDataBase* db = boss->GetDataBase();
+  boss->Release();
   return db;
 }
 
-UIDRef GetUIDRef(const IPMUnknown* object) { return UIDRef(GetDataBase(object), GetUID(object)); }
+UIDRef GetUIDRef(const IPMUnknown* object) {
+  const HostBoss* boss = QueryBoss(object);
+  if (boss == nullptr) return UIDRef(nullptr, kInvalidUID);
+  const UIDRef ref(boss->GetDataBase(), boss->GetUID());
+  boss->Release();
+  return ref;
+}
 
 ClassID GetClass(const IPMUnknown* object) {
-  if (object == nullptr) return kInvalidClass;
-  auto* persist = static_cast<IPMPersist*>(object->QueryInterface(IID_IPMPERSIST));
-  if (persist == nullptr) return kInvalidClass;
-  const ClassID classID = persist->GetClass();
-  persist->Release();
+  const HostBoss* boss = QueryBoss(object);
+  if (boss == nullptr) return kInvalidClass;
+  const ClassID classID = boss->GetClass();
+  boss->Release();
   return classID;
 }

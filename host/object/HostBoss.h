@@ -8,15 +8,21 @@
 class DataBase;
 class IPMStream;
 
+struct ClassLayout;
+struct ImplementationFactory;
+
 // An instance of a boss class: its implementations, made when first asked for, and one reference count
 // for them all. A stored boss belongs to its database, which holds one reference while the object
 // exists.
 class HostBoss final : public IPMPersist {
  public:
-  HostBoss(ClassID classID, DataBase* db, UID uid);
+  // A new boss with no references yet.
+  static HostBoss* Make(ClassID classID, DataBase* db, UID uid);
   ~HostBoss() override;
   HostBoss(const HostBoss&) = delete;
   HostBoss& operator=(const HostBoss&) = delete;
+  // Bosses are made with room for their implementations behind them.
+  void operator delete(void* memory) { ::operator delete(memory); }
 
   IPMUnknown* QueryInterface(PMIID interfaceID) const override;
   void AddRef() const override { ++mRefCount; }
@@ -32,7 +38,7 @@ class HostBoss final : public IPMPersist {
   ImplementationID FindImplementationID(const IPMUnknown* implementation) const;
   // The persistent implementations of the class.
   std::vector<ImplementationID> GetPersistentImplementations() const;
-  bool HasImplementation(ImplementationID id) const { return mImplementations.count(id) != 0; }
+  bool HasImplementation(ImplementationID id) const;
   // Writes or reads one implementation's data (making the implementation first).
   bool ReadWriteImplementation(ImplementationID id, IPMStream* stream) const;
   // Data to load into an implementation when it is first made.
@@ -40,21 +46,45 @@ class HostBoss final : public IPMPersist {
   // Cuts the tie to the database (the object was deleted); the boss lives on while referenced.
   void Detach() { mDataBase = nullptr; }
   DataBase* GetHostDataBase() const { return mDataBase; }
+  // The layout the boss follows; nil for a boss of an unknown class.
+  const ClassLayout* GetLayout() const { return mLayout; }
   // The error of the last load of stored data (false when every load consumed its data exactly).
   bool HadLoadError() const { return mLoadError; }
 
  private:
+  // An implementation of the boss; the first slots follow the class layout, slot for slot, and the rest
+  // hold implementations the layout no longer lists.
+  struct Slot {
+    ImplementationID id;
+    bool placed;  // the implementation lives in the boss's memory
+    IPMUnknown* implementation;
+  };
+
+  HostBoss(ClassID classID, DataBase* db, UID uid, uint32 inlineSlots);
+  Slot* InlineSlots() const { return reinterpret_cast<Slot*>(const_cast<HostBoss*>(this) + 1); }
+  // QueryInterface when the implementation is not made yet or the layout has moved.
+  IPMUnknown* QueryNew(PMIID interfaceID) const;
+  // Follows the class layout of the current generation, keeping the implementations made so far.
+  void Relayout() const;
+  // Makes the implementation of the slot, or of the ID when the slot is not the ID's.
+  IPMUnknown* MakeImplementation(int32 slot, ImplementationID id, const ImplementationFactory* factory) const;
+  void SetSlots(Slot* slots, uint32 count, uint32 capacity) const;
+
   ClassID mClass;
-  DataBase* mDataBase;
   UID mUID;
+  DataBase* mDataBase;
   mutable int32 mRefCount = 0;
-  mutable std::map<ImplementationID, IPMUnknown*> mImplementations;
-  mutable std::map<ImplementationID, std::vector<uint8>> mStored;
   mutable bool mLoadError = false;
-  // The interfaces asked for so far, with the class definitions' generation they were found at: a boss
-  // answers few interfaces, many times each.
-  mutable std::vector<std::pair<PMIID, IPMUnknown*>> mFaces;
-  mutable uint64 mFacesGeneration = 0;
+  uint32 mInlineCapacity;
+  mutable uint32 mSlotCount = 0;
+  mutable uint32 mSlotCapacity = 0;
+  mutable Slot* mSlots = nullptr;
+  mutable const ClassLayout* mLayout = nullptr;
+  mutable uint64 mLayoutGeneration = 0;
+  // The memory for implementations, laid out by the class layout of that generation.
+  char* mPlaced = nullptr;
+  uint64 mPlacedGeneration = 0;
+  mutable std::map<ImplementationID, std::vector<uint8>> mStored;
 };
 
 // Makes a boss that is not stored, answering a counted interface (nil, and no boss, when it lacks it).

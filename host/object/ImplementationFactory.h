@@ -1,6 +1,8 @@
 #pragma once
 
 #include <map>
+#include <new>
+#include <unordered_map>
 #include <vector>
 
 #include "host/object/IPMUnknown.h"
@@ -8,27 +10,36 @@
 class IPMStream;
 
 // How the host makes an implementation: a constructor on a boss and, for persistent implementations,
-// the stream hook that writes and reads its data.
+// the stream hook that writes and reads its data. A factory that can also construct in place lets the
+// boss keep the implementation in its own memory.
 struct ImplementationFactory {
   using CreateFn = IPMUnknown* (*)(IPMUnknown* boss);
   using ReadWriteFn = void (*)(IPMUnknown* implementation, IPMStream* stream, ImplementationID id);
+  using PlaceFn = IPMUnknown* (*)(void* memory, IPMUnknown* boss);
 
   ImplementationID id;
   CreateFn create;
-  ReadWriteFn readWrite;  // nil for implementations without stored data
+  ReadWriteFn readWrite;    // nil for implementations without stored data
+  PlaceFn place = nullptr;  // constructs in memory of size and alignment below; nil when it cannot
+  uint32 size = 0;
+  uint32 alignment = 0;
 };
 
-#define CREATE_PMINTERFACE(ClassName, ImplID)                                      \
-  ImplementationFactory {                                                          \
-    ImplID, [](IPMUnknown* boss) -> IPMUnknown* { return new ClassName(boss); }, nullptr \
+#define CREATE_PMINTERFACE(ClassName, ImplID)                                                                          \
+  ImplementationFactory {                                                                                              \
+    ImplID, [](IPMUnknown* boss) -> IPMUnknown* { return new ClassName(boss); }, nullptr,                              \
+        [](void* memory, IPMUnknown* boss) -> IPMUnknown* { return new (memory) ClassName(boss); }, sizeof(ClassName), \
+        alignof(ClassName)                                                                                             \
   }
 
-#define CREATE_PERSIST_PMINTERFACE(ClassName, ImplID)                                          \
-  ImplementationFactory {                                                                      \
-    ImplID, [](IPMUnknown* boss) -> IPMUnknown* { return new ClassName(boss); },               \
-        [](IPMUnknown* impl, IPMStream* stream, ImplementationID id) {                         \
-          static_cast<ClassName*>(impl)->ReadWrite(stream, id);                                \
-        }                                                                                      \
+#define CREATE_PERSIST_PMINTERFACE(ClassName, ImplID)                                                                  \
+  ImplementationFactory {                                                                                              \
+    ImplID, [](IPMUnknown* boss) -> IPMUnknown* { return new ClassName(boss); },                                       \
+        [](IPMUnknown* impl, IPMStream* stream, ImplementationID id) {                                                 \
+          static_cast<ClassName*>(impl)->ReadWrite(stream, id);                                                        \
+        },                                                                                                             \
+        [](void* memory, IPMUnknown* boss) -> IPMUnknown* { return new (memory) ClassName(boss); }, sizeof(ClassName), \
+        alignof(ClassName)                                                                                             \
   }
 
 // Every implementation factory the host knows, host and plug-ins alike, by implementation ID.
@@ -40,5 +51,6 @@ class FactoryRegistry {
   const ImplementationFactory* Find(ImplementationID id) const;
 
  private:
-  std::map<ImplementationID, ImplementationFactory> mFactories;
+  // Node based: callers keep pointers to the factories.
+  std::unordered_map<ImplementationID, ImplementationFactory> mFactories;
 };

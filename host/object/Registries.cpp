@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstddef>
 #include <sstream>
 
 #include "host/object/ClassRegistry.h"
@@ -11,7 +13,10 @@ FactoryRegistry& FactoryRegistry::Instance() {
 }
 
 bool FactoryRegistry::Register(const ImplementationFactory& factory) {
-  return mFactories.emplace(factory.id, factory).second;
+  if (!mFactories.emplace(factory.id, factory).second) return false;
+  // Class layouts hold the factories of their implementations.
+  ClassRegistry::NextGeneration();
+  return true;
 }
 
 const ImplementationFactory* FactoryRegistry::Find(ImplementationID id) const {
@@ -27,7 +32,7 @@ ClassRegistry& ClassRegistry::Instance() {
 bool ClassRegistry::DefineClass(ClassID id, const std::string& name, ClassID parent) {
   if (!id.IsValid()) return false;
   mFound.clear();
-  ++mGeneration;
+  ++sGeneration;
   return mClasses.emplace(id, Definition{name, parent, {}}).second;
 }
 
@@ -35,7 +40,7 @@ bool ClassRegistry::AddInterface(ClassID id, PMIID interfaceID, ImplementationID
   auto found = mClasses.find(id);
   if (found == mClasses.end()) return false;
   mFound.clear();
-  ++mGeneration;
+  ++sGeneration;
   for (auto& entry : found->second.interfaces) {
     if (entry.first == interfaceID) {
       entry.second = implementation;
@@ -82,6 +87,76 @@ std::vector<ImplementationID> ClassRegistry::GetImplementations(ClassID id) cons
     id = found->second.parent;
   }
   return result;
+}
+
+namespace {
+constexpr uint32 kMaxPlacedSize = 1024;
+}  // namespace
+
+const ClassLayout* ClassRegistry::GetLayout(ClassID id) const {
+  auto found = mLayouts.find(id.Get());
+  if (found != mLayouts.end()) {
+    if (found->second->generation != sGeneration) FillLayout(id, found->second.get());
+    return found->second.get();
+  }
+  if (!IsDefined(id)) return nullptr;
+  auto layout = std::make_unique<ClassLayout>();
+  FillLayout(id, layout.get());
+  return mLayouts.emplace(id.Get(), std::move(layout)).first->second.get();
+}
+
+void ClassRegistry::FillLayout(ClassID id, ClassLayout* layout) const {
+  layout->generation = sGeneration;
+  layout->implementations = GetImplementations(id);
+  layout->factories.clear();
+  layout->persistent.clear();
+  layout->offsets.clear();
+  layout->placedSize = 0;
+  for (ImplementationID implementation : layout->implementations) {
+    const ImplementationFactory* factory = FactoryRegistry::Instance().Find(implementation);
+    layout->factories.push_back(factory);
+    if (factory != nullptr && factory->readWrite != nullptr) layout->persistent.push_back(implementation);
+    // Small implementations live in their boss's memory; a class of many large ones keeps the rest apart,
+    // since most of them may never be made.
+    uint32 offset = ClassLayout::kNotPlaced;
+    if (factory != nullptr && factory->place != nullptr && factory->size != 0 && factory->alignment != 0 &&
+        alignof(std::max_align_t) % factory->alignment == 0) {
+      const uint32 start = (layout->placedSize + factory->alignment - 1) / factory->alignment * factory->alignment;
+      if (start + factory->size <= kMaxPlacedSize) {
+        offset = start;
+        layout->placedSize = start + factory->size;
+      }
+    }
+    layout->offsets.push_back(offset);
+  }
+  layout->byID.resize(layout->implementations.size());
+  for (size_t i = 0; i < layout->byID.size(); ++i) layout->byID[i] = static_cast<uint32>(i);
+  std::sort(layout->byID.begin(), layout->byID.end(),
+            [&](uint32 a, uint32 b) { return layout->implementations[a] < layout->implementations[b]; });
+  // Every interface of the class and its parents, the nearest definition first.
+  std::vector<std::pair<PMIID, int32>> faces;
+  for (int depth = 0; depth < 64 && id.IsValid(); ++depth) {
+    auto found = mClasses.find(id);
+    if (found == mClasses.end()) break;
+    for (const auto& entry : found->second.interfaces) {
+      const bool seen = std::any_of(faces.begin(), faces.end(),
+                                    [&](const std::pair<PMIID, int32>& face) { return face.first == entry.first; });
+      if (seen) continue;
+      const auto slot = std::find(layout->implementations.begin(), layout->implementations.end(), entry.second);
+      faces.emplace_back(entry.first, static_cast<int32>(slot - layout->implementations.begin()));
+    }
+    id = found->second.parent;
+  }
+  uint32 bits = 2;
+  while ((size_t{1} << bits) < faces.size() * 2) ++bits;
+  layout->shift = 32 - bits;
+  layout->faces.assign(size_t{1} << bits, ClassLayout::Face{0, -1});
+  const uint32 mask = (1u << bits) - 1;
+  for (const auto& face : faces) {
+    uint32 i = (face.first.Get() * 0x9E3779B1u) >> layout->shift;
+    while (layout->faces[i].slot >= 0) i = (i + 1) & mask;
+    layout->faces[i] = ClassLayout::Face{face.first.Get(), face.second};
+  }
 }
 
 std::vector<ClassID> ClassRegistry::GetClassesWith(PMIID interfaceID) const {

@@ -2,6 +2,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <cstring>
 #include <sstream>
 
 #include "host/db/IPMStream.h"
@@ -11,8 +12,12 @@
 #include "host/strings/UnicodeClass.h"
 
 namespace {
-std::u32string FromUTF8(const std::string& utf8) {
-  icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+std::u32string FromUTF8(const char* data, size_t size) {
+  // Plain ASCII needs no conversion.
+  size_t ascii = 0;
+  while (ascii < size && static_cast<unsigned char>(data[ascii]) < 0x80) ++ascii;
+  if (ascii == size) return std::u32string(data, data + size);
+  icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(data, static_cast<int32_t>(size)));
   std::u32string result;
   for (int32_t i = 0; i < text.length();) {
     const UChar32 c = text.char32At(i);
@@ -22,12 +27,25 @@ std::u32string FromUTF8(const std::string& utf8) {
   return result;
 }
 
+std::u32string FromUTF8(const std::string& utf8) { return FromUTF8(utf8.data(), utf8.size()); }
+
+std::u32string FromUTF8(const char* utf8) {
+  return utf8 != nullptr ? FromUTF8(utf8, std::strlen(utf8)) : std::u32string();
+}
+
+bool IsASCII(const std::u32string& chars) {
+  for (char32_t c : chars) {
+    if (c >= 0x80) return false;
+  }
+  return true;
+}
+
 int32 Clamp(int32 value, int32 low, int32 high) { return std::max(low, std::min(value, high)); }
 }  // namespace
 
 const PMString kNullString;
 
-UnicodeSavvyString::UnicodeSavvyString(const char* utf8) : mChars(FromUTF8(utf8 != nullptr ? utf8 : "")) {}
+UnicodeSavvyString::UnicodeSavvyString(const char* utf8) : mChars(FromUTF8(utf8)) {}
 UnicodeSavvyString::UnicodeSavvyString(const std::string& utf8) : mChars(FromUTF8(utf8)) {}
 
 UTF32TextChar UnicodeSavvyString::GetChar(int32 index) const {
@@ -35,7 +53,7 @@ UTF32TextChar UnicodeSavvyString::GetChar(int32 index) const {
   return UTF32TextChar(static_cast<uint32>(mChars[static_cast<size_t>(index)]));
 }
 
-void UnicodeSavvyString::AppendUTF8(const char* utf8) { mChars += FromUTF8(utf8 != nullptr ? utf8 : ""); }
+void UnicodeSavvyString::AppendUTF8(const char* utf8) { mChars += FromUTF8(utf8); }
 
 void UnicodeSavvyString::InsertUTF32TextChar(UTF32TextChar c, int32 position) {
   position = Clamp(position, 0, CharCount());
@@ -101,6 +119,7 @@ int32 UnicodeSavvyString::CompareChars(bool16 caseSensitive, const UnicodeSavvyS
 }
 
 std::string UnicodeSavvyString::GetUTF8String() const {
+  if (IsASCII(mChars)) return std::string(mChars.begin(), mChars.end());
   icu::UnicodeString text = icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(mChars.data()),
                                                           static_cast<int32_t>(mChars.size()));
   std::string result;
@@ -109,12 +128,18 @@ std::string UnicodeSavvyString::GetUTF8String() const {
 }
 
 std::u16string UnicodeSavvyString::GetUTF16() const {
+  if (IsASCII(mChars)) return std::u16string(mChars.begin(), mChars.end());
   icu::UnicodeString text = icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(mChars.data()),
                                                           static_cast<int32_t>(mChars.size()));
   return std::u16string(reinterpret_cast<const char16_t*>(text.getBuffer()), static_cast<size_t>(text.length()));
 }
 
 void UnicodeSavvyString::SetUTF16(const std::u16string& units) {
+  // Without surrogates every unit is a character of its own.
+  if (std::none_of(units.begin(), units.end(), [](char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; })) {
+    mChars.assign(units.begin(), units.end());
+    return;
+  }
   icu::UnicodeString text(reinterpret_cast<const UChar*>(units.data()), static_cast<int32_t>(units.size()));
   mChars.clear();
   for (int32_t i = 0; i < text.length();) {
@@ -259,7 +284,9 @@ void StringUtils::ReplaceStringParameters(PMString* text, const PMString& p1, co
   *text = result;
 }
 
-bool16 UnicodeClass::IsLetter(UTF32TextChar c) { return u_isalpha(static_cast<UChar32>(c.GetValue())) ? kTrue : kFalse; }
+bool16 UnicodeClass::IsLetter(UTF32TextChar c) {
+  return u_isalpha(static_cast<UChar32>(c.GetValue())) ? kTrue : kFalse;
+}
 bool16 UnicodeClass::IsRomanDigit(UTF32TextChar c) { return c.GetValue() >= '0' && c.GetValue() <= '9'; }
 bool16 UnicodeClass::IsWhiteSpace(UTF32TextChar c) {
   return u_isUWhiteSpace(static_cast<UChar32>(c.GetValue())) ? kTrue : kFalse;

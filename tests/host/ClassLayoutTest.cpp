@@ -1,0 +1,332 @@
+#include <gtest/gtest.h>
+
+#include <boost/crc.hpp>
+
+#include "host/db/DataBase.h"
+#include "host/db/IPMStream.h"
+#include "host/object/ClassRegistry.h"
+#include "host/object/DataInterfaceImpls.h"
+#include "host/object/HostBoss.h"
+#include "host/object/HostClassIDs.h"
+#include "host/object/IDataInterfaces.h"
+#include "host/object/ImplementationFactory.h"
+#include "host/object/InterfacePtr.h"
+
+namespace {
+
+// Classes and implementations of these tests only; each case takes its own range.
+uint32 gNextID = 0x1E0000;
+
+// A definition change made while a boss of the class lives and has made its IIntData.
+enum class Change { kAddInterface, kAddInterfaceToParent, kReplaceImplementation, kRegisterFactoryLate };
+
+struct LayoutCase {
+  const char* name;
+  Change change;
+  bool intIsTheSameObject;  // the implementation made before the change still answers IIntData
+  bool answersBool;         // the boss answers IBoolData after the change
+};
+
+const LayoutCase kLayoutCases[] = {
+    {"an interface added to the class", Change::kAddInterface, true, true},
+    {"an interface added to the parent", Change::kAddInterfaceToParent, true, true},
+    {"the interface served by another implementation", Change::kReplaceImplementation, false, false},
+    {"the factory of a listed implementation registered late", Change::kRegisterFactoryLate, true, true},
+};
+
+TEST(ClassLayoutTest, LiveBossesFollowDefinitionChanges) {
+  ClassRegistry& classes = ClassRegistry::Instance();
+  for (const LayoutCase& c : kLayoutCases) {
+    for (bool stored : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (stored ? ", stored" : ", not stored"));
+      const ClassID parent(gNextID++);
+      const ClassID child(gNextID++);
+      const ImplementationID lateBool(gNextID++);
+      ASSERT_TRUE(classes.DefineClass(parent, "parent"));
+      ASSERT_TRUE(classes.DefineClass(child, "child", parent));
+      classes.AddInterface(child, IID_IINTDATA, kPersistIntDataImpl);
+      classes.AddInterface(parent, IID_ISTRINGDATA, kStringDataImpl);
+      if (c.change == Change::kRegisterFactoryLate) classes.AddInterface(child, IID_IBOOLDATA, lateBool);
+
+      std::unique_ptr<DataBase> db = DataBase::New(kDocBoss);
+      InterfacePtr<IIntData> before;
+      if (stored) {
+        const UID uid = db->NewUID(child);
+        before = InterfacePtr<IIntData>(db.get(), uid, IID_IINTDATA);
+      } else {
+        before.reset(static_cast<IIntData*>(CreateObject(child, IID_IINTDATA)));
+      }
+      ASSERT_TRUE(before);
+      before->Set(7);
+      EXPECT_FALSE(InterfacePtr<IBoolData>(before, IID_IBOOLDATA)) << "no IBoolData before the change";
+
+      switch (c.change) {
+        case Change::kAddInterface:
+          classes.AddInterface(child, IID_IBOOLDATA, kBoolDataImpl);
+          break;
+        case Change::kAddInterfaceToParent:
+          classes.AddInterface(parent, IID_IBOOLDATA, kBoolDataImpl);
+          break;
+        case Change::kReplaceImplementation:
+          classes.AddInterface(child, IID_IINTDATA, kIntDataImpl);
+          break;
+        case Change::kRegisterFactoryLate:
+          ASSERT_TRUE(FactoryRegistry::Instance().Register(CREATE_PMINTERFACE(BoolDataImpl<false>, lateBool)));
+          break;
+      }
+
+      InterfacePtr<IIntData> after(before, IID_IINTDATA);
+      ASSERT_TRUE(after);
+      EXPECT_EQ(after.get() == before.get(), c.intIsTheSameObject);
+      EXPECT_EQ(after->Get(), c.intIsTheSameObject ? 7 : 0);
+      EXPECT_EQ(before->Get(), 7) << "an implementation made before stays alive with its boss";
+      InterfacePtr<IBoolData> flag(before, IID_IBOOLDATA);
+      EXPECT_EQ(static_cast<bool>(flag), c.answersBool);
+      InterfacePtr<IStringData> inherited(after, IID_ISTRINGDATA);
+      EXPECT_TRUE(inherited) << "the parent's interfaces are still answered";
+      // Interfaces of one boss share one identity.
+      EXPECT_EQ(::GetUID(after), ::GetUID(before));
+    }
+  }
+}
+
+// Implementations of a chosen size that note their lives and the order they go in.
+std::vector<uint32> gGone;
+int32 gLive = 0;
+
+template <size_t Size>
+class Sized : public ValueDataImpl<int32, false> {
+ public:
+  explicit Sized(IPMUnknown* boss) : ValueDataImpl<int32, false>(boss) { ++gLive; }
+  ~Sized() override {
+    --gLive;
+    gGone.push_back(mID);
+  }
+  void SetID(uint32 id) { mID = id; }
+
+ private:
+  uint32 mID = 0;
+  char mBallast[Size] = {};
+};
+
+struct PlacementCase {
+  const char* name;
+  std::vector<int> sizes;  // of the implementations, in the order the class lists them: 8, 64 or 4000
+  int32 madeBeforeChange;  // implementations asked for before an interface is added to the class
+};
+
+const PlacementCase kPlacementCases[] = {
+    {"small ones", {8, 64, 8}, 3},
+    {"one too large to keep in the boss", {8, 4000, 64}, 3},
+    {"more than fit together", {4000, 64, 4000, 4000, 8}, 5},
+    {"some made before the class changes", {64, 8, 64, 8}, 2},
+    {"none made before the class changes", {8, 8}, 0},
+};
+
+TEST(ClassLayoutTest, ImplementationsInTheBossMemoryLiveAndGoWithIt) {
+  ClassRegistry& classes = ClassRegistry::Instance();
+  for (const PlacementCase& c : kPlacementCases) {
+    for (bool stored : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (stored ? ", stored" : ", not stored"));
+      const ClassID boss(gNextID++);
+      ASSERT_TRUE(classes.DefineClass(boss, "sized"));
+      std::vector<PMIID> faces;
+      std::vector<uint32> ids;
+      // Listed in falling ID order, so that going in ID order differs from the listed order.
+      const uint32 base = gNextID;
+      gNextID += 2 * static_cast<uint32>(c.sizes.size()) + 2;
+      for (size_t i = 0; i < c.sizes.size(); ++i) {
+        const ImplementationID id(base + static_cast<uint32>(c.sizes.size() - i));
+        const PMIID face(base + 100 + static_cast<uint32>(i));
+        ImplementationFactory factory = c.sizes[i] == 8    ? CREATE_PMINTERFACE(Sized<8>, id)
+                                        : c.sizes[i] == 64 ? CREATE_PMINTERFACE(Sized<64>, id)
+                                                           : CREATE_PMINTERFACE(Sized<4000>, id);
+        ASSERT_TRUE(FactoryRegistry::Instance().Register(factory));
+        classes.AddInterface(boss, face, id);
+        faces.push_back(face);
+        ids.push_back(id.Get());
+      }
+      const ImplementationID added(base + static_cast<uint32>(c.sizes.size()) + 1);
+      ASSERT_TRUE(FactoryRegistry::Instance().Register(CREATE_PMINTERFACE(Sized<8>, added)));
+
+      gGone.clear();
+      gLive = 0;
+      {
+        std::unique_ptr<DataBase> db = DataBase::New(kDocBoss);
+        const UID uid = stored ? db->NewUID(boss) : kInvalidUID;
+        InterfacePtr<IPMUnknown> first(stored ? db->Instantiate(uid, IID_IPMPERSIST)
+                                              : CreateObject(boss, IID_IPMPERSIST));
+        ASSERT_TRUE(first);
+        auto ask = [&](PMIID face, uint32 id, int32 value) {
+          InterfacePtr<IIntData> data(first, face);
+          ASSERT_TRUE(data);
+          data->Set(value);
+          // Each Sized<N> is a ValueDataImpl<int32, false> first; the ID tells them apart when they go.
+          if (auto* small = dynamic_cast<Sized<8>*>(data.get())) small->SetID(id);
+          if (auto* medium = dynamic_cast<Sized<64>*>(data.get())) medium->SetID(id);
+          if (auto* large = dynamic_cast<Sized<4000>*>(data.get())) large->SetID(id);
+        };
+        for (int32 i = 0; i < c.madeBeforeChange; ++i) ask(faces[i], ids[i], 10 + i);
+        const PMIID addedFace(base + 99);
+        classes.AddInterface(boss, addedFace, added);
+        for (size_t i = static_cast<size_t>(c.madeBeforeChange); i < faces.size(); ++i) {
+          ask(faces[i], ids[i], 10 + static_cast<int32>(i));
+        }
+        ask(addedFace, added.Get(), 99);
+        EXPECT_EQ(gLive, static_cast<int32>(faces.size()) + 1);
+        for (size_t i = 0; i < faces.size(); ++i) {
+          InterfacePtr<IIntData> data(first, faces[i]);
+          EXPECT_EQ(data->Get(), 10 + static_cast<int32>(i)) << "implementation " << i;
+        }
+        InterfacePtr<IIntData> last(first, addedFace);
+        EXPECT_EQ(last->Get(), 99);
+      }
+      EXPECT_EQ(gLive, 0) << "every implementation went with its boss";
+      std::vector<uint32> order = ids;
+      order.push_back(added.Get());
+      std::sort(order.begin(), order.end());
+      EXPECT_EQ(gGone, order) << "implementations go in ID order";
+    }
+  }
+}
+
+// A document file's bytes with the objects at the UIDs, each of kTestPersistBoss holding its UID as
+// its IIntData (the root is a document).
+std::vector<uint8> FileWithObjects(const std::vector<uint32>& uids) {
+  MemoryStream out;
+  uint8 magic[4] = {'Z', 'D', 'O', 'C'};
+  out.XferBytes(magic, 4);
+  int32 format = 1, plugIns = 0;
+  out.XferInt32(format);
+  out.XferInt32(plugIns);
+  int32 objects = static_cast<int32>(uids.size());
+  out.XferInt32(objects);
+  for (uint32 uid : uids) {
+    int32 id = static_cast<int32>(uid);
+    int32 classID = static_cast<int32>(uid == 1 ? kDocBoss.Get() : kTestPersistBoss.Get());
+    int32 count = uid == 1 ? 0 : 1;
+    out.XferInt32(id);
+    out.XferInt32(classID);
+    out.XferInt32(count);
+    if (uid == 1) continue;
+    int32 implementation = static_cast<int32>(kPersistIntDataImpl.Get()), length = 4;
+    out.XferInt32(implementation);
+    out.XferInt32(length);
+    out.XferInt32(id);
+  }
+  boost::crc_32_type crc;
+  crc.process_bytes(out.GetBytes().data(), out.GetBytes().size());
+  int32 checksum = static_cast<int32>(crc.checksum());
+  out.XferInt32(checksum);
+  return out.TakeBytes();
+}
+
+int32 NumberOf(IDataBase* db, UID uid) {
+  InterfacePtr<IIntData> value(db, uid, IID_IINTDATA);
+  return value ? value->Get() : -1;
+}
+
+struct UIDCase {
+  const char* name;
+  std::vector<uint32> uids;  // as the file lists them
+};
+
+const UIDCase kUIDCases[] = {
+    {"dense", {1, 2, 3, 4}},
+    {"with holes", {1, 3, 9, 40}},
+    {"listed out of order", {1, 30, 2, 17}},
+    {"one far beyond the rest", {1, 2, 3000000}},
+    {"several far apart", {1, 5000000, 70000, 2, 900000000}},
+    {"far at first, then reached by nearer ones", {1, 6000, 2000, 5000}},
+};
+
+TEST(ClassLayoutTest, ObjectsAtAnyUIDsOpenSaveAndChange) {
+  for (const UIDCase& c : kUIDCases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    std::unique_ptr<DataBase> db = DataBase::OpenFromBytes(FileWithObjects(c.uids), &error);
+    ASSERT_TRUE(db) << error;
+    std::vector<UID> expected;
+    for (uint32 uid : c.uids) expected.push_back(UID(uid));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(db->GetObjectUIDs(), expected);
+    for (uint32 uid : c.uids) {
+      if (uid != 1) {
+        EXPECT_EQ(NumberOf(db.get(), UID(uid)), static_cast<int32>(uid));
+      }
+    }
+    EXPECT_EQ(db->GetClass(UID(expected.back().Get() + 1)), kInvalidClass);
+
+    // New objects come after the highest UID; a deleted far object comes back with undo.
+    const UID highest = expected.back();
+    db->BeginTransaction("Change");
+    const UID made = db->NewUID(kTestPersistBoss);
+    EXPECT_EQ(made, UID(highest.Get() + 1));
+    InterfacePtr<IIntData>(db.get(), made, IID_IINTDATA)->Set(-5);
+    EXPECT_TRUE(db->DeleteUID(highest));
+    db->EndTransaction();
+    EXPECT_EQ(db->GetClass(highest), kInvalidClass);
+    EXPECT_EQ(NumberOf(db.get(), made), -5);
+    ASSERT_TRUE(db->Undo());
+    EXPECT_EQ(db->GetObjectUIDs(), expected);
+    EXPECT_EQ(NumberOf(db.get(), highest), static_cast<int32>(highest.Get()));
+    ASSERT_TRUE(db->Redo());
+
+    std::unique_ptr<DataBase> reopened = DataBase::OpenFromBytes(db->SaveToBytes(), &error);
+    ASSERT_TRUE(reopened) << error;
+    std::vector<UID> now = expected;
+    now.pop_back();
+    now.push_back(made);
+    EXPECT_EQ(reopened->GetObjectUIDs(), now);
+    EXPECT_EQ(NumberOf(reopened.get(), made), -5);
+  }
+}
+
+// Changes of many objects at nested levels: each level records an object once, an aborted level gives
+// back only its own changes, and a finished step records anew in the next.
+TEST(ClassLayoutTest, NestedLevelsRecordEachObjectOncePerStep) {
+  for (int32 count : {1, 9, 40, 5000}) {
+    SCOPED_TRACE(count);
+    std::unique_ptr<DataBase> db = DataBase::New(kDocBoss);
+    std::vector<UID> uids;
+    for (int32 i = 0; i < count; ++i) uids.push_back(db->NewUID(kTestPersistBoss));
+    db->ClearUndo();
+    auto setAll = [&](int32 value) {
+      for (UID uid : uids) InterfacePtr<IIntData>(db.get(), uid, IID_IINTDATA)->Set(value);
+    };
+    auto expectAll = [&](int32 value) {
+      for (UID uid : uids) {
+        if (NumberOf(db.get(), uid) != value) {
+          ADD_FAILURE() << "object " << uid.Get() << " holds " << NumberOf(db.get(), uid) << ", not " << value;
+          return;
+        }
+      }
+    };
+
+    db->BeginTransaction("Outer");
+    db->BeginTransaction("");
+    setAll(1);
+    db->EndTransaction();
+    setAll(2);
+    db->BeginTransaction("");
+    setAll(3);
+    db->AbortTransaction();
+    expectAll(2);
+    db->EndTransaction();
+    EXPECT_EQ(db->GetUndoStepCount(), 1);
+
+    db->BeginTransaction("Next");
+    setAll(4);
+    db->EndTransaction();
+    ASSERT_TRUE(db->Undo());
+    expectAll(2);
+    ASSERT_TRUE(db->Undo());
+    expectAll(0);
+    ASSERT_TRUE(db->Redo());
+    expectAll(2);
+    ASSERT_TRUE(db->Redo());
+    expectAll(4);
+  }
+}
+
+}  // namespace
