@@ -69,11 +69,17 @@ void TextModel::Rebuild(std::vector<std::unique_ptr<ThreadData>> threads) {
 
 TextModel::ThreadData* TextModel::ThreadAt(TextIndex index, size_t* slot, TextIndex* start) const {
   if (index < 0 || index >= TotalLength()) return nullptr;
-  int64 before = 0;
-  const size_t at = mSpans.Find(index, &before);
-  if (slot != nullptr) *slot = at;
-  if (start != nullptr) *start = static_cast<TextIndex>(before);
-  return mSlots[at].data.get();
+  // Queries come in bursts on one thread: the last one found answers while no span changed.
+  if (mHit.generation != mSpans.Generation() || index < mHit.start || index >= mHit.end) {
+    int64 before = 0;
+    mHit.slot = mSpans.Find(index, &before);
+    mHit.start = static_cast<TextIndex>(before);
+    mHit.end = mHit.start + static_cast<TextIndex>(mSlots[mHit.slot].data->chars.size());
+    mHit.generation = mSpans.Generation();
+  }
+  if (slot != nullptr) *slot = mHit.slot;
+  if (start != nullptr) *start = mHit.start;
+  return mSlots[mHit.slot].data.get();
 }
 
 TextModel::ThreadData* TextModel::ThreadByID(int32 id, size_t* slot) const {

@@ -139,4 +139,12 @@ class TextModel : public CPMUnknown<ITextModel> {
   // The last delta this model recorded, and its thread, to tell whether it is still the newest change.
   const UndoDelta* mLastDelta = nullptr;
   int32 mLastDeltaThread = -1;
+  // The thread ThreadAt found last, valid while mSpans has the generation.
+  struct Hit {
+    uint64 generation = ~uint64(0);
+    size_t slot = 0;
+    TextIndex start = 0;
+    TextIndex end = 0;
+  };
+  mutable Hit mHit;
 };

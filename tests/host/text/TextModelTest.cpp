@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
+#include <functional>
 
 #include "TextTestSupport.h"
 #include "host/db/DataBase.h"
@@ -276,6 +277,83 @@ TEST(TextModelTest, TheScannerResolvesOverridesStylesAndDefaults) {
   EXPECT_EQ(f.Run(f.Cmds()->ClearOverridesCmd(0, 10, boost::shared_ptr<AttributeBossList>())), kSuccess);
   EXPECT_EQ(ValueAt(f, 8, 9), 3) << "clearing overrides keeps the style";
   EXPECT_EQ(styles->CreateStyle(IStyleInfo::kCharacter, "Numbers"), kInvalidUID) << "names are unique per kind";
+}
+
+// The scanner keeps what the styles answered: every change below must show in the next query.
+TEST(TextModelTest, TheScannerSeesEveryChangeOfTheStyles) {
+  StoryFixture f;
+  f.Insert(0, "12,5");
+  InterfacePtr<IStyleGroupManager> styles(f.document->GetDocWorkSpace(), IID_ISTYLEGROUPMANAGER);
+  const UID root = styles->GetRootStyleUID(IStyleInfo::kParagraph);
+  const UID body = styles->CreateStyle(IStyleInfo::kParagraph, "Body");
+  const UID other = styles->CreateStyle(IStyleInfo::kParagraph, "Other");
+  const UID numbers = styles->CreateStyle(IStyleInfo::kCharacter, "Numbers");
+  auto set = [&](UID object, int16 v) {
+    InterfacePtr<ITextAttributes> attributes(f.db, object, IID_ITEXTATTRIBUTES);
+    AttributeBossList list;
+    list.ApplyAttribute(Attribute(v));
+    attributes->ApplyAttributes(&list);
+  };
+  auto clear = [&](UID object) {
+    InterfacePtr<ITextAttributes> attributes(f.db, object, IID_ITEXTATTRIBUTES);
+    AttributeBossList list;
+    list.ApplyAttribute(Attribute(0));
+    attributes->ClearOverrides(&list);
+  };
+  auto step = [&](const std::function<void()>& change) {
+    f.db->BeginTransaction("change");
+    change();
+    f.db->EndTransaction();
+  };
+  const UID workspace = f.document->GetDocWorkSpace().GetUID();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    int16 expected;
+  };
+  const Case cases[] = {
+      {"nothing in force", [] {}, -1},
+      {"the workspace's defaults", [&] { step([&] { set(workspace, 1); }); }, 1},
+      {"the root paragraph style", [&] { step([&] { set(root, 2); }); }, 2},
+      {"a paragraph style applied", [&] { EXPECT_EQ(f.Run(f.Cmds()->ApplyStyleCmd(0, 4, body, kTrue)), kSuccess); }, 2},
+      {"the applied style's own value", [&] { step([&] { set(body, 5); }); }, 5},
+      {"its value cleared", [&] { step([&] { clear(body); }); }, 2},
+      {"a new parent with a value",
+       [&] {
+         step([&] {
+           set(other, 6);
+           InterfacePtr<IStyleInfo> info(f.db, body, IID_ISTYLEINFO);
+           info->SetBasedOn(other);
+         });
+       },
+       6},
+      {"the parent deleted", [&] { step([&] { f.db->DeleteUID(other); }); }, 2},
+      {"the deletion undone", [&] { f.db->Undo(); }, 6},
+      {"the deletion redone", [&] { f.db->Redo(); }, 2},
+      {"a character style over it",
+       [&] {
+         step([&] { set(numbers, 7); });
+         EXPECT_EQ(f.Run(f.Cmds()->ApplyStyleCmd(1, 2, numbers, kFalse)), kSuccess);
+       },
+       7},
+      {"the character style's value changed", [&] { step([&] { set(numbers, 8); }); }, 8},
+      {"the character style taken back", [&] { f.db->Undo(); }, 7},
+      {"the root's value and the defaults cleared",
+       [&] {
+         step([&] {
+           clear(root);
+           clear(workspace);
+           clear(numbers);
+         });
+       },
+       -1},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    EXPECT_EQ(ValueAt(f, 1, 1), c.expected) << c.what;
+    EXPECT_EQ(ValueAt(f, 1, 1), c.expected) << c.what << ", asked again";
+  }
+  EXPECT_EQ(ValueAt(f, 0, 0), -1) << "outside the character style";
 }
 
 TEST(TextModelTest, AStyleUnpacksWithItsParentsAttributes) {
