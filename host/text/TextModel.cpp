@@ -6,6 +6,7 @@
 #include "host/db/IPMPersist.h"
 #include "host/db/IPMStream.h"
 #include "host/db/UndoDelta.h"
+#include "host/object/ClassRegistry.h"
 #include "host/object/HostBoss.h"
 #include "host/object/HostClassIDs.h"
 #include "host/object/InterfacePtr.h"
@@ -80,6 +81,15 @@ TextModel::ThreadData* TextModel::ThreadAt(TextIndex index, size_t* slot, TextIn
   if (slot != nullptr) *slot = mHit.slot;
   if (start != nullptr) *start = mHit.start;
   return mSlots[mHit.slot].data.get();
+}
+
+TextIndex TextModel::SlotStart(size_t slot) const {
+  if (mHit.generation == mSpans.Generation() && mHit.slot == slot) return mHit.start;
+  const TextIndex start = static_cast<TextIndex>(mSpans.Prefix(slot));
+  if (const ThreadData* thread = mSlots[slot].data.get()) {
+    mHit = Hit{mSpans.Generation(), slot, start, start + static_cast<TextIndex>(thread->chars.size())};
+  }
+  return start;
 }
 
 TextModel::ThreadData* TextModel::ThreadByID(int32 id, size_t* slot) const {
@@ -730,4 +740,40 @@ ErrorCode TextModel::ApplyStyle(TextIndex start, int32 length, UID style, bool16
   list.ApplyAttribute(attribute);
   attribute->Release();
   return ApplyAttributes(from, to - from, list);
+}
+
+TextModel* StoryModelCache::Get(const IPMUnknown* owner, UID story) const {
+  if (mOwner == nullptr) {
+    IPMUnknown* persist = owner->QueryInterface(IID_IPMPERSIST);
+    if (persist == nullptr) return nullptr;
+    persist->Release();  // the implementation lives on its boss
+    mOwner = static_cast<const IPMPersist*>(persist);
+  }
+  const uint64 generation = ClassRegistry::Instance().GetGeneration();
+  if (mModel != nullptr && story == mStory && generation == mGeneration && mStoryBoss->GetDataBase() != nullptr &&
+      mOwner->GetDataBase() != nullptr) {
+    return mModel;
+  }
+  mModel = nullptr;
+  mStoryBoss.reset();
+  IDataBase* db = mOwner->GetDataBase();
+  if (db == nullptr || story == kInvalidUID) return nullptr;
+  const ClassID storyClass = db->GetClass(story);
+  const ClassRegistry& classes = ClassRegistry::Instance();
+  if (classes.FindImplementation(storyClass, IID_ITEXTMODEL) != kTextModelImpl ||
+      classes.FindImplementation(storyClass, IID_IITEMSTRAND) != kItemStrandImpl) {
+    return nullptr;
+  }
+  mStoryBoss.reset(static_cast<IPMPersist*>(HostInstantiate(db, story, IID_IPMPERSIST)));
+  if (!mStoryBoss) return nullptr;
+  IPMUnknown* model = mStoryBoss->QueryInterface(IID_ITEXTMODEL);
+  if (model == nullptr) {
+    mStoryBoss.reset();
+    return nullptr;
+  }
+  model->Release();
+  mModel = static_cast<TextModel*>(static_cast<ITextModel*>(model));
+  mStory = story;
+  mGeneration = generation;
+  return mModel;
 }

@@ -7,7 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/db/IPMPersist.h"
 #include "host/object/CPMUnknown.h"
+#include "host/object/InterfacePtr.h"
 #include "host/text/AttributeBossList.h"
 #include "host/text/ITextModel.h"
 #include "host/text/SpanTree.h"
@@ -106,7 +108,7 @@ class TextModel : public CPMUnknown<ITextModel> {
 
   ThreadData* ThreadAt(TextIndex index, size_t* slot, TextIndex* start) const;
   ThreadData* ThreadByID(int32 id, size_t* slot) const;
-  TextIndex SlotStart(size_t slot) const { return static_cast<TextIndex>(mSpans.Prefix(slot)); }
+  TextIndex SlotStart(size_t slot) const;
   // The next slot after slot that holds a thread, or mSlots.size().
   size_t NextLive(size_t slot) const;
   // Records the thread's state before a change, for undo.
@@ -147,4 +149,20 @@ class TextModel : public CPMUnknown<ITextModel> {
     TextIndex end = 0;
   };
   mutable Hit mHit;
+};
+
+// The text model of a story, kept by an object that asks for it often. The story's boss is held while
+// kept; it is looked up again when the story or the asking object was deleted, the story asked for is
+// another, or the class definitions changed. Nil when the object or the story is not in a database, or
+// when the story's model or strand is not the host's.
+class StoryModelCache {
+ public:
+  TextModel* Get(const IPMUnknown* owner, UID story) const;
+
+ private:
+  mutable InterfacePtr<IPMPersist> mStoryBoss;
+  mutable const IPMPersist* mOwner = nullptr;  // the asking object's own boss
+  mutable TextModel* mModel = nullptr;
+  mutable UID mStory;
+  mutable uint64 mGeneration = 0;
 };

@@ -222,6 +222,56 @@ TEST(TextModelTest, OwnedItemsFollowTheirCharacter) {
   EXPECT_FALSE(f.db->IsValidUID(item)) << "an item without a memento goes with its text";
 }
 
+// An owned item keeps its story's model between questions: it must follow every change of its story.
+TEST(TextModelTest, AnOwnedItemFollowsItsStoryThroughEdits) {
+  StoryFixture f;
+  f.Insert(0, "abc");
+  const UID first = f.story;
+  const UID second = f.NewObject(kTextStoryBoss);
+  const UID item = f.NewObject(kTestOwnedItemBoss);
+  ASSERT_EQ(Strand(f)->SetOwnedUID(1, item), kSuccess);
+  InterfacePtr<IOwnedItem> held(f.db, item, IID_IOWNEDITEM);
+  auto removeStory = [&](UID story) {
+    InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeleteStoryCmdBoss));
+    remove->SetItemList(UIDList(UIDRef(f.db, story)));
+    EXPECT_EQ(CmdUtils::ProcessCommand(remove), kSuccess);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    TextIndex index;  // of the item as the database has it now; -1 also for the object held
+    UID page;
+    bool heldIsCurrent;  // the object held is still the item's
+  };
+  const Case cases[] = {
+      {"bound", [] {}, 1, first, true},
+      {"text before it", [&] { f.Insert(0, "xx"); }, 3, first, true},
+      {"text after it", [&] { f.Insert(5, "yy"); }, 3, first, true},
+      {"the insertion undone", [&] { CmdUtils::UndoCommand(f.db); }, 3, first, true},
+      {"text before it deleted", [&] { f.Delete(0, 1); }, 2, first, true},
+      {"unbound", [&] { EXPECT_EQ(Strand(f)->SetOwnedUID(2, kInvalidUID), kSuccess); }, -1, kInvalidUID, true},
+      {"bound in another story",
+       [&] {
+         f.story = second;
+         f.Insert(0, "pq");
+         EXPECT_EQ(Strand(f)->SetOwnedUID(1, item), kSuccess);
+       },
+       1, second, true},
+      {"its story deleted", [&] { removeStory(second); }, -1, kInvalidUID, false},
+      {"the deletion undone", [&] { CmdUtils::UndoCommand(f.db); }, 1, second, false},
+      {"text before it again", [&] { f.Insert(0, "z"); }, 2, second, false},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    InterfacePtr<IOwnedItem> current(f.db, item, IID_IOWNEDITEM);
+    EXPECT_EQ(current ? current->GetTextIndex() : -1, c.index) << c.what;
+    EXPECT_EQ(current ? current->GetDiskPage() : kInvalidUID, c.page) << c.what;
+    const TextIndex fromHeld = c.heldIsCurrent ? c.index : -1;
+    EXPECT_EQ(held->GetTextIndex(), fromHeld) << c.what << ", the object held";
+    EXPECT_EQ(held->GetTextIndex(), fromHeld) << c.what << ", the object held asked again";
+  }
+}
+
 // An int16 attribute of the test's own class, with the value v.
 InterfacePtr<IPMUnknown> Attribute(int16 v) {
   InterfacePtr<ITextAttrInt16> value(
