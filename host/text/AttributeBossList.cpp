@@ -1,11 +1,13 @@
 #include "host/text/AttributeBossList.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "host/db/IPMStream.h"
 #include "host/object/ClassRegistry.h"
 #include "host/object/HostBoss.h"
 #include "host/object/HostClassIDs.h"
+#include "host/object/ImplementationFactory.h"
 
 namespace {
 // Upper bounds that keep damaged data from asking for absurd allocations.
@@ -20,13 +22,41 @@ HostBoss* BossOf(const IPMUnknown* face) {
   return static_cast<HostBoss*>(static_cast<IPMPersist*>(persist));
 }
 
+// The persistent implementations of an attribute's class, as HostBoss::GetPersistentImplementations
+// answers them: the class's implementations are kept per class definitions' generation, the factories
+// are asked each time (they are only ever added).
+std::vector<ImplementationID> PersistentImplementations(const HostBoss* boss) {
+  struct Kept {
+    uint64 generation = 0;
+    std::unordered_map<ClassID, std::vector<ImplementationID>> byClass;
+  };
+  static Kept* kept = new Kept();  // never destroyed: attributes may go after static destruction began
+  const ClassRegistry& classes = ClassRegistry::Instance();
+  if (kept->generation != classes.GetGeneration()) {
+    kept->byClass.clear();
+    kept->generation = classes.GetGeneration();
+  }
+  auto found = kept->byClass.find(boss->GetClass());
+  if (found == kept->byClass.end()) {
+    found = kept->byClass.emplace(boss->GetClass(), classes.GetImplementations(boss->GetClass())).first;
+  }
+  std::vector<ImplementationID> result;
+  result.reserve(found->second.size());
+  const FactoryRegistry& factories = FactoryRegistry::Instance();
+  for (ImplementationID id : found->second) {
+    const ImplementationFactory* factory = factories.Find(id);
+    if (factory != nullptr && factory->readWrite != nullptr) result.push_back(id);
+  }
+  return result;
+}
+
 // A fresh object of the class holding a copy of the source's values; counted.
 IPMUnknown* CopyAttribute(const IPMUnknown* source, ClassID classID) {
   IPMUnknown* copy = CreateObject(classID, IID_IPMPERSIST);
   HostBoss* from = BossOf(source);
   HostBoss* to = static_cast<HostBoss*>(static_cast<IPMPersist*>(copy));
   if (copy == nullptr || from == nullptr) return copy;
-  for (ImplementationID id : to->GetPersistentImplementations()) {
+  for (ImplementationID id : PersistentImplementations(to)) {
     MemoryStream out;
     if (!from->ReadWriteImplementation(id, &out)) continue;
     MemoryStream in(out.TakeBytes());
@@ -117,7 +147,7 @@ std::vector<uint8> AttributeBossList::ValueBytes(const IPMUnknown* attribute) {
   MemoryStream out;
   HostBoss* boss = BossOf(attribute);
   if (boss == nullptr) return {};
-  for (ImplementationID id : boss->GetPersistentImplementations()) {
+  for (ImplementationID id : PersistentImplementations(boss)) {
     ImplementationID tag = id;
     out.XferID(tag);
     boss->ReadWriteImplementation(id, &out);
@@ -142,7 +172,7 @@ void AttributeBossList::ReadWrite(IPMStream* stream) {
       ClassID classID = entry.first;
       stream->XferID(classID);
       HostBoss* boss = BossOf(entry.second);
-      std::vector<ImplementationID> ids = boss->GetPersistentImplementations();
+      std::vector<ImplementationID> ids = PersistentImplementations(boss);
       int32 implementations = static_cast<int32>(ids.size());
       stream->XferInt32(implementations);
       for (ImplementationID id : ids) {

@@ -38,6 +38,24 @@ TextModel* ModelOf(const IPMUnknown* face) {
   return static_cast<TextModel*>(static_cast<ITextModel*>(model));
 }
 
+// The model of the boss an implementation is on, found once per class definitions' generation: it lives
+// as long as the boss, and only a change of the definitions could make it another.
+class OwnModel {
+ public:
+  TextModel* Get(const IPMUnknown* face) const {
+    const uint64 generation = ClassRegistry::Instance().GetGeneration();
+    if (generation != mGeneration) {
+      mModel = ModelOf(face);
+      mGeneration = generation;
+    }
+    return mModel;
+  }
+
+ private:
+  mutable TextModel* mModel = nullptr;
+  mutable uint64 mGeneration = 0;
+};
+
 // The story's primary thread, a view of the story's own data.
 class PrimaryStoryThread : public CPMUnknown<ITextStoryThread> {
  public:
@@ -54,16 +72,19 @@ class ItemStrand : public CPMUnknown<IItemStrand> {
  public:
   explicit ItemStrand(IPMUnknown* boss) : CPMUnknown<IItemStrand>(boss) {}
   UID GetOwnedUID(TextIndex index, ClassID classID) const override {
-    const UID uid = ModelOf(this)->GetOwnedUID(index);
+    const UID uid = mModel.Get(this)->GetOwnedUID(index);
     if (uid == kInvalidUID || classID == kInvalidClass) return uid;
     IDataBase* db = ::GetDataBase(this);
     return db != nullptr && db->GetClass(uid) == classID ? uid : kInvalidUID;
   }
-  ErrorCode SetOwnedUID(TextIndex index, UID uid) override { return ModelOf(this)->Bind(index, uid); }
-  TextIndex GetIndexOf(UID uid) const override { return ModelOf(this)->GetIndexOf(uid); }
+  ErrorCode SetOwnedUID(TextIndex index, UID uid) override { return mModel.Get(this)->Bind(index, uid); }
+  TextIndex GetIndexOf(UID uid) const override { return mModel.Get(this)->GetIndexOf(uid); }
   int32 CountOwnedItems(TextIndex start, int32 length) const override {
-    return static_cast<int32>(ModelOf(this)->GetOwnedItems(start, length).size());
+    return static_cast<int32>(mModel.Get(this)->GetOwnedItems(start, length).size());
   }
+
+ private:
+  OwnModel mModel;
 };
 
 UID StyleIn(const AttributeBossList* list, ClassID styleAttr) {
@@ -114,15 +135,7 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
     bool keep = true;
   };
 
-  TextModel* Model() const {
-    // The model lives as long as this boss; only a change of the class definitions could swap it.
-    const uint64 generation = ClassRegistry::Instance().GetGeneration();
-    if (generation != mModelGeneration) {
-      mModel = ModelOf(this);
-      mModelGeneration = generation;
-    }
-    return mModel;
-  }
+  TextModel* Model() const { return mModel.Get(this); }
 
   IPMUnknown* QueryAt(TextModel* model, TextIndex index, ClassID attrClass) const {
     const AttributeBossList* own = model->GetAttributesAt(index);
@@ -232,8 +245,7 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
     resolved->read.push_back(std::move(object));
   }
 
-  mutable TextModel* mModel = nullptr;
-  mutable uint64 mModelGeneration = 0;
+  OwnModel mModel;
   mutable std::unordered_map<Key, Resolved, KeyHash> mResolved;
   mutable const Resolved* mLast = nullptr;
   mutable Key mLastKey{kInvalidUID, kInvalidUID, kInvalidClass};

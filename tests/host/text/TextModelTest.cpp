@@ -406,6 +406,32 @@ TEST(TextModelTest, TheScannerSeesEveryChangeOfTheStyles) {
   EXPECT_EQ(ValueAt(f, 0, 0), -1) << "outside the character style";
 }
 
+// Copies of attributes carry every stored value of their class, also after the class gained one.
+TEST(TextModelTest, AttributeCopiesFollowTheirClassDefinition) {
+  constexpr ClassID kGrowingAttrBoss(0x4F2);
+  ClassRegistry::Instance().DefineClass(kGrowingAttrBoss, "kGrowingAttrBoss");
+  ClassRegistry::Instance().AddInterface(kGrowingAttrBoss, IID_ITEXTATTRINT16, kTextAttrInt16Impl);
+  auto make = [&](int16 small, int32 large) {
+    IPMUnknown* attribute = CreateObject(kGrowingAttrBoss, IID_IPMPERSIST);
+    InterfacePtr<ITextAttrInt16> first(attribute, IID_ITEXTATTRINT16);
+    first->Set(small);
+    InterfacePtr<ITextAttrInt32> second(attribute, IID_ITEXTATTRINT32);
+    if (second) second->Set(large);
+    return InterfacePtr<IPMUnknown>(attribute);
+  };
+  auto copied = [&](const InterfacePtr<IPMUnknown>& attribute) {
+    AttributeBossList list;
+    list.ApplyAttribute(attribute);
+    InterfacePtr<IPMUnknown> held(list.QueryByClassID(kGrowingAttrBoss, IID_IPMPERSIST));
+    InterfacePtr<ITextAttrInt16> first(held, IID_ITEXTATTRINT16);
+    InterfacePtr<ITextAttrInt32> second(held, IID_ITEXTATTRINT32);
+    return std::make_pair(first ? int32(first->Get()) : -1, second ? second->Get() : -1);
+  };
+  EXPECT_EQ(copied(make(3, 4)), std::make_pair(3, -1));
+  ClassRegistry::Instance().AddInterface(kGrowingAttrBoss, IID_ITEXTATTRINT32, kTextAttrInt32Impl);
+  EXPECT_EQ(copied(make(5, 6)), std::make_pair(5, 6)) << "the value the class gained is copied too";
+}
+
 TEST(TextModelTest, AStyleUnpacksWithItsParentsAttributes) {
   StoryFixture f;
   InterfacePtr<IStyleGroupManager> styles(f.document->GetDocWorkSpace(), IID_ISTYLEGROUPMANAGER);
