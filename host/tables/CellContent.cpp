@@ -51,6 +51,10 @@ TextModel* CellStoryThread::Model(InterfacePtr<ITextModel>* holder) const {
 }
 
 ITextModel* CellStoryThread::QueryTextModel() const {
+  if (TextModel* model = mModel.Get(this, mStory)) {
+    model->AddRef();
+    return model;
+  }
   return static_cast<ITextModel*>(HostInstantiate(::GetDataBase(this), mStory, IID_ITEXTMODEL));
 }
 

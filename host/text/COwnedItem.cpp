@@ -20,6 +20,10 @@ TextIndex COwnedItem::GetTextIndex() const {
 }
 
 ITextModel* COwnedItem::QueryTextModel() const {
+  if (TextModel* model = mModel.Get(this, mStory)) {
+    model->AddRef();
+    return model;
+  }
   return static_cast<ITextModel*>(HostInstantiate(::GetDataBase(this), mStory, IID_ITEXTMODEL));
 }
 

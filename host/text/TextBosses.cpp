@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 
 #include "host/commands/CmdUtils.h"
@@ -50,10 +51,21 @@ class OwnModel {
     }
     return mModel;
   }
+  // The boss's database, nil once the boss was deleted.
+  IDataBase* GetDataBase(const IPMUnknown* face) const {
+    if (mBoss == nullptr) {
+      IPMUnknown* persist = face->QueryInterface(IID_IPMPERSIST);
+      if (persist == nullptr) return nullptr;
+      persist->Release();  // the implementation lives on the boss
+      mBoss = static_cast<const IPMPersist*>(persist);
+    }
+    return mBoss->GetDataBase();
+  }
 
  private:
   mutable TextModel* mModel = nullptr;
   mutable uint64 mGeneration = 0;
+  mutable const IPMPersist* mBoss = nullptr;
 };
 
 // The story's primary thread, a view of the story's own data.
@@ -86,11 +98,6 @@ class ItemStrand : public CPMUnknown<IItemStrand> {
  private:
   OwnModel mModel;
 };
-
-UID StyleIn(const AttributeBossList* list, ClassID styleAttr) {
-  InterfacePtr<ITextAttrUID> style(static_cast<ITextAttrUID*>(list->QueryByClassID(styleAttr, IID_ITEXTATTRUID)));
-  return style ? style->Get() : kInvalidUID;
-}
 
 class ComposeScanner : public CPMUnknown<IComposeScanner> {
  public:
@@ -138,12 +145,12 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
   TextModel* Model() const { return mModel.Get(this); }
 
   IPMUnknown* QueryAt(TextModel* model, TextIndex index, ClassID attrClass) const {
-    const AttributeBossList* own = model->GetAttributesAt(index);
+    Key key{kInvalidUID, kInvalidUID, attrClass};
+    const AttributeBossList* own = model->GetAttributesAt(index, &key.charStyle, &key.paraStyle);
     if (own == nullptr) return nullptr;
     if (IPMUnknown* found = own->QueryByClassID(attrClass, IID_IPMPERSIST)) return found;
-    IDataBase* db = ::GetDataBase(this);
+    IDataBase* db = mModel.GetDataBase(this);
     if (db == nullptr) return nullptr;
-    const Key key{StyleIn(own, kCharStyleAttrBoss), StyleIn(own, kParaStyleAttrBoss), attrClass};
     const Resolved* resolved = Lookup(db, key);
     if (resolved == nullptr) resolved = Resolve(db, key);
     IPMUnknown* found = resolved->found.get();
@@ -158,8 +165,8 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
     // The document's workspace, and every undo and redo, show in this count.
     const uint64 document = db->GetChangeCount(kDocumentImpl);
     if (styles != mStyles || classes != mClasses || document != mDocument || db != mDataBase) {
+      Forget();
       mResolved.clear();
-      mLast = nullptr;
       mStyles = styles;
       mClasses = classes;
       mDocument = document;
@@ -167,23 +174,35 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
       return nullptr;
     }
     const Resolved* resolved = nullptr;
-    if (mLast != nullptr && mLastKey == key) {
-      resolved = mLast;
-    } else {
+    for (const auto& recent : mRecent) {
+      if (recent.second != nullptr && recent.first == key) {
+        resolved = recent.second;
+        break;
+      }
+    }
+    if (resolved == nullptr) {
       auto found = mResolved.find(key);
       if (found == mResolved.end() || !found->second.keep) return nullptr;
       resolved = &found->second;
+      Remember(key, resolved);
     }
     for (const auto& object : resolved->read) {
       if (object->GetDataBase() == nullptr) {  // deleted since
+        Forget();
         mResolved.erase(key);
-        mLast = nullptr;
         return nullptr;
       }
     }
-    mLast = resolved;
-    mLastKey = key;
     return resolved;
+  }
+
+  // The last answers used, ahead of the map: a cell's few attribute classes fit.
+  void Remember(const Key& key, const Resolved* resolved) const {
+    mRecent[mNextRecent] = {key, resolved};
+    mNextRecent = (mNextRecent + 1) % mRecent.size();
+  }
+  void Forget() const {
+    for (auto& recent : mRecent) recent.second = nullptr;
   }
 
   const Resolved* Resolve(IDataBase* db, const Key& key) const {
@@ -205,8 +224,7 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
     resolved.found.reset(found);
     Resolved& kept = mResolved[key];
     kept = std::move(resolved);
-    mLast = kept.keep ? &kept : nullptr;
-    mLastKey = key;
+    if (kept.keep) Remember(key, &kept);
     return &kept;
   }
 
@@ -247,8 +265,8 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
 
   OwnModel mModel;
   mutable std::unordered_map<Key, Resolved, KeyHash> mResolved;
-  mutable const Resolved* mLast = nullptr;
-  mutable Key mLastKey{kInvalidUID, kInvalidUID, kInvalidClass};
+  mutable std::array<std::pair<Key, const Resolved*>, 4> mRecent{};
+  mutable size_t mNextRecent = 0;
   mutable uint64 mStyles = 0;
   mutable uint64 mClasses = 0;
   mutable uint64 mDocument = 0;

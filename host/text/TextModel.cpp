@@ -203,12 +203,13 @@ WideString TextModel::GetText(TextIndex start, int32 length) const {
   size_t slot = 0;
   TextIndex position = 0;
   ThreadAt(begin, &slot, &position);
-  for (; slot < mSlots.size() && position < end; slot = NextLive(slot)) {
+  while (slot < mSlots.size() && position < end) {
     const std::u32string& chars = mSlots[slot].data->chars;
     const TextIndex threadEnd = position + static_cast<TextIndex>(chars.size());
     const TextIndex from = std::max(begin, position), to = std::min(end, threadEnd);
     if (to > from) text.append(chars, static_cast<size_t>(from - position), static_cast<size_t>(to - from));
     position = threadEnd;
+    if (position < end) slot = NextLive(slot);
   }
   return WideString(std::move(text));
 }
@@ -398,7 +399,10 @@ void TextModel::ChangeRuns(TextIndex start, int32 length, const std::function<vo
   SplitAt(thread, to);
   int32 position = 0;
   for (Run& run : thread->runs) {
-    if (position >= from && position < to) change(&run.attributes);
+    if (position >= from && position < to) {
+      change(&run.attributes);
+      run.styles.known = false;
+    }
     position += run.length;
   }
   Normalize(thread);
@@ -434,6 +438,26 @@ const AttributeBossList* TextModel::GetAttributesAt(TextIndex index) const {
   const ThreadData* thread = ThreadAt(index, nullptr, &start);
   if (thread == nullptr) return nullptr;
   return &thread->runs[RunAt(*thread, index - start)].attributes;
+}
+
+const AttributeBossList* TextModel::GetAttributesAt(TextIndex index, UID* charStyle, UID* paraStyle) const {
+  TextIndex start = 0;
+  const ThreadData* thread = ThreadAt(index, nullptr, &start);
+  if (thread == nullptr) return nullptr;
+  const Run& run = thread->runs[RunAt(*thread, index - start)];
+  if (!run.styles.known) {
+    auto styleIn = [&](ClassID styleAttr) {
+      InterfacePtr<ITextAttrUID> style(
+          static_cast<ITextAttrUID*>(run.attributes.QueryByClassID(styleAttr, IID_ITEXTATTRUID)));
+      return style ? style->Get() : kInvalidUID;
+    };
+    run.styles.charStyle = styleIn(kCharStyleAttrBoss);
+    run.styles.paraStyle = styleIn(kParaStyleAttrBoss);
+    run.styles.known = true;
+  }
+  *charStyle = run.styles.charStyle;
+  *paraStyle = run.styles.paraStyle;
+  return &run.attributes;
 }
 
 std::vector<std::pair<int32, AttributeBossList*>> TextModel::MergedRuns() const {
@@ -515,13 +539,14 @@ std::vector<std::pair<TextIndex, UID>> TextModel::GetOwnedItems(TextIndex start,
   size_t slot = 0;
   TextIndex position = 0;
   if (ThreadAt(begin, &slot, &position) == nullptr) return items;
-  for (; slot < mSlots.size() && position < end; slot = NextLive(slot)) {
+  while (slot < mSlots.size() && position < end) {
     const ThreadData& thread = *mSlots[slot].data;
     for (auto it = thread.strand.lower_bound(begin - position); it != thread.strand.end() && position + it->first < end;
          ++it) {
       items.emplace_back(position + it->first, it->second);
     }
     position += static_cast<TextIndex>(thread.chars.size());
+    if (position < end) slot = NextLive(slot);
   }
   return items;
 }

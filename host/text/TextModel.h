@@ -27,9 +27,23 @@ class TextModel : public CPMUnknown<ITextModel> {
     int32 span;  // with the terminator
     UID owner;   // the boss that carries the thread; kInvalidUID for the story's primary thread
   };
+  // The style UIDs a run's attributes name, read once; a copied or moved run reads them again.
+  struct StyleMemo {
+    StyleMemo() = default;
+    StyleMemo(const StyleMemo&) {}
+    StyleMemo& operator=(const StyleMemo&) {
+      known = false;
+      return *this;
+    }
+    mutable bool known = false;
+    mutable UID charStyle;
+    mutable UID paraStyle;
+  };
   struct Run {
+    Run(int32 runLength, AttributeBossList runAttributes) : length(runLength), attributes(std::move(runAttributes)) {}
     int32 length;
     AttributeBossList attributes;
+    StyleMemo styles;
   };
   // A thread's text without its terminator, with its runs.
   struct Content {
@@ -79,6 +93,8 @@ class TextModel : public CPMUnknown<ITextModel> {
   ErrorCode ApplyStyle(TextIndex start, int32 length, UID style, bool16 paragraphStyle);
   // The overrides (styles included) of the character; nil outside the story.
   const AttributeBossList* GetAttributesAt(TextIndex index) const;
+  // The same, with the character and paragraph styles the overrides name (kInvalidUID: none).
+  const AttributeBossList* GetAttributesAt(TextIndex index, UID* charStyle, UID* paraStyle) const;
   // The run boundaries, for the scanner and for checks: each run's length in order.
   std::vector<int32> GetRunLengths() const;
 

@@ -338,6 +338,7 @@ TEST(TextModelTest, TheScannerSeesEveryChangeOfTheStyles) {
   const UID body = styles->CreateStyle(IStyleInfo::kParagraph, "Body");
   const UID other = styles->CreateStyle(IStyleInfo::kParagraph, "Other");
   const UID numbers = styles->CreateStyle(IStyleInfo::kCharacter, "Numbers");
+  const UID more = styles->CreateStyle(IStyleInfo::kCharacter, "More");
   auto set = [&](UID object, int16 v) {
     InterfacePtr<ITextAttributes> attributes(f.db, object, IID_ITEXTATTRIBUTES);
     AttributeBossList list;
@@ -388,6 +389,21 @@ TEST(TextModelTest, TheScannerSeesEveryChangeOfTheStyles) {
        7},
       {"the character style's value changed", [&] { step([&] { set(numbers, 8); }); }, 8},
       {"the character style taken back", [&] { f.db->Undo(); }, 7},
+      {"another character style over it",
+       [&] {
+         step([&] { set(more, 9); });
+         EXPECT_EQ(f.Run(f.Cmds()->ApplyStyleCmd(1, 2, more, kFalse)), kSuccess);
+       },
+       9},
+      {"that application undone", [&] { CmdUtils::UndoCommand(f.db); }, 7},
+      {"the character style cleared from the text",
+       [&] {
+         auto classes = boost::make_shared<AttributeBossList>();
+         InterfacePtr<IPMUnknown> style(CreateObject(kCharStyleAttrBoss, IID_IPMPERSIST));
+         classes->ApplyAttribute(style);
+         EXPECT_EQ(f.Run(f.Cmds()->ClearOverridesCmd(0, 4, classes)), kSuccess);
+       },
+       2},
       {"the root's value and the defaults cleared",
        [&] {
          step([&] {
