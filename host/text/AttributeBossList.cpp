@@ -22,10 +22,8 @@ HostBoss* BossOf(const IPMUnknown* face) {
   return static_cast<HostBoss*>(static_cast<IPMPersist*>(persist));
 }
 
-// The persistent implementations of an attribute's class, as HostBoss::GetPersistentImplementations
-// answers them: the class's implementations are kept per class definitions' generation, the factories
-// are asked each time (they are only ever added).
-std::vector<ImplementationID> PersistentImplementations(const HostBoss* boss) {
+// The class's implementations, kept per class definitions' generation.
+const std::vector<ImplementationID>& ImplementationsOf(ClassID classID) {
   struct Kept {
     uint64 generation = 0;
     std::unordered_map<ClassID, std::vector<ImplementationID>> byClass;
@@ -36,18 +34,21 @@ std::vector<ImplementationID> PersistentImplementations(const HostBoss* boss) {
     kept->byClass.clear();
     kept->generation = classes.GetGeneration();
   }
-  auto found = kept->byClass.find(boss->GetClass());
-  if (found == kept->byClass.end()) {
-    found = kept->byClass.emplace(boss->GetClass(), classes.GetImplementations(boss->GetClass())).first;
-  }
-  std::vector<ImplementationID> result;
-  result.reserve(found->second.size());
+  auto found = kept->byClass.find(classID);
+  if (found == kept->byClass.end()) found = kept->byClass.emplace(classID, classes.GetImplementations(classID)).first;
+  return found->second;
+}
+
+// Calls visit with each persistent implementation of the attribute's class, as
+// HostBoss::GetPersistentImplementations lists them; the factories are asked each time (they are only
+// ever added).
+template <class Visit>
+void ForEachPersistent(const HostBoss* boss, Visit visit) {
   const FactoryRegistry& factories = FactoryRegistry::Instance();
-  for (ImplementationID id : found->second) {
+  for (ImplementationID id : ImplementationsOf(boss->GetClass())) {
     const ImplementationFactory* factory = factories.Find(id);
-    if (factory != nullptr && factory->readWrite != nullptr) result.push_back(id);
+    if (factory != nullptr && factory->readWrite != nullptr) visit(id);
   }
-  return result;
 }
 
 // A fresh object of the class holding a copy of the source's values; counted.
@@ -56,12 +57,12 @@ IPMUnknown* CopyAttribute(const IPMUnknown* source, ClassID classID) {
   HostBoss* from = BossOf(source);
   HostBoss* to = static_cast<HostBoss*>(static_cast<IPMPersist*>(copy));
   if (copy == nullptr || from == nullptr) return copy;
-  for (ImplementationID id : PersistentImplementations(to)) {
+  ForEachPersistent(to, [&](ImplementationID id) {
     MemoryStream out;
-    if (!from->ReadWriteImplementation(id, &out)) continue;
+    if (!from->ReadWriteImplementation(id, &out)) return;
     MemoryStream in(out.TakeBytes());
     to->ReadWriteImplementation(id, &in);
-  }
+  });
   return copy;
 }
 }  // namespace
@@ -147,11 +148,11 @@ std::vector<uint8> AttributeBossList::ValueBytes(const IPMUnknown* attribute) {
   MemoryStream out;
   HostBoss* boss = BossOf(attribute);
   if (boss == nullptr) return {};
-  for (ImplementationID id : PersistentImplementations(boss)) {
+  ForEachPersistent(boss, [&](ImplementationID id) {
     ImplementationID tag = id;
     out.XferID(tag);
     boss->ReadWriteImplementation(id, &out);
-  }
+  });
   return out.TakeBytes();
 }
 
@@ -172,7 +173,8 @@ void AttributeBossList::ReadWrite(IPMStream* stream) {
       ClassID classID = entry.first;
       stream->XferID(classID);
       HostBoss* boss = BossOf(entry.second);
-      std::vector<ImplementationID> ids = PersistentImplementations(boss);
+      std::vector<ImplementationID> ids;
+      ForEachPersistent(boss, [&](ImplementationID id) { ids.push_back(id); });
       int32 implementations = static_cast<int32>(ids.size());
       stream->XferInt32(implementations);
       for (ImplementationID id : ids) {
