@@ -18,6 +18,7 @@
 #include "host/text/IStyleUnpacker.h"
 #include "host/text/ITextModelCmds.h"
 #include "host/text/ITextStoryThread.h"
+#include "host/text/OwnBoss.h"
 #include "host/text/StoryCommands.h"
 #include "host/text/StoryList.h"
 #include "host/text/StyleGroupManager.h"
@@ -52,20 +53,12 @@ class OwnModel {
     return mModel;
   }
   // The boss's database, nil once the boss was deleted.
-  IDataBase* GetDataBase(const IPMUnknown* face) const {
-    if (mBoss == nullptr) {
-      IPMUnknown* persist = face->QueryInterface(IID_IPMPERSIST);
-      if (persist == nullptr) return nullptr;
-      persist->Release();  // the implementation lives on the boss
-      mBoss = static_cast<const IPMPersist*>(persist);
-    }
-    return mBoss->GetDataBase();
-  }
+  IDataBase* GetDataBase(const IPMUnknown* face) const { return mBoss.GetDataBase(face); }
 
  private:
   mutable TextModel* mModel = nullptr;
   mutable uint64 mGeneration = 0;
-  mutable const IPMPersist* mBoss = nullptr;
+  OwnBoss mBoss;
 };
 
 // The story's primary thread, a view of the story's own data.

@@ -218,7 +218,8 @@ ITextStoryThread* TextModel::QueryStoryThread(TextIndex index) const {
   const ThreadData* thread = ThreadAt(index, nullptr, nullptr);
   if (thread == nullptr) return nullptr;
   if (thread->owner == kInvalidUID) return static_cast<ITextStoryThread*>(QueryInterface(IID_ITEXTSTORYTHREAD));
-  return static_cast<ITextStoryThread*>(HostInstantiate(::GetDataBase(this), thread->owner, IID_ITEXTSTORYTHREAD));
+  return static_cast<ITextStoryThread*>(
+      HostInstantiate(mOwnBoss.GetDataBase(this), thread->owner, IID_ITEXTSTORYTHREAD));
 }
 
 IPMUnknown* TextModel::QueryStrand(ClassID strandClass, PMIID interfaceID) const {
@@ -356,7 +357,7 @@ ErrorCode TextModel::InsertText(TextIndex position, const WideString& text) {
 ErrorCode TextModel::DeleteText(TextIndex start, int32 length, std::vector<UID>* unbound) {
   if (!IsValidRange(start, length)) return kFailure;
   if (length == 0) return kSuccess;
-  IDataBase* db = ::GetDataBase(this);
+  IDataBase* db = mOwnBoss.GetDataBase(this);
   for (const auto& item : GetOwnedItems(start, length)) {
     if (db != nullptr && db->GetClass(item.second) == kTableModelBoss) return kFailure;
   }
@@ -505,7 +506,7 @@ TextIndex TextModel::GetIndexOf(UID uid) const {
 ErrorCode TextModel::Bind(TextIndex index, UID uid) {
   if (!IsValidRange(index, 1)) return kFailure;
   if (uid != kInvalidUID) {
-    InterfacePtr<IOwnedItem> item(::GetDataBase(this), uid, IID_IOWNEDITEM);
+    InterfacePtr<IOwnedItem> item(mOwnBoss.GetDataBase(this), uid, IID_IOWNEDITEM);
     if (!item) return kFailure;
     const TextIndex bound = GetIndexOf(uid);
     if (bound == index) return kSuccess;
@@ -552,7 +553,7 @@ std::vector<std::pair<TextIndex, UID>> TextModel::GetOwnedItems(TextIndex start,
 }
 
 void TextModel::TellOwnedItem(UID uid, UID story) {
-  InterfacePtr<IOwnedItem> item(::GetDataBase(this), uid, IID_IOWNEDITEM);
+  InterfacePtr<IOwnedItem> item(mOwnBoss.GetDataBase(this), uid, IID_IOWNEDITEM);
   if (item) item->SetTextModelUID(story);
 }
 
@@ -744,7 +745,7 @@ void TextModel::ReadWrite(IPMStream* stream, ImplementationID) {
 
 ErrorCode TextModel::ApplyStyle(TextIndex start, int32 length, UID style, bool16 paragraphStyle) {
   if (!IsValidRange(start, length)) return kFailure;
-  IDataBase* db = ::GetDataBase(this);
+  IDataBase* db = mOwnBoss.GetDataBase(this);
   if (style != kInvalidUID && (db == nullptr || db->GetClass(style) != kStyleBoss)) return kFailure;
   TextIndex from = start, to = start + length;
   if (paragraphStyle) {
@@ -768,20 +769,16 @@ ErrorCode TextModel::ApplyStyle(TextIndex start, int32 length, UID style, bool16
 }
 
 TextModel* StoryModelCache::Get(const IPMUnknown* owner, UID story) const {
-  if (mOwner == nullptr) {
-    IPMUnknown* persist = owner->QueryInterface(IID_IPMPERSIST);
-    if (persist == nullptr) return nullptr;
-    persist->Release();  // the implementation lives on its boss
-    mOwner = static_cast<const IPMPersist*>(persist);
-  }
+  const IPMPersist* self = mOwner.Get(owner);
+  if (self == nullptr) return nullptr;
   const uint64 generation = ClassRegistry::Instance().GetGeneration();
   if (mModel != nullptr && story == mStory && generation == mGeneration && mStoryBoss->GetDataBase() != nullptr &&
-      mOwner->GetDataBase() != nullptr) {
+      self->GetDataBase() != nullptr) {
     return mModel;
   }
   mModel = nullptr;
   mStoryBoss.reset();
-  IDataBase* db = mOwner->GetDataBase();
+  IDataBase* db = self->GetDataBase();
   if (db == nullptr || story == kInvalidUID) return nullptr;
   const ClassID storyClass = db->GetClass(story);
   const ClassRegistry& classes = ClassRegistry::Instance();

@@ -12,6 +12,7 @@
 #include "host/object/InterfacePtr.h"
 #include "host/text/AttributeBossList.h"
 #include "host/text/ITextModel.h"
+#include "host/text/OwnBoss.h"
 #include "host/text/SpanTree.h"
 
 class IPMStream;
@@ -165,6 +166,7 @@ class TextModel : public CPMUnknown<ITextModel> {
     TextIndex end = 0;
   };
   mutable Hit mHit;
+  OwnBoss mOwnBoss;
 };
 
 // The text model of a story, kept by an object that asks for it often. The story's boss is held while
@@ -177,7 +179,7 @@ class StoryModelCache {
 
  private:
   mutable InterfacePtr<IPMPersist> mStoryBoss;
-  mutable const IPMPersist* mOwner = nullptr;  // the asking object's own boss
+  OwnBoss mOwner;  // the asking object's own boss
   mutable TextModel* mModel = nullptr;
   mutable UID mStory;
   mutable uint64 mGeneration = 0;
