@@ -68,16 +68,13 @@ void TextModel::Rebuild(std::vector<std::unique_ptr<ThreadData>> threads) {
   }
 }
 
-TextModel::ThreadData* TextModel::ThreadAt(TextIndex index, size_t* slot, TextIndex* start) const {
+TextModel::ThreadData* TextModel::FindThreadAt(TextIndex index, size_t* slot, TextIndex* start) const {
   if (index < 0 || index >= TotalLength()) return nullptr;
-  // Queries come in bursts on one thread: the last one found answers while no span changed.
-  if (mHit.generation != mSpans.Generation() || index < mHit.start || index >= mHit.end) {
-    int64 before = 0;
-    mHit.slot = mSpans.Find(index, &before);
-    mHit.start = static_cast<TextIndex>(before);
-    mHit.end = mHit.start + static_cast<TextIndex>(mSlots[mHit.slot].data->chars.size());
-    mHit.generation = mSpans.Generation();
-  }
+  int64 before = 0;
+  mHit.slot = mSpans.Find(index, &before);
+  mHit.start = static_cast<TextIndex>(before);
+  mHit.end = mHit.start + static_cast<TextIndex>(mSlots[mHit.slot].data->chars.size());
+  mHit.generation = mSpans.Generation();
   if (slot != nullptr) *slot = mHit.slot;
   if (start != nullptr) *start = mHit.start;
   return mSlots[mHit.slot].data.get();
@@ -768,14 +765,10 @@ ErrorCode TextModel::ApplyStyle(TextIndex start, int32 length, UID style, bool16
   return ApplyAttributes(from, to - from, list);
 }
 
-TextModel* StoryModelCache::Get(const IPMUnknown* owner, UID story) const {
+TextModel* StoryModelCache::Find(const IPMUnknown* owner, UID story) const {
   const IPMPersist* self = mOwner.Get(owner);
   if (self == nullptr) return nullptr;
   const uint64 generation = ClassRegistry::Instance().GetGeneration();
-  if (mModel != nullptr && story == mStory && generation == mGeneration && mStoryBoss->GetDataBase() != nullptr &&
-      self->GetDataBase() != nullptr) {
-    return mModel;
-  }
   mModel = nullptr;
   mStoryBoss.reset();
   IDataBase* db = self->GetDataBase();

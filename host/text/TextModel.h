@@ -9,6 +9,7 @@
 
 #include "host/db/IPMPersist.h"
 #include "host/object/CPMUnknown.h"
+#include "host/object/ClassRegistry.h"
 #include "host/object/InterfacePtr.h"
 #include "host/text/AttributeBossList.h"
 #include "host/text/ITextModel.h"
@@ -123,7 +124,16 @@ class TextModel : public CPMUnknown<ITextModel> {
     std::unique_ptr<ThreadData> data;
   };
 
-  ThreadData* ThreadAt(TextIndex index, size_t* slot, TextIndex* start) const;
+  ThreadData* ThreadAt(TextIndex index, size_t* slot, TextIndex* start) const {
+    // Queries come in bursts on one thread: the last one found answers while no span changed.
+    if (mHit.generation != mSpans.Generation() || index < mHit.start || index >= mHit.end) {
+      return FindThreadAt(index, slot, start);
+    }
+    if (slot != nullptr) *slot = mHit.slot;
+    if (start != nullptr) *start = mHit.start;
+    return mSlots[mHit.slot].data.get();
+  }
+  ThreadData* FindThreadAt(TextIndex index, size_t* slot, TextIndex* start) const;
   ThreadData* ThreadByID(int32 id, size_t* slot) const;
   TextIndex SlotStart(size_t slot) const;
   // The next slot after slot that holds a thread, or mSlots.size().
@@ -175,9 +185,17 @@ class TextModel : public CPMUnknown<ITextModel> {
 // when the story's model or strand is not the host's.
 class StoryModelCache {
  public:
-  TextModel* Get(const IPMUnknown* owner, UID story) const;
+  TextModel* Get(const IPMUnknown* owner, UID story) const {
+    if (mModel != nullptr && story == mStory && mGeneration == ClassRegistry::Instance().GetGeneration() &&
+        mStoryBoss->GetDataBase() != nullptr && mOwner.GetDataBase(owner) != nullptr) {
+      return mModel;
+    }
+    return Find(owner, story);
+  }
 
  private:
+  TextModel* Find(const IPMUnknown* owner, UID story) const;
+
   mutable InterfacePtr<IPMPersist> mStoryBoss;
   OwnBoss mOwner;  // the asking object's own boss
   mutable TextModel* mModel = nullptr;
