@@ -20,10 +20,12 @@
 #include "host/object/InterfacePtr.h"
 #include "host/services/Application.h"
 #include "host/services/IDocument.h"
+#include "host/tables/ICellContent.h"
 #include "host/tables/ITableModel.h"
 #include "host/tables/RowRange.h"
 #include "host/tables/TableCmdData.h"
 #include "host/tables/TableIDs.h"
+#include "host/text/IComposeScanner.h"
 #include "host/text/ITextModel.h"
 #include "host/text/ITextModelCmds.h"
 #include "host/text/ITextStoryThread.h"
@@ -103,6 +105,8 @@ class TableDocument {
     return CmdUtils::ProcessCommand(command) == kSuccess;
   }
   IDataBase* DB() const { return mDB; }
+  UID Story() const { return mStory; }
+  UID Table() const { return mTable; }
   int32 Rows() const { return mRows; }
 
   static std::string CellText(int32 r, int32 c) { return std::to_string(r * 10 + c); }
@@ -241,6 +245,35 @@ void BM_InsertRowAndUndo(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_InsertRowAndUndo)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
+
+// What a formula reads of each cell it refers to: the cell's content and thread, its text, its span and
+// three attributes at its start (none set: each is resolved through the styles to the defaults).
+void BM_ReadCells(benchmark::State& state) {
+  TableDocument* document = Filled(static_cast<int32>(state.range(0)));
+  if (document == nullptr) return state.SkipWithError("the fill failed");
+  InterfacePtr<ITableModel> table(document->DB(), document->Table(), IID_ITABLEMODEL);
+  InterfacePtr<IComposeScanner> scanner(document->DB(), document->Story(), IID_ICOMPOSESCANNER);
+  InterfacePtr<ITextModel> model(document->DB(), document->Story(), IID_ITEXTMODEL);
+  const ClassID classes[] = {kTextAttrInt16Boss, kTextAttrInt32Boss, kTextAttrStringBoss};
+  int64 characters = 0;
+  for (auto _ : state) {
+    for (int32 r = 0; r < document->Rows(); ++r) {
+      for (int32 c = 0; c < kCols; ++c) {
+        InterfacePtr<ICellContent> content(table->QueryCellContent(GridAddress(r, c)));
+        InterfacePtr<ITextStoryThread> thread(content, IID_ITEXTSTORYTHREAD);
+        const TextIndex start = thread->GetTextStart(), end = thread->GetTextEnd();
+        characters += model->GetText(start, end - start).CharCount() + thread->GetTextSpan();
+        for (ClassID attrClass : classes) {
+          InterfacePtr<IPMUnknown> attribute(scanner->QueryAttributeAt(start, end, attrClass));
+          benchmark::DoNotOptimize(attribute.get());
+        }
+      }
+    }
+  }
+  benchmark::DoNotOptimize(characters);
+  state.counters["cells"] = document->Rows() * kCols;
+}
+BENCHMARK(BM_ReadCells)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -44,14 +44,17 @@ void CellContent::ReadWrite(IPMStream* stream, ImplementationID) {
   mAttributes = attributes;
 }
 
-namespace {
-TextModel* ModelOf(IDataBase* db, UID story, InterfacePtr<ITextModel>* holder) {
-  holder->reset(static_cast<ITextModel*>(HostInstantiate(db, story, IID_ITEXTMODEL)));
+TextModel* CellStoryThread::Model(InterfacePtr<ITextModel>* holder) const {
+  if (TextModel* model = mModel.Get(this, mStory)) return model;
+  holder->reset(static_cast<ITextModel*>(HostInstantiate(::GetDataBase(this), mStory, IID_ITEXTMODEL)));
   return static_cast<TextModel*>(holder->get());
 }
-}  // namespace
 
 ITextModel* CellStoryThread::QueryTextModel() const {
+  if (TextModel* model = mModel.Get(this, mStory)) {
+    model->AddRef();
+    return model;
+  }
   return static_cast<ITextModel*>(HostInstantiate(::GetDataBase(this), mStory, IID_ITEXTMODEL));
 }
 
@@ -59,19 +62,21 @@ UIDRef CellStoryThread::GetTextModelRef() const { return UIDRef(::GetDataBase(th
 
 TextIndex CellStoryThread::GetTextStart() const {
   InterfacePtr<ITextModel> holder;
-  TextModel* model = ModelOf(::GetDataBase(this), mStory, &holder);
+  TextModel* model = Model(&holder);
   return model ? model->GetThreadStart(mThread) : -1;
 }
 
 int32 CellStoryThread::GetTextSpan() const {
   InterfacePtr<ITextModel> holder;
-  TextModel* model = ModelOf(::GetDataBase(this), mStory, &holder);
+  TextModel* model = Model(&holder);
   return model ? model->GetThreadSpan(mThread) : 0;
 }
 
 TextIndex CellStoryThread::GetTextEnd() const {
-  const TextIndex start = GetTextStart();
-  return start < 0 ? -1 : start + GetTextSpan() - 1;
+  InterfacePtr<ITextModel> holder;
+  TextModel* model = Model(&holder);
+  const TextIndex start = model ? model->GetThreadStart(mThread) : -1;
+  return start < 0 ? -1 : start + model->GetThreadSpan(mThread) - 1;
 }
 
 bool16 CellStoryThread::ContainsTextIndex(TextIndex index) const {

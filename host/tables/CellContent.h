@@ -4,6 +4,7 @@
 #include "host/tables/ICellContent.h"
 #include "host/text/AttributeBossList.h"
 #include "host/text/ITextStoryThread.h"
+#include "host/text/TextModel.h"
 
 class IPMStream;
 
@@ -42,6 +43,9 @@ class CellStoryThread : public CPMUnknown<ITextStoryThread> {
   void ReadWrite(IPMStream* stream, ImplementationID id);
 
  private:
+  TextModel* Model(InterfacePtr<ITextModel>* holder) const;
+
   UID mStory;
   int32 mThread = -1;
+  StoryModelCache mModel;
 };

@@ -7,6 +7,7 @@
 #include "host/db/IPMPersist.h"
 #include "host/db/IPMStream.h"
 #include "host/db/UndoDelta.h"
+#include "host/object/ClassRegistry.h"
 #include "host/object/HostBoss.h"
 #include "host/object/InterfacePtr.h"
 #include "host/tables/CellContent.h"
@@ -82,7 +83,7 @@ void TableModel::RecordCells(const GridArea& area) {
   HostRecordUndoDelta(mBoss, this, std::make_unique<CellsDelta>(mHeaderRows, mFooterRows, std::move(cells)));
 }
 
-UIDRef TableModel::GetTextModelRef() const { return UIDRef(::GetDataBase(this), mStory); }
+UIDRef TableModel::GetTextModelRef() const { return UIDRef(mOwnBoss.GetDataBase(this), mStory); }
 
 bool16 TableModel::IsValidGridAddress(const GridAddress& cell) const {
   return cell.row >= 0 && cell.row < mRows && cell.col >= 0 && cell.col < mCols ? kTrue : kFalse;
@@ -123,11 +124,33 @@ UID TableModel::GetCellContentUID(const GridAddress& cell) const {
 }
 
 ICellContent* TableModel::QueryCellContent(const GridAddress& cell) const {
-  return static_cast<ICellContent*>(HostInstantiate(::GetDataBase(this), GetCellContentUID(cell), IID_ICELLCONTENT));
+  IDataBase* db = mOwnBoss.GetDataBase(this);
+  const GridAddress anchor = GetCellAnchor(cell);
+  if (db == nullptr || anchor == kBadGridAddress) return nullptr;
+  const UID uid = At(anchor.row, anchor.col).content;
+  const size_t index = static_cast<size_t>(anchor.row * mCols + anchor.col);
+  const uint64 generation = ClassRegistry::Instance().GetGeneration();
+  if (generation != mHandedGeneration || mHanded.size() != mGrid.size()) {
+    mHanded.clear();
+    mHanded.resize(mGrid.size());
+    mHandedGeneration = generation;
+  }
+  Handed& handed = mHanded[index];
+  if (handed.content == nullptr || handed.uid != uid || handed.boss->GetDataBase() == nullptr) {
+    handed = Handed{};
+    auto* content = static_cast<ICellContent*>(HostInstantiate(db, uid, IID_ICELLCONTENT));
+    if (content == nullptr) return nullptr;
+    handed.boss.reset(static_cast<IPMPersist*>(content->QueryInterface(IID_IPMPERSIST)));
+    handed.uid = uid;
+    handed.content = content;
+    return content;
+  }
+  handed.content->AddRef();
+  return handed.content;
 }
 
 UID TableModel::NewCell(const GridAddress& address) {
-  IDataBase* db = ::GetDataBase(this);
+  IDataBase* db = mOwnBoss.GetDataBase(this);
   const UID uid = db->NewUID(kCellContentBoss);
   InterfacePtr<IPMUnknown> contentHolder, threadHolder;
   InterfacePtr<ITextModel> storyHolder;
@@ -141,7 +164,7 @@ UID TableModel::NewCell(const GridAddress& address) {
 }
 
 void TableModel::DeleteCell(UID uid) {
-  IDataBase* db = ::GetDataBase(this);
+  IDataBase* db = mOwnBoss.GetDataBase(this);
   InterfacePtr<IPMUnknown> threadHolder;
   InterfacePtr<ITextModel> storyHolder;
   auto* thread = Impl<CellStoryThread>(db, uid, IID_ITEXTSTORYTHREAD, &threadHolder);
@@ -154,7 +177,7 @@ void TableModel::DeleteCell(UID uid) {
 }
 
 void TableModel::UpdateAddresses(int32 fromRow, int32 fromCol) {
-  IDataBase* db = ::GetDataBase(this);
+  IDataBase* db = mOwnBoss.GetDataBase(this);
   for (int32 r = std::max(0, fromRow); r < mRows; ++r) {
     for (int32 c = std::max(0, fromCol); c < mCols; ++c) {
       if (At(r, c).content == kInvalidUID) continue;
@@ -345,7 +368,7 @@ ErrorCode TableModel::MergeCells(const GridArea& area) {
   }
   if (area.GetRowSpan() == 1 && area.GetColSpan() == 1) return kSuccess;
   RecordCells(area);
-  IDataBase* db = ::GetDataBase(this);
+  IDataBase* db = mOwnBoss.GetDataBase(this);
   InterfacePtr<ITextModel> storyHolder;
   TextModel* story = ModelOf(db, mStory, &storyHolder);
   auto threadOf = [&](UID uid) {
@@ -407,7 +430,7 @@ ErrorCode TableModel::SetHeaderFooterRows(int32 header, int32 footer) {
 
 ErrorCode TableModel::CopyPasteCellArea(const TableModel* source, const GridArea& area, const GridAddress& target) {
   if (source == nullptr) source = this;
-  IDataBase* db = ::GetDataBase(this);
+  IDataBase* db = mOwnBoss.GetDataBase(this);
   if (::GetDataBase(source) != db || db == nullptr) return kFailure;
   if (area.IsEmpty() || area.topRow < 0 || area.leftCol < 0 || area.bottomRow > source->mRows ||
       area.rightCol > source->mCols || !IsValidGridAddress(target) || target.row + area.GetRowSpan() > mRows ||
@@ -455,7 +478,7 @@ ErrorCode TableModel::ApplyCellAttributes(const GridArea& area, const AttributeB
   if (area.IsEmpty() || area.topRow < 0 || area.leftCol < 0 || area.bottomRow > mRows || area.rightCol > mCols) {
     return kFailure;
   }
-  IDataBase* db = ::GetDataBase(this);
+  IDataBase* db = mOwnBoss.GetDataBase(this);
   for (int32 r = area.topRow; r < area.bottomRow; ++r) {
     for (int32 c = area.leftCol; c < area.rightCol; ++c) {
       if (At(r, c).content == kInvalidUID) continue;
@@ -474,7 +497,7 @@ ErrorCode TableModel::ApplyCellAttributes(const GridArea& area, const AttributeB
 }
 
 ErrorCode TableModel::ApplyCellStyle(const GridArea& area, UID style) {
-  IDataBase* db = ::GetDataBase(this);
+  IDataBase* db = mOwnBoss.GetDataBase(this);
   if (style != kInvalidUID) {
     InterfacePtr<IStyleInfo> info(db, style, IID_ISTYLEINFO);
     if (!info || info->GetStyleType() != IStyleInfo::kCell) return kFailure;

@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "host/object/CPMUnknown.h"
+#include "host/object/InterfacePtr.h"
 #include "host/tables/ITableModel.h"
+#include "host/text/OwnBoss.h"
 
 class AttributeBossList;
 class IDataBase;
@@ -81,4 +83,14 @@ class TableModel : public CPMUnknown<ITableModel> {
   // For each cell the grid index of the anchor that covers it; rebuilt on demand after the grid changed.
   mutable std::vector<int32> mAnchorOf;
   mutable bool mAnchorsValid = false;
+  OwnBoss mOwnBoss;
+  // The content objects handed out, by grid index of their anchor: each answers again while it is the
+  // cell's, is in the database and the class definitions are the same.
+  struct Handed {
+    UID uid;
+    InterfacePtr<IPMPersist> boss;
+    ICellContent* content = nullptr;
+  };
+  mutable std::vector<Handed> mHanded;
+  mutable uint64 mHandedGeneration = 0;
 };

@@ -1,11 +1,13 @@
 #include "host/text/AttributeBossList.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "host/db/IPMStream.h"
 #include "host/object/ClassRegistry.h"
 #include "host/object/HostBoss.h"
 #include "host/object/HostClassIDs.h"
+#include "host/object/ImplementationFactory.h"
 
 namespace {
 // Upper bounds that keep damaged data from asking for absurd allocations.
@@ -20,18 +22,47 @@ HostBoss* BossOf(const IPMUnknown* face) {
   return static_cast<HostBoss*>(static_cast<IPMPersist*>(persist));
 }
 
+// The class's implementations, kept per class definitions' generation.
+const std::vector<ImplementationID>& ImplementationsOf(ClassID classID) {
+  struct Kept {
+    uint64 generation = 0;
+    std::unordered_map<ClassID, std::vector<ImplementationID>> byClass;
+  };
+  static Kept* kept = new Kept();  // never destroyed: attributes may go after static destruction began
+  const ClassRegistry& classes = ClassRegistry::Instance();
+  if (kept->generation != classes.GetGeneration()) {
+    kept->byClass.clear();
+    kept->generation = classes.GetGeneration();
+  }
+  auto found = kept->byClass.find(classID);
+  if (found == kept->byClass.end()) found = kept->byClass.emplace(classID, classes.GetImplementations(classID)).first;
+  return found->second;
+}
+
+// Calls visit with each persistent implementation of the attribute's class, as
+// HostBoss::GetPersistentImplementations lists them; the factories are asked each time (they are only
+// ever added).
+template <class Visit>
+void ForEachPersistent(const HostBoss* boss, Visit visit) {
+  const FactoryRegistry& factories = FactoryRegistry::Instance();
+  for (ImplementationID id : ImplementationsOf(boss->GetClass())) {
+    const ImplementationFactory* factory = factories.Find(id);
+    if (factory != nullptr && factory->readWrite != nullptr) visit(id);
+  }
+}
+
 // A fresh object of the class holding a copy of the source's values; counted.
 IPMUnknown* CopyAttribute(const IPMUnknown* source, ClassID classID) {
   IPMUnknown* copy = CreateObject(classID, IID_IPMPERSIST);
   HostBoss* from = BossOf(source);
   HostBoss* to = static_cast<HostBoss*>(static_cast<IPMPersist*>(copy));
   if (copy == nullptr || from == nullptr) return copy;
-  for (ImplementationID id : to->GetPersistentImplementations()) {
+  ForEachPersistent(to, [&](ImplementationID id) {
     MemoryStream out;
-    if (!from->ReadWriteImplementation(id, &out)) continue;
+    if (!from->ReadWriteImplementation(id, &out)) return;
     MemoryStream in(out.TakeBytes());
     to->ReadWriteImplementation(id, &in);
-  }
+  });
   return copy;
 }
 }  // namespace
@@ -117,11 +148,11 @@ std::vector<uint8> AttributeBossList::ValueBytes(const IPMUnknown* attribute) {
   MemoryStream out;
   HostBoss* boss = BossOf(attribute);
   if (boss == nullptr) return {};
-  for (ImplementationID id : boss->GetPersistentImplementations()) {
+  ForEachPersistent(boss, [&](ImplementationID id) {
     ImplementationID tag = id;
     out.XferID(tag);
     boss->ReadWriteImplementation(id, &out);
-  }
+  });
   return out.TakeBytes();
 }
 
@@ -142,7 +173,8 @@ void AttributeBossList::ReadWrite(IPMStream* stream) {
       ClassID classID = entry.first;
       stream->XferID(classID);
       HostBoss* boss = BossOf(entry.second);
-      std::vector<ImplementationID> ids = boss->GetPersistentImplementations();
+      std::vector<ImplementationID> ids;
+      ForEachPersistent(boss, [&](ImplementationID id) { ids.push_back(id); });
       int32 implementations = static_cast<int32>(ids.size());
       stream->XferInt32(implementations);
       for (ImplementationID id : ids) {

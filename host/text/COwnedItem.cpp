@@ -11,11 +11,19 @@
 UID COwnedItem::GetDiskPage() const { return GetTextIndex() >= 0 ? mStory : kInvalidUID; }
 
 TextIndex COwnedItem::GetTextIndex() const {
+  if (TextModel* model = mModel.Get(this, mStory)) {
+    if (mSelf == kInvalidUID) mSelf = ::GetUID(this);
+    return model->GetIndexOf(mSelf);
+  }
   InterfacePtr<IItemStrand> strand(::GetDataBase(this), mStory, IID_IITEMSTRAND);
   return strand ? strand->GetIndexOf(::GetUID(this)) : -1;
 }
 
 ITextModel* COwnedItem::QueryTextModel() const {
+  if (TextModel* model = mModel.Get(this, mStory)) {
+    model->AddRef();
+    return model;
+  }
   return static_cast<ITextModel*>(HostInstantiate(::GetDataBase(this), mStory, IID_ITEXTMODEL));
 }
 

@@ -2,6 +2,7 @@
 
 #include "host/object/CPMUnknown.h"
 #include "host/text/IOwnedItem.h"
+#include "host/text/TextModel.h"
 
 class IPMStream;
 
@@ -27,4 +28,6 @@ class COwnedItem : public CPMUnknown<IOwnedItem> {
 
  private:
   UID mStory;
+  StoryModelCache mModel;
+  mutable UID mSelf;  // this object's UID, once asked for
 };

@@ -11,9 +11,13 @@ class SpanTree {
  public:
   size_t Size() const { return mTree.size() - 1; }
   int64 Total() const { return mTotal; }
+  // Grows with every change of a length, so that a position found before can be checked.
+  uint64 Generation() const { return mGeneration; }
   void Clear() {
     mTree.assign(1, 0);
     mTotal = 0;
+    mTop = 0;
+    ++mGeneration;
   }
   void Append(int64 value) {
     const size_t i = mTree.size();
@@ -21,10 +25,13 @@ class SpanTree {
     // The new node covers the slots (i - low, i]: its own value and the ones before it in that range.
     mTree.push_back(value + Prefix(i - 1) - Prefix(i - low));
     mTotal += value;
+    if (mTop == 0 || mTop * 2 < mTree.size()) mTop = mTop == 0 ? 1 : mTop * 2;
+    ++mGeneration;
   }
   void Add(size_t slot, int64 delta) {
     for (size_t i = slot + 1; i < mTree.size(); i += i & (~i + 1)) mTree[i] += delta;
     mTotal += delta;
+    ++mGeneration;
   }
   // The sum of the slots before slot.
   int64 Prefix(size_t slot) const {
@@ -36,10 +43,9 @@ class SpanTree {
   size_t Find(int64 position, int64* start) const {
     size_t at = 0;
     int64 before = 0;
-    size_t step = 1;
-    while (step * 2 < mTree.size()) step *= 2;
-    for (; step > 0; step /= 2) {
-      if (at + step < mTree.size() && before + mTree[at + step] <= position) {
+    const size_t size = mTree.size();
+    for (size_t step = mTop; step > 0; step /= 2) {
+      if (at + step < size && before + mTree[at + step] <= position) {
         at += step;
         before += mTree[at];
       }
@@ -51,4 +57,6 @@ class SpanTree {
  private:
   std::vector<int64> mTree{0};  // 1-based
   int64 mTotal = 0;
+  size_t mTop = 0;  // the largest power of two below mTree.size(), 0 when empty
+  uint64 mGeneration = 0;
 };

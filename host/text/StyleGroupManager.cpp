@@ -4,6 +4,7 @@
 #include "host/db/IPMPersist.h"
 #include "host/db/IPMStream.h"
 #include "host/object/InterfacePtr.h"
+#include "host/text/TextHost.h"
 #include "host/text/TextIDs.h"
 
 namespace {
@@ -50,6 +51,7 @@ UID StyleGroupManager::CreateStyle(IStyleInfo::StyleType type, const PMString& n
   info->SetBasedOn(root ? kInvalidUID : basedOn);
   PreDirty();
   mStyles[kind].push_back(uid);
+  TextHost::StylesChanged();
   return uid;
 }
 
@@ -83,4 +85,5 @@ void StyleGroupManager::ReadWrite(IPMStream* stream, ImplementationID) {
   }
   if (stream->Failed()) return;
   for (int kind = 0; kind < kKinds; ++kind) mStyles[kind].swap(read[kind]);
+  TextHost::StylesChanged();
 }

@@ -1,6 +1,7 @@
 #include "host/text/StyleInfo.h"
 
 #include "host/db/IPMStream.h"
+#include "host/text/TextHost.h"
 
 void StyleInfo::SetName(const PMString& name) {
   if (name == mName) return;
@@ -18,6 +19,7 @@ void StyleInfo::SetBasedOn(UID style) {
   if (style == mBasedOn) return;
   PreDirty();
   mBasedOn = style;
+  TextHost::StylesChanged();
 }
 
 void StyleInfo::ReadWrite(IPMStream* stream, ImplementationID) {
@@ -32,4 +34,5 @@ void StyleInfo::ReadWrite(IPMStream* stream, ImplementationID) {
   mName = name;
   mType = static_cast<StyleType>(type);
   mBasedOn = basedOn;
+  TextHost::StylesChanged();
 }

@@ -1,5 +1,8 @@
 #include "host/text/TextAttributes.h"
 
+#include "host/db/IPMStream.h"
+#include "host/text/TextHost.h"
+
 void TextAttributes::ClearOverrides(const AttributeBossList* classes) {
   if (classes == nullptr) return;
   AttributeBossList changed(mAttributes);
@@ -7,6 +10,7 @@ void TextAttributes::ClearOverrides(const AttributeBossList* classes) {
   if (changed == mAttributes) return;
   PreDirty();
   mAttributes = changed;
+  TextHost::StylesChanged();
 }
 
 void TextAttributes::ApplyAttributes(const AttributeBossList* attributes) {
@@ -16,4 +20,10 @@ void TextAttributes::ApplyAttributes(const AttributeBossList* attributes) {
   if (changed == mAttributes) return;
   PreDirty();
   mAttributes = changed;
+  TextHost::StylesChanged();
+}
+
+void TextAttributes::ReadWrite(IPMStream* stream, ImplementationID) {
+  mAttributes.ReadWrite(stream);
+  if (stream->IsReading()) TextHost::StylesChanged();
 }

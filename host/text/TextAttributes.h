@@ -16,7 +16,7 @@ class TextAttributes : public CPMUnknown<ITextAttributes> {
   }
   void ClearOverrides(const AttributeBossList* classes) override;
   void ApplyAttributes(const AttributeBossList* attributes) override;
-  void ReadWrite(IPMStream* stream, ImplementationID) { mAttributes.ReadWrite(stream); }
+  void ReadWrite(IPMStream* stream, ImplementationID);
 
  private:
   AttributeBossList mAttributes;

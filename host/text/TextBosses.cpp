@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <array>
+#include <unordered_map>
 
 #include "host/commands/CmdUtils.h"
 #include "host/commands/CommandIDs.h"
@@ -16,6 +18,7 @@
 #include "host/text/IStyleUnpacker.h"
 #include "host/text/ITextModelCmds.h"
 #include "host/text/ITextStoryThread.h"
+#include "host/text/OwnBoss.h"
 #include "host/text/StoryCommands.h"
 #include "host/text/StoryList.h"
 #include "host/text/StyleGroupManager.h"
@@ -37,6 +40,27 @@ TextModel* ModelOf(const IPMUnknown* face) {
   return static_cast<TextModel*>(static_cast<ITextModel*>(model));
 }
 
+// The model of the boss an implementation is on, found once per class definitions' generation: it lives
+// as long as the boss, and only a change of the definitions could make it another.
+class OwnModel {
+ public:
+  TextModel* Get(const IPMUnknown* face) const {
+    const uint64 generation = ClassRegistry::Instance().GetGeneration();
+    if (generation != mGeneration) {
+      mModel = ModelOf(face);
+      mGeneration = generation;
+    }
+    return mModel;
+  }
+  // The boss's database, nil once the boss was deleted.
+  IDataBase* GetDataBase(const IPMUnknown* face) const { return mBoss.GetDataBase(face); }
+
+ private:
+  mutable TextModel* mModel = nullptr;
+  mutable uint64 mGeneration = 0;
+  OwnBoss mBoss;
+};
+
 // The story's primary thread, a view of the story's own data.
 class PrimaryStoryThread : public CPMUnknown<ITextStoryThread> {
  public:
@@ -53,43 +77,28 @@ class ItemStrand : public CPMUnknown<IItemStrand> {
  public:
   explicit ItemStrand(IPMUnknown* boss) : CPMUnknown<IItemStrand>(boss) {}
   UID GetOwnedUID(TextIndex index, ClassID classID) const override {
-    const UID uid = ModelOf(this)->GetOwnedUID(index);
+    const UID uid = mModel.Get(this)->GetOwnedUID(index);
     if (uid == kInvalidUID || classID == kInvalidClass) return uid;
     IDataBase* db = ::GetDataBase(this);
     return db != nullptr && db->GetClass(uid) == classID ? uid : kInvalidUID;
   }
-  ErrorCode SetOwnedUID(TextIndex index, UID uid) override { return ModelOf(this)->Bind(index, uid); }
-  TextIndex GetIndexOf(UID uid) const override { return ModelOf(this)->GetIndexOf(uid); }
+  ErrorCode SetOwnedUID(TextIndex index, UID uid) override { return mModel.Get(this)->Bind(index, uid); }
+  TextIndex GetIndexOf(UID uid) const override { return mModel.Get(this)->GetIndexOf(uid); }
   int32 CountOwnedItems(TextIndex start, int32 length) const override {
-    return static_cast<int32>(ModelOf(this)->GetOwnedItems(start, length).size());
+    return static_cast<int32>(mModel.Get(this)->GetOwnedItems(start, length).size());
   }
+
+ private:
+  OwnModel mModel;
 };
-
-// Resolves an attribute through a style and the styles it is based on; counted, or nil.
-IPMUnknown* QueryFromStyle(IDataBase* db, UID style, ClassID attrClass) {
-  for (int depth = 0; depth < 64 && style != kInvalidUID; ++depth) {
-    InterfacePtr<ITextAttributes> attributes(db, style, IID_ITEXTATTRIBUTES);
-    if (attributes) {
-      IPMUnknown* found = attributes->QueryByClassID(attrClass, IID_IPMPERSIST);
-      if (found != nullptr) return found;
-    }
-    InterfacePtr<IStyleInfo> info(db, style, IID_ISTYLEINFO);
-    style = info ? info->GetBasedOn() : kInvalidUID;
-  }
-  return nullptr;
-}
-
-UID StyleIn(const AttributeBossList* list, ClassID styleAttr) {
-  InterfacePtr<ITextAttrUID> style(static_cast<ITextAttrUID*>(list->QueryByClassID(styleAttr, IID_ITEXTATTRUID)));
-  return style ? style->Get() : kInvalidUID;
-}
 
 class ComposeScanner : public CPMUnknown<IComposeScanner> {
  public:
   explicit ComposeScanner(IPMUnknown* boss) : CPMUnknown<IComposeScanner>(boss) {}
   IPMUnknown* QueryAttributeAt(TextIndex start, TextIndex end, ClassID attrClass, int32* length) const override {
     if (length != nullptr) *length = 0;
-    TextModel* model = ModelOf(this);
+    TextModel* model = Model();
+    if (model == nullptr) return nullptr;
     IPMUnknown* found = QueryAt(model, start, attrClass);
     if (found == nullptr || length == nullptr) return found;
     const std::vector<uint8> value = AttributeBossList::ValueBytes(found);
@@ -103,25 +112,158 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
   }
 
  private:
+  // What the styles and the workspace answer for a class under a character and a paragraph style, with
+  // the objects the walk read, whose deletion would change the answer.
+  struct Key {
+    UID charStyle;
+    UID paraStyle;
+    ClassID attrClass;
+    bool operator==(const Key& other) const {
+      return charStyle == other.charStyle && paraStyle == other.paraStyle && attrClass == other.attrClass;
+    }
+  };
+  struct KeyHash {
+    size_t operator()(const Key& key) const {
+      uint64 h = (static_cast<uint64>(key.charStyle.Get()) << 32) ^ key.paraStyle.Get();
+      h = h * 0x9E3779B97F4A7C15ull ^ key.attrClass.Get();
+      return static_cast<size_t>(h * 0x9E3779B97F4A7C15ull >> 16);
+    }
+  };
+  struct Resolved {
+    InterfacePtr<IPMUnknown> found;
+    std::vector<InterfacePtr<IPMPersist>> read;
+    bool keep = true;
+  };
+
+  TextModel* Model() const { return mModel.Get(this); }
+
   IPMUnknown* QueryAt(TextModel* model, TextIndex index, ClassID attrClass) const {
-    const AttributeBossList* own = model->GetAttributesAt(index);
+    Key key{kInvalidUID, kInvalidUID, attrClass};
+    const AttributeBossList* own = model->GetAttributesAt(index, &key.charStyle, &key.paraStyle);
     if (own == nullptr) return nullptr;
     if (IPMUnknown* found = own->QueryByClassID(attrClass, IID_IPMPERSIST)) return found;
-    IDataBase* db = ::GetDataBase(this);
+    IDataBase* db = mModel.GetDataBase(this);
     if (db == nullptr) return nullptr;
-    for (ClassID styleAttr : {kCharStyleAttrBoss, kParaStyleAttrBoss}) {
-      if (IPMUnknown* found = QueryFromStyle(db, StyleIn(own, styleAttr), attrClass)) return found;
+    const Resolved* resolved = Lookup(db, key);
+    if (resolved == nullptr) resolved = Resolve(db, key);
+    IPMUnknown* found = resolved->found.get();
+    if (found != nullptr) found->AddRef();
+    return found;
+  }
+
+  // The kept answer while nothing it depends on changed, or nil.
+  const Resolved* Lookup(IDataBase* db, const Key& key) const {
+    const uint64 styles = TextHost::GetStyleGeneration();
+    const uint64 classes = ClassRegistry::Instance().GetGeneration();
+    // The document's workspace, and every undo and redo, show in this count.
+    const uint64 document = db->GetChangeCount(kDocumentImpl);
+    if (styles != mStyles || classes != mClasses || document != mDocument || db != mDataBase) {
+      Forget();
+      mResolved.clear();
+      mStyles = styles;
+      mClasses = classes;
+      mDocument = document;
+      mDataBase = db;
+      return nullptr;
     }
-    const UID workspace = TextHost::FindWorkspace(db);
-    InterfacePtr<IStyleGroupManager> styles(db, workspace, IID_ISTYLEGROUPMANAGER);
-    if (styles) {
-      if (IPMUnknown* found = QueryFromStyle(db, styles->GetRootStyleUID(IStyleInfo::kParagraph), attrClass)) {
-        return found;
+    const Resolved* resolved = nullptr;
+    for (const auto& recent : mRecent) {
+      if (recent.second != nullptr && recent.first == key) {
+        resolved = recent.second;
+        break;
       }
     }
-    InterfacePtr<ITextAttributes> defaults(db, workspace, IID_ITEXTATTRIBUTES);
-    return defaults ? defaults->QueryByClassID(attrClass, IID_IPMPERSIST) : nullptr;
+    if (resolved == nullptr) {
+      auto found = mResolved.find(key);
+      if (found == mResolved.end() || !found->second.keep) return nullptr;
+      resolved = &found->second;
+      Remember(key, resolved);
+    }
+    for (const auto& object : resolved->read) {
+      if (object->GetDataBase() == nullptr) {  // deleted since
+        Forget();
+        mResolved.erase(key);
+        return nullptr;
+      }
+    }
+    return resolved;
   }
+
+  // The last answers used, ahead of the map: a cell's few attribute classes fit.
+  void Remember(const Key& key, const Resolved* resolved) const {
+    mRecent[mNextRecent] = {key, resolved};
+    mNextRecent = (mNextRecent + 1) % mRecent.size();
+  }
+  void Forget() const {
+    for (auto& recent : mRecent) recent.second = nullptr;
+  }
+
+  const Resolved* Resolve(IDataBase* db, const Key& key) const {
+    Resolved resolved;
+    IPMUnknown* found = nullptr;
+    for (UID style : {key.charStyle, key.paraStyle}) {
+      if ((found = FromStyle(db, style, key.attrClass, &resolved)) != nullptr) break;
+    }
+    if (found == nullptr) {
+      const UID workspace = TextHost::FindWorkspace(db);
+      Watch(db, workspace, &resolved);
+      InterfacePtr<IStyleGroupManager> styles(db, workspace, IID_ISTYLEGROUPMANAGER);
+      if (styles) found = FromStyle(db, styles->GetRootStyleUID(IStyleInfo::kParagraph), key.attrClass, &resolved);
+      if (found == nullptr) {
+        InterfacePtr<ITextAttributes> defaults(db, workspace, IID_ITEXTATTRIBUTES);
+        if (defaults) found = defaults->QueryByClassID(key.attrClass, IID_IPMPERSIST);
+      }
+    }
+    resolved.found.reset(found);
+    Resolved& kept = mResolved[key];
+    kept = std::move(resolved);
+    if (kept.keep) Remember(key, &kept);
+    return &kept;
+  }
+
+  // Resolves an attribute through a style and the styles it is based on; counted, or nil.
+  static IPMUnknown* FromStyle(IDataBase* db, UID style, ClassID attrClass, Resolved* resolved) {
+    for (int depth = 0; depth < 64 && style != kInvalidUID; ++depth) {
+      Watch(db, style, resolved);
+      InterfacePtr<ITextAttributes> attributes(db, style, IID_ITEXTATTRIBUTES);
+      if (attributes) {
+        IPMUnknown* found = attributes->QueryByClassID(attrClass, IID_IPMPERSIST);
+        if (found != nullptr) return found;
+      }
+      InterfacePtr<IStyleInfo> info(db, style, IID_ISTYLEINFO);
+      style = info ? info->GetBasedOn() : kInvalidUID;
+    }
+    return nullptr;
+  }
+
+  // Keeps the object, when it exists, to tell later whether it was deleted. An object whose styling is
+  // served by other implementations than the host's, whose changes the style generation may not see,
+  // makes the answer one not to keep.
+  static void Watch(IDataBase* db, UID uid, Resolved* resolved) {
+    InterfacePtr<IPMPersist> object(static_cast<IPMPersist*>(HostInstantiate(db, uid, IID_IPMPERSIST)));
+    if (!object) return;
+    const ClassRegistry& classes = ClassRegistry::Instance();
+    const ClassID classID = object->GetClass();
+    const ImplementationID attributes = classes.FindImplementation(classID, IID_ITEXTATTRIBUTES);
+    const ImplementationID info = classes.FindImplementation(classID, IID_ISTYLEINFO);
+    const ImplementationID styles = classes.FindImplementation(classID, IID_ISTYLEGROUPMANAGER);
+    if ((attributes != kInvalidImpl && attributes != kStyleTextAttributesImpl &&
+         attributes != kWorkspaceTextAttributesImpl) ||
+        (info != kInvalidImpl && info != kStyleInfoImpl) ||
+        (styles != kInvalidImpl && styles != kStyleGroupManagerImpl)) {
+      resolved->keep = false;
+    }
+    resolved->read.push_back(std::move(object));
+  }
+
+  OwnModel mModel;
+  mutable std::unordered_map<Key, Resolved, KeyHash> mResolved;
+  mutable std::array<std::pair<Key, const Resolved*>, 4> mRecent{};
+  mutable size_t mNextRecent = 0;
+  mutable uint64 mStyles = 0;
+  mutable uint64 mClasses = 0;
+  mutable uint64 mDocument = 0;
+  mutable IDataBase* mDataBase = nullptr;
 };
 
 // Makes the story's text commands, filled and ready to process.
@@ -193,6 +335,13 @@ class TestOwnedItem : public COwnedItem {
 }  // namespace
 
 namespace TextHost {
+
+namespace {
+uint64 gStyleGeneration = 1;
+}  // namespace
+
+uint64 GetStyleGeneration() { return gStyleGeneration; }
+void StylesChanged() { ++gStyleGeneration; }
 
 UID FindWorkspace(IDataBase* db) {
   if (db == nullptr) return kInvalidUID;

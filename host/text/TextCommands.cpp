@@ -47,8 +47,9 @@ void TextCmd::DoNotify() {
     const TextIndex start = data->GetStart();
     range->Set(RangeData(start, start + (text ? text->CharCount() : data->GetLength())));
   }
+  const ClassID commandClass = ::GetClass(this);
   InterfacePtr<ISubject> storySubject(items->GetRef(0), IID_ISUBJECT);
-  if (storySubject) storySubject->Change(::GetClass(this), IID_ITEXTMODEL, this);
+  if (storySubject) storySubject->Change(commandClass, IID_ITEXTMODEL, this);
   auto* record = new ListLazyNotificationData<UID>();
   record->ItemChanged(items->At(0));
   InterfacePtr<IBroadcastUtils> broadcast(static_cast<IBroadcastUtils*>(UtilsBoss::QueryUtils(IID_IBROADCASTUTILS)));
@@ -56,7 +57,7 @@ void TextCmd::DoNotify() {
     delete record;
     return;
   }
-  broadcast->BroadcastModelChange(items->GetDataBase(), ::GetClass(this), IID_ITEXTMODEL, this, record);
+  broadcast->BroadcastModelChange(items->GetDataBase(), commandClass, IID_ITEXTMODEL, this, record);
 }
 
 ErrorCode InsertTextCmd::Change(TextModel* story, TextIndex start, int32) {

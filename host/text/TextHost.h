@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/db/UID.h"
+#include "host/object/HostTypes.h"
 
 class IDataBase;
 
@@ -13,4 +14,8 @@ void SetUpWorkspace(IDataBase* db, UID workspace);
 // The workspace whose text defaults and root styles apply in the database: the document's workspace, or
 // the root of a database that is a workspace itself.
 UID FindWorkspace(IDataBase* db);
+// A count that grows with every change of what resolving an attribute through the styles reads: a
+// style's attributes or parent, a workspace's text defaults or styles, in any database.
+uint64 GetStyleGeneration();
+void StylesChanged();
 }  // namespace TextHost

@@ -6,6 +6,7 @@
 #include "host/db/IPMPersist.h"
 #include "host/db/IPMStream.h"
 #include "host/db/UndoDelta.h"
+#include "host/object/ClassRegistry.h"
 #include "host/object/HostBoss.h"
 #include "host/object/HostClassIDs.h"
 #include "host/object/InterfacePtr.h"
@@ -67,13 +68,25 @@ void TextModel::Rebuild(std::vector<std::unique_ptr<ThreadData>> threads) {
   }
 }
 
-TextModel::ThreadData* TextModel::ThreadAt(TextIndex index, size_t* slot, TextIndex* start) const {
+TextModel::ThreadData* TextModel::FindThreadAt(TextIndex index, size_t* slot, TextIndex* start) const {
   if (index < 0 || index >= TotalLength()) return nullptr;
   int64 before = 0;
-  const size_t at = mSpans.Find(index, &before);
-  if (slot != nullptr) *slot = at;
-  if (start != nullptr) *start = static_cast<TextIndex>(before);
-  return mSlots[at].data.get();
+  mHit.slot = mSpans.Find(index, &before);
+  mHit.start = static_cast<TextIndex>(before);
+  mHit.end = mHit.start + static_cast<TextIndex>(mSlots[mHit.slot].data->chars.size());
+  mHit.generation = mSpans.Generation();
+  if (slot != nullptr) *slot = mHit.slot;
+  if (start != nullptr) *start = mHit.start;
+  return mSlots[mHit.slot].data.get();
+}
+
+TextIndex TextModel::SlotStart(size_t slot) const {
+  if (mHit.generation == mSpans.Generation() && mHit.slot == slot) return mHit.start;
+  const TextIndex start = static_cast<TextIndex>(mSpans.Prefix(slot));
+  if (const ThreadData* thread = mSlots[slot].data.get()) {
+    mHit = Hit{mSpans.Generation(), slot, start, start + static_cast<TextIndex>(thread->chars.size())};
+  }
+  return start;
 }
 
 TextModel::ThreadData* TextModel::ThreadByID(int32 id, size_t* slot) const {
@@ -187,12 +200,13 @@ WideString TextModel::GetText(TextIndex start, int32 length) const {
   size_t slot = 0;
   TextIndex position = 0;
   ThreadAt(begin, &slot, &position);
-  for (; slot < mSlots.size() && position < end; slot = NextLive(slot)) {
+  while (slot < mSlots.size() && position < end) {
     const std::u32string& chars = mSlots[slot].data->chars;
     const TextIndex threadEnd = position + static_cast<TextIndex>(chars.size());
     const TextIndex from = std::max(begin, position), to = std::min(end, threadEnd);
     if (to > from) text.append(chars, static_cast<size_t>(from - position), static_cast<size_t>(to - from));
     position = threadEnd;
+    if (position < end) slot = NextLive(slot);
   }
   return WideString(std::move(text));
 }
@@ -201,7 +215,8 @@ ITextStoryThread* TextModel::QueryStoryThread(TextIndex index) const {
   const ThreadData* thread = ThreadAt(index, nullptr, nullptr);
   if (thread == nullptr) return nullptr;
   if (thread->owner == kInvalidUID) return static_cast<ITextStoryThread*>(QueryInterface(IID_ITEXTSTORYTHREAD));
-  return static_cast<ITextStoryThread*>(HostInstantiate(::GetDataBase(this), thread->owner, IID_ITEXTSTORYTHREAD));
+  return static_cast<ITextStoryThread*>(
+      HostInstantiate(mOwnBoss.GetDataBase(this), thread->owner, IID_ITEXTSTORYTHREAD));
 }
 
 IPMUnknown* TextModel::QueryStrand(ClassID strandClass, PMIID interfaceID) const {
@@ -339,7 +354,7 @@ ErrorCode TextModel::InsertText(TextIndex position, const WideString& text) {
 ErrorCode TextModel::DeleteText(TextIndex start, int32 length, std::vector<UID>* unbound) {
   if (!IsValidRange(start, length)) return kFailure;
   if (length == 0) return kSuccess;
-  IDataBase* db = ::GetDataBase(this);
+  IDataBase* db = mOwnBoss.GetDataBase(this);
   for (const auto& item : GetOwnedItems(start, length)) {
     if (db != nullptr && db->GetClass(item.second) == kTableModelBoss) return kFailure;
   }
@@ -382,7 +397,10 @@ void TextModel::ChangeRuns(TextIndex start, int32 length, const std::function<vo
   SplitAt(thread, to);
   int32 position = 0;
   for (Run& run : thread->runs) {
-    if (position >= from && position < to) change(&run.attributes);
+    if (position >= from && position < to) {
+      change(&run.attributes);
+      run.styles.known = false;
+    }
     position += run.length;
   }
   Normalize(thread);
@@ -418,6 +436,26 @@ const AttributeBossList* TextModel::GetAttributesAt(TextIndex index) const {
   const ThreadData* thread = ThreadAt(index, nullptr, &start);
   if (thread == nullptr) return nullptr;
   return &thread->runs[RunAt(*thread, index - start)].attributes;
+}
+
+const AttributeBossList* TextModel::GetAttributesAt(TextIndex index, UID* charStyle, UID* paraStyle) const {
+  TextIndex start = 0;
+  const ThreadData* thread = ThreadAt(index, nullptr, &start);
+  if (thread == nullptr) return nullptr;
+  const Run& run = thread->runs[RunAt(*thread, index - start)];
+  if (!run.styles.known) {
+    auto styleIn = [&](ClassID styleAttr) {
+      InterfacePtr<ITextAttrUID> style(
+          static_cast<ITextAttrUID*>(run.attributes.QueryByClassID(styleAttr, IID_ITEXTATTRUID)));
+      return style ? style->Get() : kInvalidUID;
+    };
+    run.styles.charStyle = styleIn(kCharStyleAttrBoss);
+    run.styles.paraStyle = styleIn(kParaStyleAttrBoss);
+    run.styles.known = true;
+  }
+  *charStyle = run.styles.charStyle;
+  *paraStyle = run.styles.paraStyle;
+  return &run.attributes;
 }
 
 std::vector<std::pair<int32, AttributeBossList*>> TextModel::MergedRuns() const {
@@ -465,7 +503,7 @@ TextIndex TextModel::GetIndexOf(UID uid) const {
 ErrorCode TextModel::Bind(TextIndex index, UID uid) {
   if (!IsValidRange(index, 1)) return kFailure;
   if (uid != kInvalidUID) {
-    InterfacePtr<IOwnedItem> item(::GetDataBase(this), uid, IID_IOWNEDITEM);
+    InterfacePtr<IOwnedItem> item(mOwnBoss.GetDataBase(this), uid, IID_IOWNEDITEM);
     if (!item) return kFailure;
     const TextIndex bound = GetIndexOf(uid);
     if (bound == index) return kSuccess;
@@ -499,19 +537,20 @@ std::vector<std::pair<TextIndex, UID>> TextModel::GetOwnedItems(TextIndex start,
   size_t slot = 0;
   TextIndex position = 0;
   if (ThreadAt(begin, &slot, &position) == nullptr) return items;
-  for (; slot < mSlots.size() && position < end; slot = NextLive(slot)) {
+  while (slot < mSlots.size() && position < end) {
     const ThreadData& thread = *mSlots[slot].data;
     for (auto it = thread.strand.lower_bound(begin - position); it != thread.strand.end() && position + it->first < end;
          ++it) {
       items.emplace_back(position + it->first, it->second);
     }
     position += static_cast<TextIndex>(thread.chars.size());
+    if (position < end) slot = NextLive(slot);
   }
   return items;
 }
 
 void TextModel::TellOwnedItem(UID uid, UID story) {
-  InterfacePtr<IOwnedItem> item(::GetDataBase(this), uid, IID_IOWNEDITEM);
+  InterfacePtr<IOwnedItem> item(mOwnBoss.GetDataBase(this), uid, IID_IOWNEDITEM);
   if (item) item->SetTextModelUID(story);
 }
 
@@ -703,7 +742,7 @@ void TextModel::ReadWrite(IPMStream* stream, ImplementationID) {
 
 ErrorCode TextModel::ApplyStyle(TextIndex start, int32 length, UID style, bool16 paragraphStyle) {
   if (!IsValidRange(start, length)) return kFailure;
-  IDataBase* db = ::GetDataBase(this);
+  IDataBase* db = mOwnBoss.GetDataBase(this);
   if (style != kInvalidUID && (db == nullptr || db->GetClass(style) != kStyleBoss)) return kFailure;
   TextIndex from = start, to = start + length;
   if (paragraphStyle) {
@@ -724,4 +763,32 @@ ErrorCode TextModel::ApplyStyle(TextIndex start, int32 length, UID style, bool16
   list.ApplyAttribute(attribute);
   attribute->Release();
   return ApplyAttributes(from, to - from, list);
+}
+
+TextModel* StoryModelCache::Find(const IPMUnknown* owner, UID story) const {
+  const IPMPersist* self = mOwner.Get(owner);
+  if (self == nullptr) return nullptr;
+  const uint64 generation = ClassRegistry::Instance().GetGeneration();
+  mModel = nullptr;
+  mStoryBoss.reset();
+  IDataBase* db = self->GetDataBase();
+  if (db == nullptr || story == kInvalidUID) return nullptr;
+  const ClassID storyClass = db->GetClass(story);
+  const ClassRegistry& classes = ClassRegistry::Instance();
+  if (classes.FindImplementation(storyClass, IID_ITEXTMODEL) != kTextModelImpl ||
+      classes.FindImplementation(storyClass, IID_IITEMSTRAND) != kItemStrandImpl) {
+    return nullptr;
+  }
+  mStoryBoss.reset(static_cast<IPMPersist*>(HostInstantiate(db, story, IID_IPMPERSIST)));
+  if (!mStoryBoss) return nullptr;
+  IPMUnknown* model = mStoryBoss->QueryInterface(IID_ITEXTMODEL);
+  if (model == nullptr) {
+    mStoryBoss.reset();
+    return nullptr;
+  }
+  model->Release();
+  mModel = static_cast<TextModel*>(static_cast<ITextModel*>(model));
+  mStory = story;
+  mGeneration = generation;
+  return mModel;
 }

@@ -7,9 +7,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/db/IPMPersist.h"
 #include "host/object/CPMUnknown.h"
+#include "host/object/ClassRegistry.h"
+#include "host/object/InterfacePtr.h"
 #include "host/text/AttributeBossList.h"
 #include "host/text/ITextModel.h"
+#include "host/text/OwnBoss.h"
 #include "host/text/SpanTree.h"
 
 class IPMStream;
@@ -25,9 +29,23 @@ class TextModel : public CPMUnknown<ITextModel> {
     int32 span;  // with the terminator
     UID owner;   // the boss that carries the thread; kInvalidUID for the story's primary thread
   };
+  // The style UIDs a run's attributes name, read once; a copied or moved run reads them again.
+  struct StyleMemo {
+    StyleMemo() = default;
+    StyleMemo(const StyleMemo&) {}
+    StyleMemo& operator=(const StyleMemo&) {
+      known = false;
+      return *this;
+    }
+    mutable bool known = false;
+    mutable UID charStyle;
+    mutable UID paraStyle;
+  };
   struct Run {
+    Run(int32 runLength, AttributeBossList runAttributes) : length(runLength), attributes(std::move(runAttributes)) {}
     int32 length;
     AttributeBossList attributes;
+    StyleMemo styles;
   };
   // A thread's text without its terminator, with its runs.
   struct Content {
@@ -77,6 +95,8 @@ class TextModel : public CPMUnknown<ITextModel> {
   ErrorCode ApplyStyle(TextIndex start, int32 length, UID style, bool16 paragraphStyle);
   // The overrides (styles included) of the character; nil outside the story.
   const AttributeBossList* GetAttributesAt(TextIndex index) const;
+  // The same, with the character and paragraph styles the overrides name (kInvalidUID: none).
+  const AttributeBossList* GetAttributesAt(TextIndex index, UID* charStyle, UID* paraStyle) const;
   // The run boundaries, for the scanner and for checks: each run's length in order.
   std::vector<int32> GetRunLengths() const;
 
@@ -104,9 +124,18 @@ class TextModel : public CPMUnknown<ITextModel> {
     std::unique_ptr<ThreadData> data;
   };
 
-  ThreadData* ThreadAt(TextIndex index, size_t* slot, TextIndex* start) const;
+  ThreadData* ThreadAt(TextIndex index, size_t* slot, TextIndex* start) const {
+    // Queries come in bursts on one thread: the last one found answers while no span changed.
+    if (mHit.generation != mSpans.Generation() || index < mHit.start || index >= mHit.end) {
+      return FindThreadAt(index, slot, start);
+    }
+    if (slot != nullptr) *slot = mHit.slot;
+    if (start != nullptr) *start = mHit.start;
+    return mSlots[mHit.slot].data.get();
+  }
+  ThreadData* FindThreadAt(TextIndex index, size_t* slot, TextIndex* start) const;
   ThreadData* ThreadByID(int32 id, size_t* slot) const;
-  TextIndex SlotStart(size_t slot) const { return static_cast<TextIndex>(mSpans.Prefix(slot)); }
+  TextIndex SlotStart(size_t slot) const;
   // The next slot after slot that holds a thread, or mSlots.size().
   size_t NextLive(size_t slot) const;
   // Records the thread's state before a change, for undo.
@@ -139,4 +168,37 @@ class TextModel : public CPMUnknown<ITextModel> {
   // The last delta this model recorded, and its thread, to tell whether it is still the newest change.
   const UndoDelta* mLastDelta = nullptr;
   int32 mLastDeltaThread = -1;
+  // The thread ThreadAt found last, valid while mSpans has the generation.
+  struct Hit {
+    uint64 generation = ~uint64(0);
+    size_t slot = 0;
+    TextIndex start = 0;
+    TextIndex end = 0;
+  };
+  mutable Hit mHit;
+  OwnBoss mOwnBoss;
+};
+
+// The text model of a story, kept by an object that asks for it often. The story's boss is held while
+// kept; it is looked up again when the story or the asking object was deleted, the story asked for is
+// another, or the class definitions changed. Nil when the object or the story is not in a database, or
+// when the story's model or strand is not the host's.
+class StoryModelCache {
+ public:
+  TextModel* Get(const IPMUnknown* owner, UID story) const {
+    if (mModel != nullptr && story == mStory && mGeneration == ClassRegistry::Instance().GetGeneration() &&
+        mStoryBoss->GetDataBase() != nullptr && mOwner.GetDataBase(owner) != nullptr) {
+      return mModel;
+    }
+    return Find(owner, story);
+  }
+
+ private:
+  TextModel* Find(const IPMUnknown* owner, UID story) const;
+
+  mutable InterfacePtr<IPMPersist> mStoryBoss;
+  OwnBoss mOwner;  // the asking object's own boss
+  mutable TextModel* mModel = nullptr;
+  mutable UID mStory;
+  mutable uint64 mGeneration = 0;
 };

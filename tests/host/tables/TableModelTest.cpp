@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
+#include <functional>
+#include <map>
 
 #include "../text/TextTestSupport.h"
 #include "host/commands/CommandIDs.h"
@@ -160,6 +162,57 @@ TEST(TableModelTest, InsertingARowAboveACellMovesItsContentObject) {
   EXPECT_EQ(f.RowsOrColumns(kDeleteColumnsCmdBoss, 1, 1), kSuccess);
   EXPECT_EQ(f.Grid(), "00 01 02/  /  /20 21 22");
   EXPECT_EQ(f.Text().size(), 4u + 12u + 6u * 2u) << "each remaining cell keeps one thread and its text";
+}
+
+// The table hands out the content objects it handed out before, and cell threads keep their story:
+// both must follow every change of the grid and of the text.
+TEST(TableModelTest, CellsAskedAgainFollowTheGridAndTheText) {
+  TableFixture f;
+  std::map<uint32, InterfacePtr<ITextStoryThread>> held;  // every cell thread there ever was, by UID
+  auto check = [&](const char* what) {
+    InterfacePtr<ITableModel> table = f.Table();
+    for (int32 r = 0; r < table->GetTotalRows().count; ++r) {
+      for (int32 c = 0; c < table->GetTotalCols().count; ++c) {
+        const GridAddress anchor = table->GetCellAnchor(GridAddress(r, c));
+        InterfacePtr<ICellContent> content(table->QueryCellContent(GridAddress(r, c)));
+        ASSERT_TRUE(content) << what;
+        EXPECT_EQ(::GetUID(content), table->GetCellContentUID(GridAddress(r, c))) << what;
+        EXPECT_EQ(content->GetGridAddress(), anchor) << what;
+        const UID uid = ::GetUID(content);
+        if (held.count(uid.Get()) == 0) held[uid.Get()] = f.Thread(anchor.row, anchor.col);
+      }
+    }
+    for (auto& entry : held) {
+      InterfacePtr<ITextStoryThread> current(f.db, UID(entry.first), IID_ITEXTSTORYTHREAD);
+      const bool same = current && current.get() == entry.second.get();
+      EXPECT_EQ(entry.second->GetTextStart(), same ? current->GetTextStart() : -1) << what;
+      EXPECT_EQ(entry.second->GetTextEnd(), same ? current->GetTextEnd() : -1) << what;
+      EXPECT_EQ(entry.second->GetTextSpan(), same ? current->GetTextSpan() : 0) << what;
+      InterfacePtr<ITextModel> model(entry.second->QueryTextModel());
+      EXPECT_EQ(model.get(), same ? f.Model().get() : nullptr) << what;
+    }
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"filled", [] {}},
+      {"text in the first cell", [&] { f.SetCell(0, 0, "longer text"); }},
+      {"rows inserted", [&] { EXPECT_EQ(f.RowsOrColumns(kInsertRowsCmdBoss, 1, 2), kSuccess); }},
+      {"the insertion undone", [&] { EXPECT_EQ(CmdUtils::UndoCommand(f.db), kSuccess); }},
+      {"the insertion redone", [&] { EXPECT_EQ(CmdUtils::RedoCommand(f.db), kSuccess); }},
+      {"a row deleted", [&] { EXPECT_EQ(f.RowsOrColumns(kDeleteRowsCmdBoss, 3, 1), kSuccess); }},
+      {"the deletion undone", [&] { EXPECT_EQ(CmdUtils::UndoCommand(f.db), kSuccess); }},
+      {"cells merged", [&] { EXPECT_EQ(f.AreaCommand(kMergeCellsCmdBoss, GridArea(0, 0, 2, 2)), kSuccess); }},
+      {"the merge undone", [&] { EXPECT_EQ(CmdUtils::UndoCommand(f.db), kSuccess); }},
+      {"a column deleted", [&] { EXPECT_EQ(f.RowsOrColumns(kDeleteColumnsCmdBoss, 0, 1), kSuccess); }},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    check(c.what);
+    check(c.what);
+  }
 }
 
 TEST(TableModelTest, RowAndColumnCommandsCheckTheirRanges) {

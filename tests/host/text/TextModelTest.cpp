@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
+#include <functional>
 
 #include "TextTestSupport.h"
 #include "host/db/DataBase.h"
@@ -221,6 +222,56 @@ TEST(TextModelTest, OwnedItemsFollowTheirCharacter) {
   EXPECT_FALSE(f.db->IsValidUID(item)) << "an item without a memento goes with its text";
 }
 
+// An owned item keeps its story's model between questions: it must follow every change of its story.
+TEST(TextModelTest, AnOwnedItemFollowsItsStoryThroughEdits) {
+  StoryFixture f;
+  f.Insert(0, "abc");
+  const UID first = f.story;
+  const UID second = f.NewObject(kTextStoryBoss);
+  const UID item = f.NewObject(kTestOwnedItemBoss);
+  ASSERT_EQ(Strand(f)->SetOwnedUID(1, item), kSuccess);
+  InterfacePtr<IOwnedItem> held(f.db, item, IID_IOWNEDITEM);
+  auto removeStory = [&](UID story) {
+    InterfacePtr<ICommand> remove(CmdUtils::CreateCommand(kDeleteStoryCmdBoss));
+    remove->SetItemList(UIDList(UIDRef(f.db, story)));
+    EXPECT_EQ(CmdUtils::ProcessCommand(remove), kSuccess);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    TextIndex index;  // of the item as the database has it now; -1 also for the object held
+    UID page;
+    bool heldIsCurrent;  // the object held is still the item's
+  };
+  const Case cases[] = {
+      {"bound", [] {}, 1, first, true},
+      {"text before it", [&] { f.Insert(0, "xx"); }, 3, first, true},
+      {"text after it", [&] { f.Insert(5, "yy"); }, 3, first, true},
+      {"the insertion undone", [&] { CmdUtils::UndoCommand(f.db); }, 3, first, true},
+      {"text before it deleted", [&] { f.Delete(0, 1); }, 2, first, true},
+      {"unbound", [&] { EXPECT_EQ(Strand(f)->SetOwnedUID(2, kInvalidUID), kSuccess); }, -1, kInvalidUID, true},
+      {"bound in another story",
+       [&] {
+         f.story = second;
+         f.Insert(0, "pq");
+         EXPECT_EQ(Strand(f)->SetOwnedUID(1, item), kSuccess);
+       },
+       1, second, true},
+      {"its story deleted", [&] { removeStory(second); }, -1, kInvalidUID, false},
+      {"the deletion undone", [&] { CmdUtils::UndoCommand(f.db); }, 1, second, false},
+      {"text before it again", [&] { f.Insert(0, "z"); }, 2, second, false},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    InterfacePtr<IOwnedItem> current(f.db, item, IID_IOWNEDITEM);
+    EXPECT_EQ(current ? current->GetTextIndex() : -1, c.index) << c.what;
+    EXPECT_EQ(current ? current->GetDiskPage() : kInvalidUID, c.page) << c.what;
+    const TextIndex fromHeld = c.heldIsCurrent ? c.index : -1;
+    EXPECT_EQ(held->GetTextIndex(), fromHeld) << c.what << ", the object held";
+    EXPECT_EQ(held->GetTextIndex(), fromHeld) << c.what << ", the object held asked again";
+  }
+}
+
 // An int16 attribute of the test's own class, with the value v.
 InterfacePtr<IPMUnknown> Attribute(int16 v) {
   InterfacePtr<ITextAttrInt16> value(
@@ -276,6 +327,125 @@ TEST(TextModelTest, TheScannerResolvesOverridesStylesAndDefaults) {
   EXPECT_EQ(f.Run(f.Cmds()->ClearOverridesCmd(0, 10, boost::shared_ptr<AttributeBossList>())), kSuccess);
   EXPECT_EQ(ValueAt(f, 8, 9), 3) << "clearing overrides keeps the style";
   EXPECT_EQ(styles->CreateStyle(IStyleInfo::kCharacter, "Numbers"), kInvalidUID) << "names are unique per kind";
+}
+
+// The scanner keeps what the styles answered: every change below must show in the next query.
+TEST(TextModelTest, TheScannerSeesEveryChangeOfTheStyles) {
+  StoryFixture f;
+  f.Insert(0, "12,5");
+  InterfacePtr<IStyleGroupManager> styles(f.document->GetDocWorkSpace(), IID_ISTYLEGROUPMANAGER);
+  const UID root = styles->GetRootStyleUID(IStyleInfo::kParagraph);
+  const UID body = styles->CreateStyle(IStyleInfo::kParagraph, "Body");
+  const UID other = styles->CreateStyle(IStyleInfo::kParagraph, "Other");
+  const UID numbers = styles->CreateStyle(IStyleInfo::kCharacter, "Numbers");
+  const UID more = styles->CreateStyle(IStyleInfo::kCharacter, "More");
+  auto set = [&](UID object, int16 v) {
+    InterfacePtr<ITextAttributes> attributes(f.db, object, IID_ITEXTATTRIBUTES);
+    AttributeBossList list;
+    list.ApplyAttribute(Attribute(v));
+    attributes->ApplyAttributes(&list);
+  };
+  auto clear = [&](UID object) {
+    InterfacePtr<ITextAttributes> attributes(f.db, object, IID_ITEXTATTRIBUTES);
+    AttributeBossList list;
+    list.ApplyAttribute(Attribute(0));
+    attributes->ClearOverrides(&list);
+  };
+  auto step = [&](const std::function<void()>& change) {
+    f.db->BeginTransaction("change");
+    change();
+    f.db->EndTransaction();
+  };
+  const UID workspace = f.document->GetDocWorkSpace().GetUID();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    int16 expected;
+  };
+  const Case cases[] = {
+      {"nothing in force", [] {}, -1},
+      {"the workspace's defaults", [&] { step([&] { set(workspace, 1); }); }, 1},
+      {"the root paragraph style", [&] { step([&] { set(root, 2); }); }, 2},
+      {"a paragraph style applied", [&] { EXPECT_EQ(f.Run(f.Cmds()->ApplyStyleCmd(0, 4, body, kTrue)), kSuccess); }, 2},
+      {"the applied style's own value", [&] { step([&] { set(body, 5); }); }, 5},
+      {"its value cleared", [&] { step([&] { clear(body); }); }, 2},
+      {"a new parent with a value",
+       [&] {
+         step([&] {
+           set(other, 6);
+           InterfacePtr<IStyleInfo> info(f.db, body, IID_ISTYLEINFO);
+           info->SetBasedOn(other);
+         });
+       },
+       6},
+      {"the parent deleted", [&] { step([&] { f.db->DeleteUID(other); }); }, 2},
+      {"the deletion undone", [&] { f.db->Undo(); }, 6},
+      {"the deletion redone", [&] { f.db->Redo(); }, 2},
+      {"a character style over it",
+       [&] {
+         step([&] { set(numbers, 7); });
+         EXPECT_EQ(f.Run(f.Cmds()->ApplyStyleCmd(1, 2, numbers, kFalse)), kSuccess);
+       },
+       7},
+      {"the character style's value changed", [&] { step([&] { set(numbers, 8); }); }, 8},
+      {"the character style taken back", [&] { f.db->Undo(); }, 7},
+      {"another character style over it",
+       [&] {
+         step([&] { set(more, 9); });
+         EXPECT_EQ(f.Run(f.Cmds()->ApplyStyleCmd(1, 2, more, kFalse)), kSuccess);
+       },
+       9},
+      {"that application undone", [&] { CmdUtils::UndoCommand(f.db); }, 7},
+      {"the character style cleared from the text",
+       [&] {
+         auto classes = boost::make_shared<AttributeBossList>();
+         InterfacePtr<IPMUnknown> style(CreateObject(kCharStyleAttrBoss, IID_IPMPERSIST));
+         classes->ApplyAttribute(style);
+         EXPECT_EQ(f.Run(f.Cmds()->ClearOverridesCmd(0, 4, classes)), kSuccess);
+       },
+       2},
+      {"the root's value and the defaults cleared",
+       [&] {
+         step([&] {
+           clear(root);
+           clear(workspace);
+           clear(numbers);
+         });
+       },
+       -1},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    EXPECT_EQ(ValueAt(f, 1, 1), c.expected) << c.what;
+    EXPECT_EQ(ValueAt(f, 1, 1), c.expected) << c.what << ", asked again";
+  }
+  EXPECT_EQ(ValueAt(f, 0, 0), -1) << "outside the character style";
+}
+
+// Copies of attributes carry every stored value of their class, also after the class gained one.
+TEST(TextModelTest, AttributeCopiesFollowTheirClassDefinition) {
+  constexpr ClassID kGrowingAttrBoss(0x4F2);
+  ClassRegistry::Instance().DefineClass(kGrowingAttrBoss, "kGrowingAttrBoss");
+  ClassRegistry::Instance().AddInterface(kGrowingAttrBoss, IID_ITEXTATTRINT16, kTextAttrInt16Impl);
+  auto make = [&](int16 small, int32 large) {
+    IPMUnknown* attribute = CreateObject(kGrowingAttrBoss, IID_IPMPERSIST);
+    InterfacePtr<ITextAttrInt16> first(attribute, IID_ITEXTATTRINT16);
+    first->Set(small);
+    InterfacePtr<ITextAttrInt32> second(attribute, IID_ITEXTATTRINT32);
+    if (second) second->Set(large);
+    return InterfacePtr<IPMUnknown>(attribute);
+  };
+  auto copied = [&](const InterfacePtr<IPMUnknown>& attribute) {
+    AttributeBossList list;
+    list.ApplyAttribute(attribute);
+    InterfacePtr<IPMUnknown> held(list.QueryByClassID(kGrowingAttrBoss, IID_IPMPERSIST));
+    InterfacePtr<ITextAttrInt16> first(held, IID_ITEXTATTRINT16);
+    InterfacePtr<ITextAttrInt32> second(held, IID_ITEXTATTRINT32);
+    return std::make_pair(first ? int32(first->Get()) : -1, second ? second->Get() : -1);
+  };
+  EXPECT_EQ(copied(make(3, 4)), std::make_pair(3, -1));
+  ClassRegistry::Instance().AddInterface(kGrowingAttrBoss, IID_ITEXTATTRINT32, kTextAttrInt32Impl);
+  EXPECT_EQ(copied(make(5, 6)), std::make_pair(5, 6)) << "the value the class gained is copied too";
 }
 
 TEST(TextModelTest, AStyleUnpacksWithItsParentsAttributes) {
