@@ -1,5 +1,6 @@
 #include "src/engine/ZelcorFormula.h"
 
+#include "host/db/IPMPersist.h"
 #include "host/db/IPMStream.h"
 #include "host/object/InterfacePtr.h"
 #include "host/services/UtilsBoss.h"
@@ -15,6 +16,7 @@ ZelcorFormula::AcyclicMark::~AcyclicMark() = default;
 
 ZelcorFormula::~ZelcorFormula() {
   if (mUnregistered) ZelcorCycleCache::RegistrationRestored();
+  if (mPending) ZelcorCycleCache::RegistrationMade();
   DeleteTerms();
 }
 
@@ -45,6 +47,10 @@ ErrorCode ZelcorFormula::SetString(WideString text, int32* errorPosition, int32*
   const ErrorCode parsed = parser.Parse(text, &mRPN, errorPosition, errorLength);
   ForgetAcyclic();
   ZelcorCycleCache::FormulaChanged(this);
+  if (!mPending && ::GetDataBase(this) != nullptr) {
+    mPending = true;
+    ZelcorCycleCache::RegistrationPending();
+  }
   return parsed;
 }
 

@@ -227,6 +227,10 @@ void ZelcorFormula::UpdateDependencies(int16 add) {
       mUnregistered = false;
       ZelcorCycleCache::RegistrationRestored();
     }
+    if (mPending) {
+      mPending = false;
+      ZelcorCycleCache::RegistrationMade();
+    }
     ZelcorCycleCache::FormulaChanged(this);
   } else {
     ZelcorCycleCache::Invalidate();

@@ -118,4 +118,32 @@ TEST_F(ZelcorCycleCacheTest, AKeptAnswerGivesTheValueOfEveryNameAgain) {
   }
 }
 
+// A formula whose cell no list of readers holds is taken as off every cycle only while every stored
+// formula's reads are registered; a reader whose terms are not registered (yet, or any more) still closes
+// the cycle.
+TEST_F(ZelcorCycleCacheTest, AnUnreadCellCountsOnlyWhileEveryReadIsRegistered) {
+  enum Reader { kRegistered, kNotRegistered, kDropped };
+  struct Case {
+    const char* name;
+    Reader reader;
+  };
+  const Case cases[] = {
+      {"reader registered", kRegistered},
+      {"reader set but not registered", kNotRegistered},
+      {"reader's registrations dropped", kDropped},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const UID here = AddTable(c.name, 1, 2);
+    const UID b1 = AddCellFormula(here, GridAddress(0, 1), "=A1");
+    if (c.reader != kNotRegistered) Formula(b1)->UpdateDependencies(1);
+    if (c.reader == kDropped) Unregister(b1);
+    const UID a1 = AddRegistered(here, GridAddress(0, 0), "=B1+1");
+    EXPECT_EQ(ValueOf(a1), Cycle("A1 -> B1 -> A1"));
+    // Once registered again, the list of readers tells the same.
+    if (c.reader != kRegistered) Formula(b1)->UpdateDependencies(1);
+    EXPECT_EQ(ValueOf(a1), Cycle("A1 -> B1 -> A1"));
+  }
+}
+
 }  // namespace
