@@ -36,7 +36,9 @@ uint64 HostChanges(IDataBase* db) {
 }  // namespace
 
 uint64 ZelcorCycleCache::GetStoredStamp(IDataBase* db) {
-  return db == nullptr ? 0 : gReachableChanges + HostChanges(db);
+  // Terms set and not registered yet are not known to be read or not: no answer holds meanwhile, and
+  // registering them tells.
+  return db == nullptr || gPending != 0 ? 0 : gReachableChanges + HostChanges(db);
 }
 
 uint64 ZelcorCycleCache::GetCandidateStamp(IDataBase* db) { return db == nullptr ? 0 : gAnyChanges + HostChanges(db); }
@@ -58,7 +60,10 @@ void ZelcorCycleCache::RegistrationRestored() {
   if (gUnregistered != 0) --gUnregistered;
 }
 
-void ZelcorCycleCache::RegistrationPending() { ++gPending; }
+void ZelcorCycleCache::RegistrationPending() {
+  ++gPending;
+  ++gAnyChanges;
+}
 
 void ZelcorCycleCache::RegistrationMade() {
   if (gPending != 0) --gPending;

@@ -27,7 +27,8 @@ class ZelcorCycleCache {
   // a formula counts.
   static void RegistrationDropped();
   static void RegistrationRestored();
-  // A stored formula got new terms that are not registered yet, or was registered after that.
+  // A stored formula got new terms that are not registered yet (stored answers wait for the
+  // registration, which tells whether anything reads it), or was registered after that.
   static void RegistrationPending();
   static void RegistrationMade();
 

@@ -4,6 +4,7 @@
 #include "host/db/IPMStream.h"
 #include "host/object/InterfacePtr.h"
 #include "host/services/UtilsBoss.h"
+#include "src/common/ZelcorID.h"
 #include "src/common/ZelcorLog.h"
 #include "src/engine/IZelcorFormulaUtils.h"
 #include "src/engine/ZelcorCycleCache.h"
@@ -46,10 +47,12 @@ ErrorCode ZelcorFormula::SetString(WideString text, int32* errorPosition, int32*
   ZelcorParser parser;
   const ErrorCode parsed = parser.Parse(text, &mRPN, errorPosition, errorLength);
   ForgetAcyclic();
-  ZelcorCycleCache::FormulaChanged(this);
-  if (!mPending && ::GetDataBase(this) != nullptr) {
+  // A named formula registers what it reads only when a reader registers, so it is never pending.
+  if (!mPending && ::GetDataBase(this) != nullptr && ::GetClass(this) != kZelcorNameBoss) {
     mPending = true;
     ZelcorCycleCache::RegistrationPending();
+  } else {
+    ZelcorCycleCache::FormulaChanged(this);
   }
   return parsed;
 }

@@ -241,6 +241,8 @@ bool FindsNoName(IPMUnknown* formulaBoss, const UIDRef& ownContext, UIDRef* sear
 // address whose text a name could have.
 bool ReadsNoName(IPMUnknown* formulaBoss, const std::vector<ZelcorTerm*>& terms) {
   UIDRef emptyContext;
+  // Nor do the named formulas of its own context, which might read its cell unregistered, exist.
+  if (!FindsNoName(formulaBoss, UIDRef(), &emptyContext)) return false;
   for (ZelcorTerm* term : terms) {
     if (term == nullptr) return false;
     switch (term->GetType()) {

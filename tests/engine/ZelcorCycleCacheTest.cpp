@@ -146,4 +146,36 @@ TEST_F(ZelcorCycleCacheTest, AnUnreadCellCountsOnlyWhileEveryReadIsRegistered) {
   }
 }
 
+// New terms of a formula count before they are registered: the kept answers of the formulas that read it
+// no longer hold, and the formula that they lead back to is searched.
+TEST_F(ZelcorCycleCacheTest, TermsSetButNotRegisteredAreSeen) {
+  struct Case {
+    const char* name;
+    const char* before;  // B1, read by A1 and registered
+    const char* after;   // B1 set anew, not registered
+    const char* a1;
+    const char* b1;
+  };
+  const Case cases[] = {
+      {"closes a cycle", "=2", "=A1", "error 0x14F615 Evaluation leads to a cycle: A1 -> B1 -> A1",
+       "error 0x14F615 Evaluation leads to a cycle: B1 -> A1 -> B1"},
+      {"opens a cycle", "=A1", "=2", "number 1", "number 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const UID here = AddTable(c.name, 1, 2);
+    const UID a1 = AddRegistered(here, GridAddress(0, 0), "=B1+1");
+    const UID b1 = AddRegistered(here, GridAddress(0, 1), c.before);
+    ValueOf(a1);
+    ValueOf(b1);
+    ASSERT_EQ(Formula(b1)->SetString(WideString(c.after), nullptr, nullptr), kSuccess);
+    EXPECT_EQ(ValueOf(a1), c.a1);
+    EXPECT_EQ(ValueOf(b1), c.b1);
+    Unregister(b1);
+    Formula(b1)->UpdateDependencies(1);
+    EXPECT_EQ(ValueOf(a1), c.a1) << "registered";
+    EXPECT_EQ(ValueOf(b1), c.b1) << "registered";
+  }
+}
+
 }  // namespace
