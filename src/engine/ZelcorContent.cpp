@@ -129,8 +129,11 @@ UIDList ZelcorContent::GetFormulaList() {
       static_cast<IItemStrand*>(textModel->QueryStrand(kOwnedItemStrandBoss, IID_IITEMSTRAND)));
   ZELCOR_CHECK_NIL(itemStrand, UIDList());
   UIDList formulas(::GetDataBase(textModel));
+  const TextIndex start = textStoryThread->GetTextStart();
   const TextIndex end = textStoryThread->GetTextEnd();
-  for (TextIndex index = textStoryThread->GetTextStart(); index < end; ++index) {
+  // Most cells own no item at all; one count over the range tells.
+  if (end <= start || itemStrand->CountOwnedItems(start, end - start) == 0) return formulas;
+  for (TextIndex index = start; index < end; ++index) {
     const UID uid = itemStrand->GetOwnedUID(index, kZelcorFormulaOwnedItemBoss);
     if (uid != kInvalidUID) formulas.Append(uid);
   }

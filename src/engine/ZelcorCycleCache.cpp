@@ -20,6 +20,8 @@ uint64 gReachableChanges = 1;
 uint64 gAnyChanges = 1;
 // Formulas whose registrations were dropped and not made again.
 uint64 gUnregistered = 0;
+// Stored formulas whose terms were set since they were last registered.
+uint64 gPending = 0;
 
 // The stored data that decides where names, contexts and cells are found.
 constexpr ImplementationID kWatched[] = {kZelcorContextMgrImpl, kZelcorGlobalContextImpl, kZelcorTableContextImpl,
@@ -34,7 +36,9 @@ uint64 HostChanges(IDataBase* db) {
 }  // namespace
 
 uint64 ZelcorCycleCache::GetStoredStamp(IDataBase* db) {
-  return db == nullptr ? 0 : gReachableChanges + HostChanges(db);
+  // Terms set and not registered yet are not known to be read or not: no answer holds meanwhile, and
+  // registering them tells.
+  return db == nullptr || gPending != 0 ? 0 : gReachableChanges + HostChanges(db);
 }
 
 uint64 ZelcorCycleCache::GetCandidateStamp(IDataBase* db) { return db == nullptr ? 0 : gAnyChanges + HostChanges(db); }
@@ -54,6 +58,21 @@ void ZelcorCycleCache::RegistrationDropped() { ++gUnregistered; }
 
 void ZelcorCycleCache::RegistrationRestored() {
   if (gUnregistered != 0) --gUnregistered;
+}
+
+void ZelcorCycleCache::RegistrationPending() {
+  ++gPending;
+  ++gAnyChanges;
+}
+
+void ZelcorCycleCache::RegistrationMade() {
+  if (gPending != 0) --gPending;
+}
+
+bool ZelcorCycleCache::IsUnread(IZelcorFormula* formula) {
+  if (gUnregistered != 0 || gPending != 0 || formula == nullptr || ::GetDataBase(formula) == nullptr) return false;
+  if (::GetClass(formula) != kZelcorFormulaOwnedItemBoss) return false;
+  return !CanBeReached(formula);
 }
 
 bool ZelcorCycleCache::CanBeReached(IZelcorFormula* formula) {

@@ -27,6 +27,14 @@ class ZelcorCycleCache {
   // a formula counts.
   static void RegistrationDropped();
   static void RegistrationRestored();
+  // A stored formula got new terms that are not registered yet (stored answers wait for the
+  // registration, which tells whether anything reads it), or was registered after that.
+  static void RegistrationPending();
+  static void RegistrationMade();
+
+  // Whether the formula cannot lie on a cycle because no formula reads its cell: it is a stored cell
+  // formula whose cell's list of readers is empty while every stored formula's reads are registered.
+  static bool IsUnread(IZelcorFormula* formula);
 
   // Whether a formula can be reached by another: a stored named formula, or a stored cell formula
   // whose cell some formula reads (or whose place cannot be told); not one outside every cell.

@@ -1,8 +1,10 @@
 #include "src/engine/ZelcorFormula.h"
 
+#include "host/db/IPMPersist.h"
 #include "host/db/IPMStream.h"
 #include "host/object/InterfacePtr.h"
 #include "host/services/UtilsBoss.h"
+#include "src/common/ZelcorID.h"
 #include "src/common/ZelcorLog.h"
 #include "src/engine/IZelcorFormulaUtils.h"
 #include "src/engine/ZelcorCycleCache.h"
@@ -15,6 +17,7 @@ ZelcorFormula::AcyclicMark::~AcyclicMark() = default;
 
 ZelcorFormula::~ZelcorFormula() {
   if (mUnregistered) ZelcorCycleCache::RegistrationRestored();
+  if (mPending) ZelcorCycleCache::RegistrationMade();
   DeleteTerms();
 }
 
@@ -44,7 +47,13 @@ ErrorCode ZelcorFormula::SetString(WideString text, int32* errorPosition, int32*
   ZelcorParser parser;
   const ErrorCode parsed = parser.Parse(text, &mRPN, errorPosition, errorLength);
   ForgetAcyclic();
-  ZelcorCycleCache::FormulaChanged(this);
+  // A named formula registers what it reads only when a reader registers, so it is never pending.
+  if (!mPending && ::GetDataBase(this) != nullptr && ::GetClass(this) != kZelcorNameBoss) {
+    mPending = true;
+    ZelcorCycleCache::RegistrationPending();
+  } else {
+    ZelcorCycleCache::FormulaChanged(this);
+  }
   return parsed;
 }
 

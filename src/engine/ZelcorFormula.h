@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <stack>
 #include <vector>
@@ -34,7 +33,7 @@ class ZelcorFormula : public CPMUnknown<IZelcorFormula> {
 
   // Evaluation (ZelcorFormulaEvaluate.cpp). Each returns or pushes new terms that the stack or the
   // caller owns, and borrows the terms it is given.
-  using OperandStack = std::stack<ZelcorTerm*, std::deque<ZelcorTerm*>>;
+  using OperandStack = std::stack<ZelcorTerm*, std::vector<ZelcorTerm*>>;
   ZelcorTerm* EvaluateToTerm() override;
   bool16 IsTermReachable(ZelcorTerm* target, std::list<ZelcorTerm*>* path, ZelcorTermSet* visited) override;
   void EvaluateOperator(ZelcorTerm* operatorTerm, OperandStack& operands);
@@ -83,4 +82,6 @@ class ZelcorFormula : public CPMUnknown<IZelcorFormula> {
   AcyclicMark mAcyclic;
   // Its registrations were dropped and not made again (ZelcorCycleCache counts such formulas).
   bool mUnregistered = false;
+  // Its terms were set and not registered since (ZelcorCycleCache counts such formulas).
+  bool mPending = false;
 };

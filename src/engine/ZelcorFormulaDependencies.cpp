@@ -227,6 +227,10 @@ void ZelcorFormula::UpdateDependencies(int16 add) {
       mUnregistered = false;
       ZelcorCycleCache::RegistrationRestored();
     }
+    if (mPending) {
+      mPending = false;
+      ZelcorCycleCache::RegistrationMade();
+    }
     ZelcorCycleCache::FormulaChanged(this);
   } else {
     ZelcorCycleCache::Invalidate();
@@ -294,6 +298,28 @@ void ZelcorFormula::UpdateDependencies(int16 add) {
     return true;
   };
 
+  // Whether a name made from an address in the context can be found at all: its table and the global
+  // one hold names. Kept per context for this request; a missing table is left to registerName.
+  std::vector<std::pair<UIDRef, bool>> namesFound;
+  auto mayFindName = [&](const UIDRef& own) -> bool {
+    if (!Exists(own) && contextAccess == nullptr) return true;
+    const UIDRef context = EffectiveContext(own, contextAccess);
+    for (const auto& known : namesFound)
+      if (known.first == context) return known.second;
+    bool result = true;
+    if (Exists(context)) {
+      InterfacePtr<IZelcorNameTable> nameTable(context, IID_IZELCORNAMETABLE);
+      IDataBase* globalDataBase = contextAccess != nullptr ? contextAccess->GetContextDataBase() : nullptr;
+      if (nameTable != nullptr && nameTable->GetNameCount() == 0 && globalDataBase != nullptr) {
+        InterfacePtr<IZelcorNameTable> globalNameTable(globalDataBase, globalDataBase->GetRootUID(),
+                                                       IID_IZELCORNAMETABLE);
+        result = globalNameTable == nullptr || globalNameTable->GetNameCount() != 0;
+      }
+    }
+    namesFound.emplace_back(context, result);
+    return result;
+  };
+
   // Phase 1: collect the cells, register the names. A reference behind a context qualifier is collected
   // and registered in the context it names, the one evaluation reads it in.
   const Qualification qualification = QualifyReferences(mRPN, contextAccess);
@@ -315,6 +341,7 @@ void ZelcorFormula::UpdateDependencies(int16 add) {
         address = static_cast<ZelcorAddressTerm*>(copy.get());
       }
       addresses.push(address->Duplicate());
+      if (!mayFindName(address->GetContext())) continue;
       std::unique_ptr<ZelcorTerm> nameTerm(address->CreateName());
       if (nameTerm == nullptr || nameTerm->GetType() != ZelcorTerm::kName) {
         ZELCOR_LOG_NIL("nameTerm");
@@ -355,6 +382,8 @@ void ZelcorFormula::UpdateDependencies(int16 add) {
   }
 
   // Phase 2: register the cells, the last collected first.
+  UIDRef resolverContext;
+  InterfacePtr<IZelcorAddressResolver> resolver;
   while (!addresses.empty()) {
     std::unique_ptr<ZelcorTerm> entry(addresses.top());
     addresses.pop();
@@ -371,7 +400,10 @@ void ZelcorFormula::UpdateDependencies(int16 add) {
     }
     const UIDRef context = EffectiveContext(address->GetContext(), contextAccess);
     if (!Exists(context)) continue;
-    InterfacePtr<IZelcorAddressResolver> resolver(context, IID_IZELCORADDRESSRESOLVER);
+    if (context != resolverContext) {
+      resolverContext = context;
+      resolver = InterfacePtr<IZelcorAddressResolver>(context, IID_IZELCORADDRESSRESOLVER);
+    }
     if (resolver == nullptr) continue;
     InterfacePtr<IZelcorContent> content(resolver->QueryContent(address));
     if (content == nullptr) continue;

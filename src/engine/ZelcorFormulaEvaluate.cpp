@@ -237,6 +237,32 @@ bool FindsNoName(IPMUnknown* formulaBoss, const UIDRef& ownContext, UIDRef* sear
   return empty->second;
 }
 
+// Whether evaluation of the terms can read no named formula: no name, no context qualifier, and no
+// address whose text a name could have.
+bool ReadsNoName(IPMUnknown* formulaBoss, const std::vector<ZelcorTerm*>& terms) {
+  UIDRef emptyContext;
+  // Nor do the named formulas of its own context, which might read its cell unregistered, exist.
+  if (!FindsNoName(formulaBoss, UIDRef(), &emptyContext)) return false;
+  for (ZelcorTerm* term : terms) {
+    if (term == nullptr) return false;
+    switch (term->GetType()) {
+      case ZelcorTerm::kName:
+        return false;
+      case ZelcorTerm::kOperator: {
+        const UTF32TextChar op = static_cast<ZelcorOperatorTerm*>(term)->GetOperator();
+        if (op == U'.' || op == U'!') return false;
+        break;
+      }
+      case ZelcorTerm::kAddress:
+        if (!FindsNoName(formulaBoss, static_cast<ZelcorAddressTerm*>(term)->GetContext(), &emptyContext)) return false;
+        break;
+      default:
+        break;
+    }
+  }
+  return true;
+}
+
 NameLookup FindNamedFormula(IPMUnknown* formulaBoss, const UIDRef& ownContext, const WideString& name) {
   if (gScope == nullptr) return LookUpName(formulaBoss, ownContext, name);
   UIDRef emptyContext;
@@ -854,7 +880,11 @@ ZelcorTerm* ZelcorFormula::EvaluateToTerm() {
     const uint64 stamp =
         self.GetDataBase() != nullptr ? ZelcorCycleCache::GetStoredStamp(db) : ZelcorCycleCache::GetCandidateStamp(db);
     const std::vector<UIDRef>* known = GetAcyclicNames(stamp, db, location.get());
-    if (known != nullptr) {
+    if (known == nullptr && self.GetDataBase() != nullptr && ReadsNoName(this, mRPN) &&
+        ZelcorCycleCache::IsUnread(this)) {
+      // Nothing reads its cell, so no way leads back to it; and it reads no named formula to work out.
+      gScope->mAcyclic.insert(self);
+    } else if (known != nullptr) {
       if (ownScope != nullptr) namesToEvaluate = *known;
       if (self.GetDataBase() != nullptr) gScope->mAcyclic.insert(self);
       gScope->mAcyclic.insert(known->begin(), known->end());

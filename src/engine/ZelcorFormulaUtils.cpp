@@ -2,12 +2,13 @@
 
 void ZelcorFormulaUtils::SubstituteQuotationsWithUnicode(WideString* text) {
   if (text == nullptr) return;
-  for (int32 i = 0; i < text->CharCount(); ++i) {
-    const uint32 c = text->GetChar(i).GetValue();
+  const std::u32string& chars = text->GetChars();
+  for (size_t i = 0; i < chars.size(); ++i) {
+    const uint32 c = chars[i];
     if (c >= 0x201C && c <= 0x201F) {
-      text->SetChar(i, UTF32TextChar(U'"'));
+      text->SetChar(static_cast<int32>(i), UTF32TextChar(U'"'));
     } else if (c >= 0x2018 && c <= 0x201B) {
-      text->SetChar(i, UTF32TextChar(U'\''));
+      text->SetChar(static_cast<int32>(i), UTF32TextChar(U'\''));
     }
   }
 }

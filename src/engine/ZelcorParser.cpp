@@ -1,5 +1,8 @@
 #include "src/engine/ZelcorParser.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "host/object/InterfacePtr.h"
 #include "host/services/ISession.h"
 #include "host/strings/PMString.h"
@@ -39,6 +42,11 @@ bool IsOperatorCharacter(char32_t c) {
 }
 
 bool IsQuote(char32_t c) { return c == U'\'' || c == U'"'; }
+
+bool IsWhiteSpace(char32_t c) {
+  if (c < 0x80) return c == U' ' || (c >= 0x09 && c <= 0x0D);
+  return UnicodeClass::IsWhiteSpace(UTF32TextChar(c));
+}
 
 ZelcorOperatorTerm* AsOperator(ZelcorTerm* term) {
   return term != nullptr && term->GetType() == ZelcorTerm::kOperator ? static_cast<ZelcorOperatorTerm*>(term) : nullptr;
@@ -121,7 +129,8 @@ ErrorCode ZelcorParser::EmitToken(bool countArgument) {
   if (countArgument) CountArgument();
   ZelcorTerm* term = mToken.CreateTerm();
   mList->push_back(term);
-  mPreviousToken = mToken;
+  // Swapped, so that both texts keep their storage for the tokens after them.
+  std::swap(mPreviousToken, mToken);
   mToken.Reset();
   mClosedQuote = false;
   SetLastTerm(term);
@@ -149,6 +158,8 @@ ErrorCode ZelcorParser::Parse(const WideString& text, std::vector<ZelcorTerm*>* 
   const std::u32string& chars = text.GetChars();
   size_t start = 0;
   while (start < chars.size() && chars[start] == U'=') ++start;
+  // No character makes more than one term of the list.
+  mList->reserve(mList->size() + std::min<size_t>(chars.size() - start, 256));
   for (size_t i = start; i < chars.size(); ++i) {
     if (mSkipNext) {
       mSkipNext = false;
@@ -209,7 +220,7 @@ ErrorCode ZelcorParser::HandleCharacter(char32_t c, char32_t next, int32 p) {
     mClosedQuote = false;
   }
 
-  if (UnicodeClass::IsWhiteSpace(UTF32TextChar(c))) {
+  if (IsWhiteSpace(c)) {
     if (mToken.HoldsCharacters() || mToken.GetCachedType() == ZelcorToken::kOtherToken) return EmitToken(true);
     return kSuccess;
   }

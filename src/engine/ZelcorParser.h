@@ -3,6 +3,8 @@
 #include <memory>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
+
 #include "host/object/HostIDs.h"
 #include "host/strings/WideString.h"
 #include "src/engine/ZelcorToken.h"
@@ -46,9 +48,11 @@ class ZelcorParser {
   static int32 Arity(const ZelcorTerm* term);
 
   std::vector<ZelcorTerm*>* mList;
-  std::vector<ZelcorTerm*> mOperatorStack;         // owned until moved to the list
-  std::vector<ZelcorOperationTerm*> mCallStack;    // borrowed from the operator stack or the list
-  std::vector<std::unique_ptr<ZelcorTerm>> mKept;  // brackets and separators that never reach the list
+  // Short formulas fit in place, without an allocation.
+  boost::container::small_vector<ZelcorTerm*, 16> mOperatorStack;      // owned until moved to the list
+  boost::container::small_vector<ZelcorOperationTerm*, 8> mCallStack;  // borrowed from the operator stack or the list
+  boost::container::small_vector<std::unique_ptr<ZelcorTerm>, 16>
+      mKept;  // brackets and separators that never reach the list
   ZelcorToken mToken;
   ZelcorToken mPreviousToken;
   ZelcorTerm* mLastTerm;

@@ -10,6 +10,8 @@ constexpr int64 kMaxIndex = 16383;
 bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
 bool IsASCIILetter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); }
 
+bool IsLetter(char32_t c) { return c < 0x80 ? IsASCIILetter(c) : UnicodeClass::IsLetter(UTF32TextChar(c)) != kFalse; }
+
 bool IsNumberText(const std::u32string& chars) {
   bool exponent = false, sign = false;
   for (size_t i = 0; i < chars.size(); ++i) {
@@ -51,7 +53,7 @@ bool16 ZelcorToken::IsAddress(const WideString& text) {
   bool first = true;
   for (; i >= 0 && IsASCIILetter(chars[i]); --i) {
     if (column > kMaxIndex) return kFalse;
-    const int64 letter = static_cast<int64>(UnicodeClass::ToUpper(UTF32TextChar(chars[i])).GetValue()) - 64;
+    const int64 letter = static_cast<int64>(chars[i] >= U'a' ? chars[i] - 32 : chars[i]) - 64;
     column += letter * place + (first ? 1 : 0);
     first = false;
     if (column > kMaxIndex) return kFalse;
@@ -76,8 +78,7 @@ int32 ZelcorToken::GetType() {
   } else {
     mType = kNameToken;
     for (char32_t c : chars) {
-      const UTF32TextChar ch(c);
-      if (!UnicodeClass::IsLetter(ch) && !IsDigit(c) && c != U'_') {
+      if (!IsLetter(c) && !IsDigit(c) && c != U'_') {
         mType = kOtherToken;
         break;
       }

@@ -303,9 +303,10 @@ ZelcorAddressTerm::ZelcorAddressTerm(const WideString& text)
   place = 1;
   bool letters = false;
   for (; i >= 0; --i) {
-    const UTF32TextChar upper = UnicodeClass::ToUpper(UTF32TextChar(chars[i]));
-    if (upper.GetValue() < U'A' || upper.GetValue() > U'Z' || chars[i] > 0x7F) break;
-    column = place <= kCap ? column + (upper.GetValue() - 64) * place : kCap;
+    if (chars[i] > 0x7F) break;
+    const char32_t upper = chars[i] >= U'a' && chars[i] <= U'z' ? chars[i] - 32 : chars[i];
+    if (upper < U'A' || upper > U'Z') break;
+    column = place <= kCap ? column + (upper - 64) * place : kCap;
     if (column > kCap) column = kCap;
     if (place <= kCap) place *= 26;
     letters = true;
@@ -434,6 +435,13 @@ WideString ZelcorNumberText::GeneralText(double value, int precision) {
 double ZelcorNumberText::ConvertPrefix(const WideString& text) { return ConvertPrefix(text.GetChars()); }
 
 double ZelcorNumberText::ConvertPrefix(const std::u32string& chars) {
+  // Plain digits up to 15 of them make an exact integer, as the conversion below would give it.
+  if (!chars.empty() && chars.size() <= 15) {
+    int64 whole = 0;
+    size_t k = 0;
+    for (; k < chars.size() && chars[k] >= U'0' && chars[k] <= U'9'; ++k) whole = whole * 10 + (chars[k] - U'0');
+    if (k == chars.size()) return static_cast<double>(whole);
+  }
   std::string ascii;
   size_t i = 0;
   bool negative = false;

@@ -118,4 +118,64 @@ TEST_F(ZelcorCycleCacheTest, AKeptAnswerGivesTheValueOfEveryNameAgain) {
   }
 }
 
+// A formula whose cell no list of readers holds is taken as off every cycle only while every stored
+// formula's reads are registered; a reader whose terms are not registered (yet, or any more) still closes
+// the cycle.
+TEST_F(ZelcorCycleCacheTest, AnUnreadCellCountsOnlyWhileEveryReadIsRegistered) {
+  enum Reader { kRegistered, kNotRegistered, kDropped };
+  struct Case {
+    const char* name;
+    Reader reader;
+  };
+  const Case cases[] = {
+      {"reader registered", kRegistered},
+      {"reader set but not registered", kNotRegistered},
+      {"reader's registrations dropped", kDropped},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const UID here = AddTable(c.name, 1, 2);
+    const UID b1 = AddCellFormula(here, GridAddress(0, 1), "=A1");
+    if (c.reader != kNotRegistered) Formula(b1)->UpdateDependencies(1);
+    if (c.reader == kDropped) Unregister(b1);
+    const UID a1 = AddRegistered(here, GridAddress(0, 0), "=B1+1");
+    EXPECT_EQ(ValueOf(a1), Cycle("A1 -> B1 -> A1"));
+    // Once registered again, the list of readers tells the same.
+    if (c.reader != kRegistered) Formula(b1)->UpdateDependencies(1);
+    EXPECT_EQ(ValueOf(a1), Cycle("A1 -> B1 -> A1"));
+  }
+}
+
+// New terms of a formula count before they are registered: the kept answers of the formulas that read it
+// no longer hold, and the formula that they lead back to is searched.
+TEST_F(ZelcorCycleCacheTest, TermsSetButNotRegisteredAreSeen) {
+  struct Case {
+    const char* name;
+    const char* before;  // B1, read by A1 and registered
+    const char* after;   // B1 set anew, not registered
+    const char* a1;
+    const char* b1;
+  };
+  const Case cases[] = {
+      {"closes a cycle", "=2", "=A1", "error 0x14F615 Evaluation leads to a cycle: A1 -> B1 -> A1",
+       "error 0x14F615 Evaluation leads to a cycle: B1 -> A1 -> B1"},
+      {"opens a cycle", "=A1", "=2", "number 1", "number 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const UID here = AddTable(c.name, 1, 2);
+    const UID a1 = AddRegistered(here, GridAddress(0, 0), "=B1+1");
+    const UID b1 = AddRegistered(here, GridAddress(0, 1), c.before);
+    ValueOf(a1);
+    ValueOf(b1);
+    ASSERT_EQ(Formula(b1)->SetString(WideString(c.after), nullptr, nullptr), kSuccess);
+    EXPECT_EQ(ValueOf(a1), c.a1);
+    EXPECT_EQ(ValueOf(b1), c.b1);
+    Unregister(b1);
+    Formula(b1)->UpdateDependencies(1);
+    EXPECT_EQ(ValueOf(a1), c.a1) << "registered";
+    EXPECT_EQ(ValueOf(b1), c.b1) << "registered";
+  }
+}
+
 }  // namespace
