@@ -87,5 +87,12 @@ class ClassRegistry {
   // through here, so the parent walk runs once per pair. Emptied whenever a definition changes.
   mutable std::unordered_map<uint64, ImplementationID> mFound;
   mutable std::unordered_map<uint32, std::unique_ptr<ClassLayout>> mLayouts;
+  // The layouts last asked for, by a hash of the class: bosses of a few classes are made again and again.
+  struct RecentLayout {
+    uint32 classID;
+    ClassLayout* layout;
+  };
+  static constexpr int kRecentBits = 6;
+  mutable RecentLayout mRecent[1 << kRecentBits] = {};
   inline static uint64 sGeneration = 1;
 };

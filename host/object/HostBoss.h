@@ -21,8 +21,9 @@ class HostBoss final : public IPMPersist {
   ~HostBoss() override;
   HostBoss(const HostBoss&) = delete;
   HostBoss& operator=(const HostBoss&) = delete;
-  // Bosses are made with room for their implementations behind them.
+  // Bosses are made with room for their implementations behind them, and go by Destroy.
   void operator delete(void* memory) { ::operator delete(memory); }
+  static void Destroy(const HostBoss* boss);
 
   IPMUnknown* QueryInterface(PMIID interfaceID) const override;
   void AddRef() const override { ++mRefCount; }
@@ -76,6 +77,7 @@ class HostBoss final : public IPMPersist {
   mutable int32 mRefCount = 0;
   mutable bool mLoadError = false;
   uint32 mInlineCapacity;
+  uint32 mBlockSize = 0;  // the memory the boss was made in
   mutable uint32 mSlotCount = 0;
   mutable uint32 mSlotCapacity = 0;
   mutable Slot* mSlots = nullptr;
