@@ -175,6 +175,15 @@ ClassID DataBase::GetClass(UID uid) const {
 }
 
 IPMUnknown* DataBase::Instantiate(UID uid, PMIID interfaceID) {
+  // Most objects asked for have their boss made already.
+  if (uid.Get() < mObjects.size()) {
+    const ObjectEntry& entry = mObjects[uid.Get()];
+    if (entry.boss != nullptr && entry.classID.IsValid()) return entry.boss->QueryInterface(interfaceID);
+  }
+  return InstantiateNew(uid, interfaceID);
+}
+
+IPMUnknown* DataBase::InstantiateNew(UID uid, PMIID interfaceID) {
   const ObjectEntry* entry = FindEntry(uid);
   if (entry == nullptr || !entry->classID.IsValid()) return nullptr;
   HostBoss* boss = entry->boss != nullptr ? entry->boss : MakeBoss(uid, entry->classID);

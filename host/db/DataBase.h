@@ -98,6 +98,7 @@ class DataBase final : public IDataBase {
     // False when the key is there already.
     bool Insert(uint64 key);
     void InsertAll(const KeySet& other) {
+      if (other.mSize == 0) return;
       for (uint64 key : other.mTable) {
         if (key != 0) Insert(key);
       }
@@ -119,6 +120,7 @@ class DataBase final : public IDataBase {
 
   static uint64 DirtyKey(UID uid, ImplementationID id) { return (uint64{uid.Get()} << 32) | id.Get(); }
   HostBoss* FindBoss(UID uid) const;
+  IPMUnknown* InstantiateNew(UID uid, PMIID interfaceID);
   HostBoss* MakeBoss(UID uid, ClassID classID);
   void Record(Action action);
   std::map<ImplementationID, std::vector<uint8>> CaptureObject(HostBoss* boss);

@@ -29,13 +29,14 @@ struct ClassLayout {
   std::vector<Face> faces;   // open addressing, a power of two long
   std::vector<uint32> byID;  // the slots in implementation ID order
   uint32 shift = 32;
+  uint32 mask = 0;                  // faces.size() - 1
+  const Face* faceTable = nullptr;  // faces.data()
 
   // The slot that serves the interface; -1 when the class lacks it.
   int32 FindSlot(PMIID interfaceID) const {
     const uint32 key = interfaceID.Get();
-    const uint32 mask = static_cast<uint32>(faces.size()) - 1;
     for (uint32 i = (key * 0x9E3779B1u) >> shift;; i = (i + 1) & mask) {
-      const Face& face = faces[i];
+      const Face& face = faceTable[i];
       if (face.slot < 0) return -1;
       if (face.interfaceID == key) return face.slot;
     }

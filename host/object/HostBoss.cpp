@@ -113,33 +113,11 @@ HostBoss::~HostBoss() {
 
 IDataBase* HostBoss::GetDataBase() const { return mDataBase; }
 
-void HostBoss::Release() const {
-  if (--mRefCount == 0) Destroy(this);
-}
-
 void HostBoss::Destroy(const HostBoss* boss) {
   const size_t size = boss->mBlockSize;
   auto* memory = const_cast<HostBoss*>(boss);
   memory->~HostBoss();
   GiveBlock(memory, size);
-}
-
-IPMUnknown* HostBoss::QueryInterface(PMIID interfaceID) const {
-  if (interfaceID == IID_IPMPERSIST) {
-    AddRef();
-    return const_cast<HostBoss*>(this);
-  }
-  // Most queries find an implementation made already.
-  if (mLayoutGeneration == ClassRegistry::GetGeneration() && mLayout != nullptr) {
-    const int32 slot = mLayout->FindSlot(interfaceID);
-    if (slot < 0) return nullptr;
-    IPMUnknown* implementation = mSlots[slot].implementation;
-    if (implementation != nullptr) {
-      AddRef();
-      return implementation;
-    }
-  }
-  return QueryNew(interfaceID);
 }
 
 IPMUnknown* HostBoss::QueryNew(PMIID interfaceID) const {

@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "host/db/IPMPersist.h"
+#include "host/object/ClassRegistry.h"
+#include "host/object/HostClassIDs.h"
 
 class DataBase;
 class IPMStream;
 
-struct ClassLayout;
 struct ImplementationFactory;
 
 // An instance of a boss class: its implementations, made when first asked for, and one reference count
@@ -25,9 +26,27 @@ class HostBoss final : public IPMPersist {
   void operator delete(void* memory) { ::operator delete(memory); }
   static void Destroy(const HostBoss* boss);
 
-  IPMUnknown* QueryInterface(PMIID interfaceID) const override;
+  IPMUnknown* QueryInterface(PMIID interfaceID) const override {
+    if (interfaceID == IID_IPMPERSIST) {
+      ++mRefCount;
+      return const_cast<HostBoss*>(this);
+    }
+    // Most queries find an implementation made already.
+    if (mLayoutGeneration == ClassRegistry::GetGeneration() && mLayout != nullptr) {
+      const int32 slot = mLayout->FindSlot(interfaceID);
+      if (slot < 0) return nullptr;
+      IPMUnknown* implementation = mSlots[slot].implementation;
+      if (implementation != nullptr) {
+        ++mRefCount;
+        return implementation;
+      }
+    }
+    return QueryNew(interfaceID);
+  }
   void AddRef() const override { ++mRefCount; }
-  void Release() const override;
+  void Release() const override {
+    if (--mRefCount == 0) Destroy(this);
+  }
   void PreDirty(ImplementationID, bool16) override {}
 
   UID GetUID() const override { return mUID; }

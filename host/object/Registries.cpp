@@ -166,6 +166,8 @@ void ClassRegistry::FillLayout(ClassID id, ClassLayout* layout) const {
     while (layout->faces[i].slot >= 0) i = (i + 1) & mask;
     layout->faces[i] = ClassLayout::Face{face.first.Get(), face.second};
   }
+  layout->mask = mask;
+  layout->faceTable = layout->faces.data();
 }
 
 std::vector<ClassID> ClassRegistry::GetClassesWith(PMIID interfaceID) const {
