@@ -202,12 +202,12 @@ std::vector<UID> DataBase::GetObjectUIDs() const {
   return uids;
 }
 
-std::map<ImplementationID, std::vector<uint8>> DataBase::CaptureObject(HostBoss* boss) {
-  std::map<ImplementationID, std::vector<uint8>> data;
+std::unique_ptr<std::map<ImplementationID, std::vector<uint8>>> DataBase::CaptureObject(HostBoss* boss) {
+  auto data = std::make_unique<std::map<ImplementationID, std::vector<uint8>>>();
   for (ImplementationID id : boss->GetPersistentImplementations()) {
     MemoryStream stream;
     boss->ReadWriteImplementation(id, &stream);
-    data[id] = stream.TakeBytes();
+    (*data)[id] = stream.TakeBytes();
   }
   return data;
 }
@@ -269,7 +269,7 @@ uint64 DataBase::GetChangeCount(ImplementationID implementation) const {
 
 void DataBase::PreDirty(const HostBoss* boss, ImplementationID id) {
   // Counted before the once-per-step filter: every change counts, not only the first of a step.
-  ++mChangeCounts[id];
+  ++ChangeCount(id);
   if (mApplying) return;
   mModified = kTrue;
   KeySet& level = DirtiedLevel();
@@ -282,7 +282,7 @@ void DataBase::PreDirty(const HostBoss* boss, ImplementationID id) {
 }
 
 void DataBase::RecordDelta(const HostBoss* boss, ImplementationID id, std::unique_ptr<UndoDelta> delta) {
-  ++mChangeCounts[id];
+  ++ChangeCount(id);
   if (mApplying || delta == nullptr) return;
   Record(Action{Action::kDelta, boss->GetUID(), boss->GetClass(), id, {}, {}, std::move(delta)});
 }
@@ -296,7 +296,7 @@ const UndoDelta* DataBase::GetLastDelta(const HostBoss* boss, ImplementationID i
   return last.delta.get();
 }
 
-void DataBase::Record(Action action) {
+void DataBase::Record(Action&& action) {
   if (mApplying) return;
   mModified = kTrue;
   mRedo.clear();
@@ -319,7 +319,9 @@ DataBase::Action DataBase::Apply(Action& action) {
     case Action::kRestoreObject: {
       SetClass(action.uid, action.classID);
       HostBoss* boss = MakeBoss(action.uid, action.classID);
-      for (auto& entry : action.data) boss->SetStoredData(entry.first, std::move(entry.second));
+      if (action.data) {
+        for (auto& entry : *action.data) boss->SetStoredData(entry.first, std::move(entry.second));
+      }
       return Action{Action::kRemoveObject, action.uid, action.classID, kInvalidImpl, {}, {}, {}};
     }
     case Action::kSetData: {
@@ -497,10 +499,10 @@ std::vector<uint8> DataBase::SaveToBytes() {
     out.XferInt32(uid);
     out.XferInt32(classID);
     HostBoss* boss = MakeBoss(objectUID, objectClass);
-    std::map<ImplementationID, std::vector<uint8>> data = CaptureObject(boss);
-    int32 count = static_cast<int32>(data.size());
+    const auto data = CaptureObject(boss);
+    int32 count = static_cast<int32>(data->size());
     out.XferInt32(count);
-    for (auto& implementation : data) {
+    for (auto& implementation : *data) {
       int32 id = static_cast<int32>(implementation.first.Get());
       int32 length = static_cast<int32>(implementation.second.size());
       out.XferInt32(id);

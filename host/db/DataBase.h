@@ -74,9 +74,10 @@ class DataBase final : public IDataBase {
     UID uid;
     ClassID classID;
     ImplementationID implementation;
-    std::map<ImplementationID, std::vector<uint8>> data;  // kRestoreObject: every implementation's
-    std::vector<uint8> bytes;                             // kSetData
-    std::unique_ptr<UndoDelta> delta;                     // kDelta
+    // kRestoreObject: every implementation's data (kept apart, so that the common actions stay small)
+    std::unique_ptr<std::map<ImplementationID, std::vector<uint8>>> data;
+    std::vector<uint8> bytes;          // kSetData
+    std::unique_ptr<UndoDelta> delta;  // kDelta
   };
   struct Step {
     std::string name;
@@ -122,8 +123,14 @@ class DataBase final : public IDataBase {
   HostBoss* FindBoss(UID uid) const;
   IPMUnknown* InstantiateNew(UID uid, PMIID interfaceID);
   HostBoss* MakeBoss(UID uid, ClassID classID);
-  void Record(Action action);
-  std::map<ImplementationID, std::vector<uint8>> CaptureObject(HostBoss* boss);
+  void Record(Action&& action);
+  std::unique_ptr<std::map<ImplementationID, std::vector<uint8>>> CaptureObject(HostBoss* boss);
+  // The count of changes of the implementation, made 0 when missing.
+  uint64& ChangeCount(ImplementationID id) {
+    RecentCount& recent = mRecentCounts[(id.Get() * 0x9E3779B1u) >> (32 - kRecentCountBits)];
+    if (recent.count == nullptr || recent.id != id) recent = RecentCount{id, &mChangeCounts[id]};
+    return *recent.count;
+  }
   void RemoveObject(UID uid);
   void CollectOwned(UID uid, std::vector<UID>* into, std::set<UID>* seen);
   // Carries out the action and answers the one that takes it back; the action is used up.
@@ -161,6 +168,13 @@ class DataBase final : public IDataBase {
   // Per implementation, the changes announced by PreDirty and RecordDelta; mAppliedCount counts the
   // changes that undo, redo and rollback made.
   std::unordered_map<ImplementationID, uint64> mChangeCounts;
+  // The counts last changed, by a hash of the implementation (the map's entries stay where they are).
+  struct RecentCount {
+    ImplementationID id;
+    uint64* count;
+  };
+  static constexpr int kRecentCountBits = 4;
+  RecentCount mRecentCounts[1 << kRecentCountBits] = {};
   uint64 mAppliedCount = 0;
   uint32 mNextUID = 2;
   bool16 mModified = kFalse;
