@@ -54,7 +54,11 @@ class ClassRegistry {
   // Adds or replaces the implementation of an interface on a class (also on a host class).
   bool AddInterface(ClassID id, PMIID interfaceID, ImplementationID implementation);
 
-  bool IsDefined(ClassID id) const { return mClasses.count(id) != 0; }
+  // Classes are never removed: a class with a recent layout is defined.
+  bool IsDefined(ClassID id) const {
+    const RecentLayout& recent = mRecent[(id.Get() * 0x9E3779B1u) >> (32 - kRecentBits)];
+    return (recent.layout != nullptr && recent.classID == id.Get()) || mClasses.count(id) != 0;
+  }
   // Grows with every change of a definition and every factory registered, so that answers kept
   // elsewhere can be checked.
   static uint64 GetGeneration() { return sGeneration; }

@@ -250,9 +250,10 @@ ImplementationID HostBoss::FindImplementationID(const IPMUnknown* implementation
   return kInvalidImpl;
 }
 
-std::vector<ImplementationID> HostBoss::GetPersistentImplementations() const {
+const std::vector<ImplementationID>& HostBoss::GetPersistentImplementations() const {
+  static const std::vector<ImplementationID> kNone;
   if (mLayoutGeneration != ClassRegistry::GetGeneration()) Relayout();
-  return mLayout != nullptr ? mLayout->persistent : std::vector<ImplementationID>();
+  return mLayout != nullptr ? mLayout->persistent : kNone;
 }
 
 bool HostBoss::ReadWriteImplementation(ImplementationID id, IPMStream* stream) const {

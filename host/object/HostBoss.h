@@ -56,8 +56,8 @@ class HostBoss final : public IPMPersist {
   // The implementation object, made (and loaded from stored data, when there is some) on first use.
   IPMUnknown* GetImplementation(ImplementationID id) const;
   ImplementationID FindImplementationID(const IPMUnknown* implementation) const;
-  // The persistent implementations of the class.
-  std::vector<ImplementationID> GetPersistentImplementations() const;
+  // The persistent implementations of the class (the class layout's, valid until a definition changes).
+  const std::vector<ImplementationID>& GetPersistentImplementations() const;
   bool HasImplementation(ImplementationID id) const;
   // Writes or reads one implementation's data (making the implementation first).
   bool ReadWriteImplementation(ImplementationID id, IPMStream* stream) const;
