@@ -344,4 +344,56 @@ TEST_F(BroadcastTest, ModelChangeDataMadeAfterOthersHoldsOnlyItsOwnItems) {
   }
 }
 
+// The UID commands make their data only for a document that someone observes; what each kind of
+// attachment hears stays the same.
+struct ListenerCase {
+  const char* name;
+  int kinds;  // ISubject::AttachmentType bits of the watcher's attachment for IID_IPMPERSIST, 0: detached
+  PMIID protocol;
+  std::vector<std::string> heard;  // with "#" for the new object's UID
+  bool hasListeners;
+};
+
+TEST_F(BroadcastTest, TheUIDCommandsTellExactlyTheAttachedKinds) {
+  const ListenerCase cases[] = {
+      {"both",
+       ISubject::kBothAttachments,
+       IID_IPMPERSIST,
+       {"observer update 512 257 by", "observer lazy 257 +#"},
+       true},
+      {"regular", ISubject::kRegularAttachment, IID_IPMPERSIST, {"observer update 512 257 by"}, true},
+      {"lazy", ISubject::kLazyAttachment, IID_IPMPERSIST, {"observer lazy 257 +#"}, true},
+      {"another protocol", ISubject::kBothAttachments, kProtocolA, {}, false},
+      {"nobody", 0, IID_IPMPERSIST, {}, false},
+  };
+  InterfacePtr<IBroadcastUtils> utils = Utils();
+  ASSERT_TRUE(utils);
+  for (const ListenerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    root->DetachObserver(ISubject::kBothAttachments, watcher, IID_IPMPERSIST, IID_IOBSERVER);
+    if (c.kinds != 0) {
+      root->AttachObserver(static_cast<ISubject::AttachmentType>(c.kinds), watcher, c.protocol, IID_IOBSERVER);
+    }
+    EXPECT_EQ(utils->HasListeners(db.get(), IID_IPMPERSIST) != 0, c.hasListeners);
+    Events().clear();
+    InterfacePtr<ICommand> create(CmdUtils::CreateCommand(kNewUIDCmdBoss));
+    InterfacePtr<INewUIDCmdData> data(create, IID_INEWUIDCMDDATA);
+    data->Set(db.get(), kTestPersistBoss, 1);
+    ASSERT_EQ(CmdUtils::ProcessCommand(create), kSuccess);
+    const std::string id = std::to_string(create->GetItemList()->At(0).Get());
+    std::vector<std::string> heard;
+    for (std::string line : c.heard) {
+      const size_t mark = line.find('#');
+      if (mark != std::string::npos) line.replace(mark, 1, id);
+      heard.push_back(line);
+    }
+    EXPECT_EQ(Events(), heard);
+    if (c.kinds != 0) {
+      root->DetachObserver(static_cast<ISubject::AttachmentType>(c.kinds), watcher, c.protocol, IID_IOBSERVER);
+    }
+    root->AttachObserver(ISubject::kBothAttachments, watcher, IID_IPMPERSIST, IID_IOBSERVER);
+  }
+  EXPECT_FALSE(utils->HasListeners(nullptr, IID_IPMPERSIST));
+}
+
 }  // namespace
