@@ -119,7 +119,8 @@ ErrorCode CmdUtils::ProcessCommand(ICommand* command) {
       return name;
     };
     if (!state.sequences.empty()) JoinSequences(state, db, nameOf);
-    db->BeginTransaction(db->GetTransactionDepth() == 0 ? nameOf() : std::string());
+    static const std::string kNoName;
+    db->BeginTransaction(db->GetTransactionDepth() == 0 ? nameOf() : kNoName);
     stepsBefore = db->GetUndoStepCount();
   }
   state.running.push_back(command);

@@ -76,16 +76,39 @@ DataBase::~DataBase() {
 }
 
 bool DataBase::KeySet::Insert(uint64 key) {
+  if (!mTableOn) {
+    for (size_t i = 0; i < mSize; ++i) {
+      if (mFew[i] == key) return false;
+    }
+    if (mSize < kFew) {
+      mFew[mSize++] = key;
+      return true;
+    }
+    // Too many for the list: the table takes them all.
+    if (mTable.empty()) {
+      mTable.assign(4 * kFew, 0);
+      mShift = 64;
+      for (size_t s = mTable.size(); s > 1; s >>= 1) --mShift;
+    }
+    mTableOn = true;
+    const size_t few = mSize;
+    mSize = 0;
+    for (size_t i = 0; i < few; ++i) InsertInTable(mFew[i]);
+  }
+  return InsertInTable(key);
+}
+
+bool DataBase::KeySet::InsertInTable(uint64 key) {
   if ((mSize + 1) * 2 > mTable.size()) {
     std::vector<uint64> old;
     old.swap(mTable);
-    const size_t size = std::max<size_t>(16, old.size() * 2);
+    const size_t size = std::max<size_t>(4 * kFew, old.size() * 2);
     mTable.assign(size, 0);
     mShift = 64;
     for (size_t s = size; s > 1; s >>= 1) --mShift;
     mSize = 0;
     for (uint64 entry : old) {
-      if (entry != 0) Insert(entry);
+      if (entry != 0) InsertInTable(entry);
     }
   }
   size_t i = Home(key);
@@ -99,12 +122,15 @@ bool DataBase::KeySet::Insert(uint64 key) {
 
 void DataBase::KeySet::Clear() {
   if (mSize == 0) return;
-  // A table grown large by one big step is let go rather than wiped at every later step.
-  if (mTable.size() > 4096) {
-    mTable = std::vector<uint64>();
-    mShift = 64;
-  } else {
-    std::fill(mTable.begin(), mTable.end(), 0);
+  if (mTableOn) {
+    // A table grown large by one big step is let go rather than wiped at every later step.
+    if (mTable.size() > 4096) {
+      mTable = std::vector<uint64>();
+      mShift = 64;
+    } else {
+      std::fill(mTable.begin(), mTable.end(), 0);
+    }
+    mTableOn = false;
   }
   mSize = 0;
 }
@@ -119,6 +145,7 @@ DataBase::ObjectEntry& DataBase::AddEntry(UID uid) {
   if (value < mObjects.size()) return mObjects[value];
   // Far beyond the table: kept aside, so that a file with a stray huge UID does not fill memory.
   if (value - mObjects.size() > 2 * mObjects.size() + 4096) return mFarObjects[value];
+  if (value == mObjects.size() && mFarObjects.empty()) return mObjects.emplace_back();  // the next new UID
   mObjects.resize(size_t{value} + 1);
   for (auto it = mFarObjects.begin(); it != mFarObjects.end() && it->first <= value;) {
     mObjects[it->first] = it->second;
@@ -380,8 +407,9 @@ void DataBase::CloseLooseStep() {
 void DataBase::BeginTransaction(const std::string& name) {
   if (mMarks.empty()) {
     CloseLooseStep();
-    mOpen = Step();
+    mOpen.actions.clear();
     mOpen.name = name;
+    mOpen.mergeWithPrevious = false;
     mModifiedBeforeTransaction = mModified;
   }
   mMarks.push_back(mOpen.actions.size());
@@ -401,8 +429,23 @@ void DataBase::EndTransaction() {
     return;
   }
   level.Clear();
-  if (!mOpen.actions.empty()) mUndo.push_back(std::move(mOpen));
-  mOpen = Step();
+  if (mOpen.actions.size() > kKeptActions) {
+    mUndo.push_back(std::move(mOpen));
+    mOpen = Step();
+    return;
+  }
+  // A small step takes an exact copy of its actions; the open step keeps its memory for the next one.
+  if (!mOpen.actions.empty()) {
+    Step done;
+    done.name = std::move(mOpen.name);
+    done.mergeWithPrevious = mOpen.mergeWithPrevious;
+    done.actions.reserve(mOpen.actions.size());
+    for (Action& action : mOpen.actions) done.actions.push_back(std::move(action));
+    mUndo.push_back(std::move(done));
+  }
+  mOpen.actions.clear();
+  mOpen.name.clear();
+  mOpen.mergeWithPrevious = false;
 }
 
 void DataBase::AbortTransaction() {

@@ -85,12 +85,18 @@ class DataBase final : public IDataBase {
     bool mergeWithPrevious = false;
   };
 
-  // The keys a transaction level has recorded (never 0), in one open-addressed table: adding a key
-  // allocates only when the table grows.
+  // The keys a transaction level has recorded (never 0): the first few in a short list, more in one
+  // open-addressed table that is kept for the next level's use. Adding a key allocates only when the
+  // table grows.
   class KeySet {
    public:
     bool Contains(uint64 key) const {
-      if (mSize == 0) return false;
+      if (!mTableOn) {
+        for (size_t i = 0; i < mSize; ++i) {
+          if (mFew[i] == key) return true;
+        }
+        return false;
+      }
       for (size_t i = Home(key);; i = (i + 1) & (mTable.size() - 1)) {
         if (mTable[i] == key) return true;
         if (mTable[i] == 0) return false;
@@ -99,7 +105,10 @@ class DataBase final : public IDataBase {
     // False when the key is there already.
     bool Insert(uint64 key);
     void InsertAll(const KeySet& other) {
-      if (other.mSize == 0) return;
+      if (!other.mTableOn) {
+        for (size_t i = 0; i < other.mSize; ++i) Insert(other.mFew[i]);
+        return;
+      }
       for (uint64 key : other.mTable) {
         if (key != 0) Insert(key);
       }
@@ -110,13 +119,20 @@ class DataBase final : public IDataBase {
       mTable.swap(other.mTable);
       std::swap(mSize, other.mSize);
       std::swap(mShift, other.mShift);
+      std::swap(mTableOn, other.mTableOn);
+      std::swap(mFew, other.mFew);
     }
 
    private:
+    static constexpr size_t kFew = 8;
     size_t Home(uint64 key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> mShift); }
+    bool InsertInTable(uint64 key);
+    // All zero while the table is off.
     std::vector<uint64> mTable;
     size_t mSize = 0;
     int mShift = 64;
+    bool mTableOn = false;
+    uint64 mFew[kFew] = {};
   };
 
   static uint64 DirtyKey(UID uid, ImplementationID id) { return (uint64{uid.Get()} << 32) | id.Get(); }
@@ -181,7 +197,9 @@ class DataBase final : public IDataBase {
   bool16 mModifiedBeforeTransaction = kFalse;
   bool mApplying = false;
 
-  Step mOpen;                  // the step of the running transaction
+  Step mOpen;  // the step of the running transaction
+  // A finished step of up to this many actions is copied out, and the open step keeps its memory.
+  static constexpr size_t kKeptActions = 256;
   std::vector<size_t> mMarks;  // action counts where nested transactions began
   // What each open transaction level has recorded already (the loose step's when none is open); a
   // nested level records again, so that aborting it can restore the state at its start.

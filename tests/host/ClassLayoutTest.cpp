@@ -285,7 +285,7 @@ TEST(ClassLayoutTest, ObjectsAtAnyUIDsOpenSaveAndChange) {
 // Changes of many objects at nested levels: each level records an object once, an aborted level gives
 // back only its own changes, and a finished step records anew in the next.
 TEST(ClassLayoutTest, NestedLevelsRecordEachObjectOncePerStep) {
-  for (int32 count : {1, 9, 40, 5000}) {
+  for (int32 count : {1, 2, 8, 9, 40, 5000}) {
     SCOPED_TRACE(count);
     std::unique_ptr<DataBase> db = DataBase::New(kDocBoss);
     std::vector<UID> uids;
