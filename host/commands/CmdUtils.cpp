@@ -98,7 +98,8 @@ ErrorCode CmdUtils::ProcessCommand(ICommand* command) {
     ErrorUtils::PMSetGlobalErrorCode(kFailure);
     return kFailure;
   }
-  InterfacePtr<ICommand> keep(command, IID_ICOMMAND);  // the command lives through its notification
+  command->AddRef();
+  InterfacePtr<ICommand> keep(command);  // the command lives through its notification
   IDataBase* db = command->GetTargetDataBase();
   if (db != nullptr && !DataBase::IsLive(db)) {
     HostDiagnostics::Log("a command for a closed database was dropped");

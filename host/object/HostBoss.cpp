@@ -309,42 +309,32 @@ IPMUnknown* CreateObject(ClassID classID, PMIID interfaceID) {
 }
 
 namespace {
-// The boss of an interface, counted; every IPMPersist is a host boss.
-const HostBoss* QueryBoss(const IPMUnknown* object) {
+// The boss of an interface, not counted (the interface keeps it alive); every IPMPersist is a host boss.
+const HostBoss* BossOf(const IPMUnknown* object) {
   if (object == nullptr) return nullptr;
+  if (const IPMUnknown* boss = object->PeekBoss()) return static_cast<const HostBoss*>(boss);
   auto* persist = static_cast<IPMPersist*>(object->QueryInterface(IID_IPMPERSIST));
+  if (persist != nullptr) persist->Release();
   return static_cast<const HostBoss*>(persist);
 }
 }  // namespace
 
 UID GetUID(const IPMUnknown* object) {
-  const HostBoss* boss = QueryBoss(object);
-  if (boss == nullptr) return kInvalidUID;
-  const UID uid = boss->GetUID();
-  boss->Release();
-  return uid;
+  const HostBoss* boss = BossOf(object);
+  return boss != nullptr ? boss->GetUID() : kInvalidUID;
 }
 
 IDataBase* GetDataBase(const IPMUnknown* object) {
-  const HostBoss* boss = QueryBoss(object);
-  if (boss == nullptr) return nullptr;
-  IDataBase* db = boss->GetDataBase();
-  boss->Release();
-  return db;
+  const HostBoss* boss = BossOf(object);
+  return boss != nullptr ? boss->GetDataBase() : nullptr;
 }
 
 UIDRef GetUIDRef(const IPMUnknown* object) {
-  const HostBoss* boss = QueryBoss(object);
-  if (boss == nullptr) return UIDRef(nullptr, kInvalidUID);
-  const UIDRef ref(boss->GetDataBase(), boss->GetUID());
-  boss->Release();
-  return ref;
+  const HostBoss* boss = BossOf(object);
+  return boss != nullptr ? UIDRef(boss->GetDataBase(), boss->GetUID()) : UIDRef(nullptr, kInvalidUID);
 }
 
 ClassID GetClass(const IPMUnknown* object) {
-  const HostBoss* boss = QueryBoss(object);
-  if (boss == nullptr) return kInvalidClass;
-  const ClassID classID = boss->GetClass();
-  boss->Release();
-  return classID;
+  const HostBoss* boss = BossOf(object);
+  return boss != nullptr ? boss->GetClass() : kInvalidClass;
 }

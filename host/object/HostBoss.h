@@ -48,6 +48,7 @@ class HostBoss final : public IPMPersist {
     if (--mRefCount == 0) Destroy(this);
   }
   void PreDirty(ImplementationID, bool16) override {}
+  const IPMUnknown* PeekBoss() const override { return this; }
 
   UID GetUID() const override { return mUID; }
   IDataBase* GetDataBase() const override;
