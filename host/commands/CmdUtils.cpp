@@ -44,8 +44,8 @@ ProcessorState& State() {
 // each level can be rolled back alone.
 // An unnamed sequence takes the name of its first command in each database.
 template <class NameOf>
-void JoinSequences(IDataBase* db, const NameOf& commandName) {
-  for (SequenceLevel& level : State().sequences) {
+void JoinSequences(ProcessorState& state, IDataBase* db, const NameOf& commandName) {
+  for (SequenceLevel& level : state.sequences) {
     const bool joined = std::any_of(level.opened.begin(), level.opened.end(),
                                     [db](const std::pair<IDataBase*, uint64>& entry) { return entry.first == db; });
     if (joined) continue;
@@ -55,9 +55,11 @@ void JoinSequences(IDataBase* db, const NameOf& commandName) {
 }
 
 // Outside every command and sequence: a command processed now is an undo step of its own.
-bool IsTopLevel() { return State().commandDepth == 0 && State().sequences.empty(); }
+bool IsTopLevel(const ProcessorState& state) { return state.commandDepth == 0 && state.sequences.empty(); }
+bool IsTopLevel() { return IsTopLevel(State()); }
 // Top level and not inside a run of the queue: the host is idle when the command ends.
-bool IsIdle() { return IsTopLevel() && State().idleDepth == 0; }
+bool IsIdle(const ProcessorState& state) { return IsTopLevel(state) && state.idleDepth == 0; }
+bool IsIdle() { return IsIdle(State()); }
 
 void RunDo(ICommand* command) {
   try {
@@ -96,15 +98,16 @@ ErrorCode CmdUtils::ProcessCommand(ICommand* command) {
     ErrorUtils::PMSetGlobalErrorCode(kFailure);
     return kFailure;
   }
-  InterfacePtr<ICommand> keep(command, IID_ICOMMAND);  // the command lives through its notification
+  command->AddRef();
+  InterfacePtr<ICommand> keep(command);  // the command lives through its notification
   IDataBase* db = command->GetTargetDataBase();
   if (db != nullptr && !DataBase::IsLive(db)) {
     HostDiagnostics::Log("a command for a closed database was dropped");
     ErrorUtils::PMSetGlobalErrorCode(kFailure);
     return kFailure;
   }
-  const bool topLevel = IsTopLevel();
-  const bool idleAfter = IsIdle();
+  const bool topLevel = IsTopLevel(state);
+  const bool idleAfter = IsIdle(state);
   int32 stepsBefore = 0;
   const uint64 serial = DataBase::GetLiveSerial(db);
   if (db != nullptr) {
@@ -116,8 +119,9 @@ ErrorCode CmdUtils::ProcessCommand(ICommand* command) {
       named = true;
       return name;
     };
-    JoinSequences(db, nameOf);
-    db->BeginTransaction(db->GetTransactionDepth() == 0 ? nameOf() : std::string());
+    if (!state.sequences.empty()) JoinSequences(state, db, nameOf);
+    static const std::string kNoName;
+    db->BeginTransaction(db->GetTransactionDepth() == 0 ? nameOf() : kNoName);
     stepsBefore = db->GetUndoStepCount();
   }
   state.running.push_back(command);

@@ -1,5 +1,7 @@
 #include "host/commands/Command.h"
 
+#include <utility>
+
 Command::Command(IPMUnknown* boss) : CPMUnknown<ICommand>(boss) {}
 
 Command::~Command() = default;
@@ -18,7 +20,7 @@ const PMString& Command::GetName() {
   if (!mHasName) {
     // Asked for late, so that a command may name itself by its items.
     std::unique_ptr<PMString> name(CreateName());
-    if (name) mName = *name;
+    if (name) mName = std::move(*name);
     mHasName = true;
   }
   return mName;

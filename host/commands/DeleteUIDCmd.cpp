@@ -37,12 +37,9 @@ void DeleteUIDCmd::Do() {
 void DeleteUIDCmd::DoNotify() {
   const UIDList* items = GetItemList();
   if (items == nullptr || items->IsEmpty()) return;
+  InterfacePtr<IBroadcastUtils> broadcast(static_cast<IBroadcastUtils*>(UtilsBoss::QueryUtils(IID_IBROADCASTUTILS)));
+  if (!broadcast || !broadcast->HasListeners(items->GetDataBase(), IID_IPMPERSIST)) return;
   auto* record = new ListLazyNotificationData<UID>();
   for (UID uid : items->GetUIDs()) record->ItemDeleted(uid);
-  InterfacePtr<IBroadcastUtils> broadcast(static_cast<IBroadcastUtils*>(UtilsBoss::QueryUtils(IID_IBROADCASTUTILS)));
-  if (!broadcast) {
-    delete record;
-    return;
-  }
   broadcast->BroadcastModelChange(items->GetDataBase(), kDeleteUIDCmdBoss, IID_IPMPERSIST, this, record);
 }

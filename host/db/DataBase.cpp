@@ -76,16 +76,39 @@ DataBase::~DataBase() {
 }
 
 bool DataBase::KeySet::Insert(uint64 key) {
+  if (!mTableOn) {
+    for (size_t i = 0; i < mSize; ++i) {
+      if (mFew[i] == key) return false;
+    }
+    if (mSize < kFew) {
+      mFew[mSize++] = key;
+      return true;
+    }
+    // Too many for the list: the table takes them all.
+    if (mTable.empty()) {
+      mTable.assign(4 * kFew, 0);
+      mShift = 64;
+      for (size_t s = mTable.size(); s > 1; s >>= 1) --mShift;
+    }
+    mTableOn = true;
+    const size_t few = mSize;
+    mSize = 0;
+    for (size_t i = 0; i < few; ++i) InsertInTable(mFew[i]);
+  }
+  return InsertInTable(key);
+}
+
+bool DataBase::KeySet::InsertInTable(uint64 key) {
   if ((mSize + 1) * 2 > mTable.size()) {
     std::vector<uint64> old;
     old.swap(mTable);
-    const size_t size = std::max<size_t>(16, old.size() * 2);
+    const size_t size = std::max<size_t>(4 * kFew, old.size() * 2);
     mTable.assign(size, 0);
     mShift = 64;
     for (size_t s = size; s > 1; s >>= 1) --mShift;
     mSize = 0;
     for (uint64 entry : old) {
-      if (entry != 0) Insert(entry);
+      if (entry != 0) InsertInTable(entry);
     }
   }
   size_t i = Home(key);
@@ -99,12 +122,15 @@ bool DataBase::KeySet::Insert(uint64 key) {
 
 void DataBase::KeySet::Clear() {
   if (mSize == 0) return;
-  // A table grown large by one big step is let go rather than wiped at every later step.
-  if (mTable.size() > 4096) {
-    mTable = std::vector<uint64>();
-    mShift = 64;
-  } else {
-    std::fill(mTable.begin(), mTable.end(), 0);
+  if (mTableOn) {
+    // A table grown large by one big step is let go rather than wiped at every later step.
+    if (mTable.size() > 4096) {
+      mTable = std::vector<uint64>();
+      mShift = 64;
+    } else {
+      std::fill(mTable.begin(), mTable.end(), 0);
+    }
+    mTableOn = false;
   }
   mSize = 0;
 }
@@ -119,6 +145,7 @@ DataBase::ObjectEntry& DataBase::AddEntry(UID uid) {
   if (value < mObjects.size()) return mObjects[value];
   // Far beyond the table: kept aside, so that a file with a stray huge UID does not fill memory.
   if (value - mObjects.size() > 2 * mObjects.size() + 4096) return mFarObjects[value];
+  if (value == mObjects.size() && mFarObjects.empty()) return mObjects.emplace_back();  // the next new UID
   mObjects.resize(size_t{value} + 1);
   for (auto it = mFarObjects.begin(); it != mFarObjects.end() && it->first <= value;) {
     mObjects[it->first] = it->second;
@@ -175,6 +202,15 @@ ClassID DataBase::GetClass(UID uid) const {
 }
 
 IPMUnknown* DataBase::Instantiate(UID uid, PMIID interfaceID) {
+  // Most objects asked for have their boss made already.
+  if (uid.Get() < mObjects.size()) {
+    const ObjectEntry& entry = mObjects[uid.Get()];
+    if (entry.boss != nullptr && entry.classID.IsValid()) return entry.boss->QueryInterface(interfaceID);
+  }
+  return InstantiateNew(uid, interfaceID);
+}
+
+IPMUnknown* DataBase::InstantiateNew(UID uid, PMIID interfaceID) {
   const ObjectEntry* entry = FindEntry(uid);
   if (entry == nullptr || !entry->classID.IsValid()) return nullptr;
   HostBoss* boss = entry->boss != nullptr ? entry->boss : MakeBoss(uid, entry->classID);
@@ -193,12 +229,12 @@ std::vector<UID> DataBase::GetObjectUIDs() const {
   return uids;
 }
 
-std::map<ImplementationID, std::vector<uint8>> DataBase::CaptureObject(HostBoss* boss) {
-  std::map<ImplementationID, std::vector<uint8>> data;
+std::unique_ptr<std::map<ImplementationID, std::vector<uint8>>> DataBase::CaptureObject(HostBoss* boss) {
+  auto data = std::make_unique<std::map<ImplementationID, std::vector<uint8>>>();
   for (ImplementationID id : boss->GetPersistentImplementations()) {
     MemoryStream stream;
     boss->ReadWriteImplementation(id, &stream);
-    data[id] = stream.TakeBytes();
+    (*data)[id] = stream.TakeBytes();
   }
   return data;
 }
@@ -260,7 +296,7 @@ uint64 DataBase::GetChangeCount(ImplementationID implementation) const {
 
 void DataBase::PreDirty(const HostBoss* boss, ImplementationID id) {
   // Counted before the once-per-step filter: every change counts, not only the first of a step.
-  ++mChangeCounts[id];
+  ++ChangeCount(id);
   if (mApplying) return;
   mModified = kTrue;
   KeySet& level = DirtiedLevel();
@@ -273,7 +309,7 @@ void DataBase::PreDirty(const HostBoss* boss, ImplementationID id) {
 }
 
 void DataBase::RecordDelta(const HostBoss* boss, ImplementationID id, std::unique_ptr<UndoDelta> delta) {
-  ++mChangeCounts[id];
+  ++ChangeCount(id);
   if (mApplying || delta == nullptr) return;
   Record(Action{Action::kDelta, boss->GetUID(), boss->GetClass(), id, {}, {}, std::move(delta)});
 }
@@ -287,7 +323,7 @@ const UndoDelta* DataBase::GetLastDelta(const HostBoss* boss, ImplementationID i
   return last.delta.get();
 }
 
-void DataBase::Record(Action action) {
+void DataBase::Record(Action&& action) {
   if (mApplying) return;
   mModified = kTrue;
   mRedo.clear();
@@ -310,7 +346,9 @@ DataBase::Action DataBase::Apply(Action& action) {
     case Action::kRestoreObject: {
       SetClass(action.uid, action.classID);
       HostBoss* boss = MakeBoss(action.uid, action.classID);
-      for (auto& entry : action.data) boss->SetStoredData(entry.first, std::move(entry.second));
+      if (action.data) {
+        for (auto& entry : *action.data) boss->SetStoredData(entry.first, std::move(entry.second));
+      }
       return Action{Action::kRemoveObject, action.uid, action.classID, kInvalidImpl, {}, {}, {}};
     }
     case Action::kSetData: {
@@ -369,8 +407,9 @@ void DataBase::CloseLooseStep() {
 void DataBase::BeginTransaction(const std::string& name) {
   if (mMarks.empty()) {
     CloseLooseStep();
-    mOpen = Step();
+    mOpen.actions.clear();
     mOpen.name = name;
+    mOpen.mergeWithPrevious = false;
     mModifiedBeforeTransaction = mModified;
   }
   mMarks.push_back(mOpen.actions.size());
@@ -390,8 +429,23 @@ void DataBase::EndTransaction() {
     return;
   }
   level.Clear();
-  if (!mOpen.actions.empty()) mUndo.push_back(std::move(mOpen));
-  mOpen = Step();
+  if (mOpen.actions.size() > kKeptActions) {
+    mUndo.push_back(std::move(mOpen));
+    mOpen = Step();
+    return;
+  }
+  // A small step takes an exact copy of its actions; the open step keeps its memory for the next one.
+  if (!mOpen.actions.empty()) {
+    Step done;
+    done.name = std::move(mOpen.name);
+    done.mergeWithPrevious = mOpen.mergeWithPrevious;
+    done.actions.reserve(mOpen.actions.size());
+    for (Action& action : mOpen.actions) done.actions.push_back(std::move(action));
+    mUndo.push_back(std::move(done));
+  }
+  mOpen.actions.clear();
+  mOpen.name.clear();
+  mOpen.mergeWithPrevious = false;
 }
 
 void DataBase::AbortTransaction() {
@@ -488,10 +542,10 @@ std::vector<uint8> DataBase::SaveToBytes() {
     out.XferInt32(uid);
     out.XferInt32(classID);
     HostBoss* boss = MakeBoss(objectUID, objectClass);
-    std::map<ImplementationID, std::vector<uint8>> data = CaptureObject(boss);
-    int32 count = static_cast<int32>(data.size());
+    const auto data = CaptureObject(boss);
+    int32 count = static_cast<int32>(data->size());
     out.XferInt32(count);
-    for (auto& implementation : data) {
+    for (auto& implementation : *data) {
       int32 id = static_cast<int32>(implementation.first.Get());
       int32 length = static_cast<int32>(implementation.second.size());
       out.XferInt32(id);

@@ -74,9 +74,10 @@ class DataBase final : public IDataBase {
     UID uid;
     ClassID classID;
     ImplementationID implementation;
-    std::map<ImplementationID, std::vector<uint8>> data;  // kRestoreObject: every implementation's
-    std::vector<uint8> bytes;                             // kSetData
-    std::unique_ptr<UndoDelta> delta;                     // kDelta
+    // kRestoreObject: every implementation's data (kept apart, so that the common actions stay small)
+    std::unique_ptr<std::map<ImplementationID, std::vector<uint8>>> data;
+    std::vector<uint8> bytes;          // kSetData
+    std::unique_ptr<UndoDelta> delta;  // kDelta
   };
   struct Step {
     std::string name;
@@ -84,12 +85,18 @@ class DataBase final : public IDataBase {
     bool mergeWithPrevious = false;
   };
 
-  // The keys a transaction level has recorded (never 0), in one open-addressed table: adding a key
-  // allocates only when the table grows.
+  // The keys a transaction level has recorded (never 0): the first few in a short list, more in one
+  // open-addressed table that is kept for the next level's use. Adding a key allocates only when the
+  // table grows.
   class KeySet {
    public:
     bool Contains(uint64 key) const {
-      if (mSize == 0) return false;
+      if (!mTableOn) {
+        for (size_t i = 0; i < mSize; ++i) {
+          if (mFew[i] == key) return true;
+        }
+        return false;
+      }
       for (size_t i = Home(key);; i = (i + 1) & (mTable.size() - 1)) {
         if (mTable[i] == key) return true;
         if (mTable[i] == 0) return false;
@@ -98,6 +105,10 @@ class DataBase final : public IDataBase {
     // False when the key is there already.
     bool Insert(uint64 key);
     void InsertAll(const KeySet& other) {
+      if (!other.mTableOn) {
+        for (size_t i = 0; i < other.mSize; ++i) Insert(other.mFew[i]);
+        return;
+      }
       for (uint64 key : other.mTable) {
         if (key != 0) Insert(key);
       }
@@ -108,20 +119,34 @@ class DataBase final : public IDataBase {
       mTable.swap(other.mTable);
       std::swap(mSize, other.mSize);
       std::swap(mShift, other.mShift);
+      std::swap(mTableOn, other.mTableOn);
+      std::swap(mFew, other.mFew);
     }
 
    private:
+    static constexpr size_t kFew = 8;
     size_t Home(uint64 key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> mShift); }
+    bool InsertInTable(uint64 key);
+    // All zero while the table is off.
     std::vector<uint64> mTable;
     size_t mSize = 0;
     int mShift = 64;
+    bool mTableOn = false;
+    uint64 mFew[kFew] = {};
   };
 
   static uint64 DirtyKey(UID uid, ImplementationID id) { return (uint64{uid.Get()} << 32) | id.Get(); }
   HostBoss* FindBoss(UID uid) const;
+  IPMUnknown* InstantiateNew(UID uid, PMIID interfaceID);
   HostBoss* MakeBoss(UID uid, ClassID classID);
-  void Record(Action action);
-  std::map<ImplementationID, std::vector<uint8>> CaptureObject(HostBoss* boss);
+  void Record(Action&& action);
+  std::unique_ptr<std::map<ImplementationID, std::vector<uint8>>> CaptureObject(HostBoss* boss);
+  // The count of changes of the implementation, made 0 when missing.
+  uint64& ChangeCount(ImplementationID id) {
+    RecentCount& recent = mRecentCounts[(id.Get() * 0x9E3779B1u) >> (32 - kRecentCountBits)];
+    if (recent.count == nullptr || recent.id != id) recent = RecentCount{id, &mChangeCounts[id]};
+    return *recent.count;
+  }
   void RemoveObject(UID uid);
   void CollectOwned(UID uid, std::vector<UID>* into, std::set<UID>* seen);
   // Carries out the action and answers the one that takes it back; the action is used up.
@@ -159,13 +184,22 @@ class DataBase final : public IDataBase {
   // Per implementation, the changes announced by PreDirty and RecordDelta; mAppliedCount counts the
   // changes that undo, redo and rollback made.
   std::unordered_map<ImplementationID, uint64> mChangeCounts;
+  // The counts last changed, by a hash of the implementation (the map's entries stay where they are).
+  struct RecentCount {
+    ImplementationID id;
+    uint64* count;
+  };
+  static constexpr int kRecentCountBits = 4;
+  RecentCount mRecentCounts[1 << kRecentCountBits] = {};
   uint64 mAppliedCount = 0;
   uint32 mNextUID = 2;
   bool16 mModified = kFalse;
   bool16 mModifiedBeforeTransaction = kFalse;
   bool mApplying = false;
 
-  Step mOpen;                  // the step of the running transaction
+  Step mOpen;  // the step of the running transaction
+  // A finished step of up to this many actions is copied out, and the open step keeps its memory.
+  static constexpr size_t kKeptActions = 256;
   std::vector<size_t> mMarks;  // action counts where nested transactions began
   // What each open transaction level has recorded already (the loose step's when none is open); a
   // nested level records again, so that aborting it can restore the state at its start.

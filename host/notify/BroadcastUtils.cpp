@@ -15,3 +15,9 @@ void BroadcastUtils::BroadcastModelChange(IDataBase* db, const ClassID& theChang
   if (!subject) return;
   subject->ModelChange(theChange, protocol, changedBy, owned.release());
 }
+
+bool16 BroadcastUtils::HasListeners(IDataBase* db, const PMIID& protocol) {
+  if (db == nullptr) return kFalse;
+  InterfacePtr<ISubject> subject(db, db->GetRootUID(), IID_ISUBJECT);
+  return subject && subject->CountObservers(protocol) > 0 ? kTrue : kFalse;
+}

@@ -8,4 +8,5 @@ class BroadcastUtils : public CPMUnknown<IBroadcastUtils> {
   explicit BroadcastUtils(IPMUnknown* boss) : CPMUnknown<IBroadcastUtils>(boss) {}
   void BroadcastModelChange(IDataBase* db, const ClassID& theChange, const PMIID& protocol, void* changedBy,
                             LazyNotificationData* data) override;
+  bool16 HasListeners(IDataBase* db, const PMIID& protocol) override;
 };

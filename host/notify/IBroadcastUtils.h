@@ -15,4 +15,7 @@ class IBroadcastUtils : public IPMUnknown {
   // from DoNotify, never from Do.
   virtual void BroadcastModelChange(IDataBase* db, const ClassID& theChange, const PMIID& protocol, void* changedBy,
                                     LazyNotificationData* data) = 0;
+  // Whether a model change of the protocol in the database reaches anyone, so that a caller can skip
+  // making its data. A utility that cannot tell answers kTrue.
+  virtual bool16 HasListeners(IDataBase* /*db*/, const PMIID& /*protocol*/) { return kTrue; }
 };

@@ -1,6 +1,7 @@
 #include "host/notify/Subject.h"
 
 #include <memory>
+#include <new>
 
 #include "host/db/IPMPersist.h"
 #include "host/notify/IObserver.h"
@@ -86,7 +87,7 @@ void Subject::ModelChange(const ClassID& theChange, const PMIID& protocol, void*
 
 void Subject::Deliver(const ClassID& theChange, const PMIID& protocol, void* changedBy,
                       const LazyNotificationData* data, bool lazyToo) {
-  if (mDeliveryDepth >= kMaxDeliveryDepth) return;
+  if (mAttachments.empty() || mDeliveryDepth >= kMaxDeliveryDepth) return;
   // Observers may attach and detach while they are told: note who listens now, and skip anyone detached
   // meanwhile. The subject's boss and each observer stay alive during their call.
   struct Listener {
@@ -94,7 +95,8 @@ void Subject::Deliver(const ClassID& theChange, const PMIID& protocol, void* cha
     PMIID observerIID;
     uint64 serial;
   };
-  Listener local[8];
+  alignas(Listener) unsigned char localMemory[8 * sizeof(Listener)];
+  auto* local = reinterpret_cast<Listener*>(localMemory);
   std::vector<Listener> more;
   Listener* listeners = local;
   size_t count = 0;
@@ -105,7 +107,7 @@ void Subject::Deliver(const ClassID& theChange, const PMIID& protocol, void* cha
       listeners = nullptr;
     }
     if (listeners == local) {
-      local[count] = Listener{attachment.observer, attachment.observerIID, attachment.serial};
+      new (local + count) Listener{attachment.observer, attachment.observerIID, attachment.serial};
     } else {
       more.push_back(Listener{attachment.observer, attachment.observerIID, attachment.serial});
     }

@@ -19,6 +19,7 @@ class CPMUnknown : public I {
   void PreDirty(ImplementationID = kInvalidImpl, bool16 allowModification = kTrue) override {
     HostPreDirty(mBoss, this, allowModification);
   }
+  const IPMUnknown* PeekBoss() const override { return mBoss != nullptr ? mBoss->PeekBoss() : nullptr; }
 
  protected:
   IPMUnknown* mBoss;

@@ -29,13 +29,14 @@ struct ClassLayout {
   std::vector<Face> faces;   // open addressing, a power of two long
   std::vector<uint32> byID;  // the slots in implementation ID order
   uint32 shift = 32;
+  uint32 mask = 0;                  // faces.size() - 1
+  const Face* faceTable = nullptr;  // faces.data()
 
   // The slot that serves the interface; -1 when the class lacks it.
   int32 FindSlot(PMIID interfaceID) const {
     const uint32 key = interfaceID.Get();
-    const uint32 mask = static_cast<uint32>(faces.size()) - 1;
     for (uint32 i = (key * 0x9E3779B1u) >> shift;; i = (i + 1) & mask) {
-      const Face& face = faces[i];
+      const Face& face = faceTable[i];
       if (face.slot < 0) return -1;
       if (face.interfaceID == key) return face.slot;
     }
@@ -53,7 +54,11 @@ class ClassRegistry {
   // Adds or replaces the implementation of an interface on a class (also on a host class).
   bool AddInterface(ClassID id, PMIID interfaceID, ImplementationID implementation);
 
-  bool IsDefined(ClassID id) const { return mClasses.count(id) != 0; }
+  // Classes are never removed: a class with a recent layout is defined.
+  bool IsDefined(ClassID id) const {
+    const RecentLayout& recent = mRecent[(id.Get() * 0x9E3779B1u) >> (32 - kRecentBits)];
+    return (recent.layout != nullptr && recent.classID == id.Get()) || mClasses.count(id) != 0;
+  }
   // Grows with every change of a definition and every factory registered, so that answers kept
   // elsewhere can be checked.
   static uint64 GetGeneration() { return sGeneration; }
@@ -87,5 +92,12 @@ class ClassRegistry {
   // through here, so the parent walk runs once per pair. Emptied whenever a definition changes.
   mutable std::unordered_map<uint64, ImplementationID> mFound;
   mutable std::unordered_map<uint32, std::unique_ptr<ClassLayout>> mLayouts;
+  // The layouts last asked for, by a hash of the class: bosses of a few classes are made again and again.
+  struct RecentLayout {
+    uint32 classID;
+    ClassLayout* layout;
+  };
+  static constexpr int kRecentBits = 6;
+  mutable RecentLayout mRecent[1 << kRecentBits] = {};
   inline static uint64 sGeneration = 1;
 };

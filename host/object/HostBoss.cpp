@@ -16,14 +16,50 @@ HostBoss::HostBoss(ClassID classID, DataBase* db, UID uid, uint32 inlineSlots)
   mSlotCapacity = inlineSlots;
 }
 
+namespace {
+// The memory of bosses gone, by size, for the next boss of that size: commands are made and let go one
+// after another, and most bosses are small.
+constexpr size_t kBlockGrain = 16;
+constexpr size_t kMaxSpareBlockSize = 2048;
+constexpr int32 kMaxSpareBlocks = 8;
+struct SpareBlocks {
+  void* blocks[kMaxSpareBlockSize / kBlockGrain + 1][kMaxSpareBlocks];
+  int32 counts[kMaxSpareBlockSize / kBlockGrain + 1];
+};
+SpareBlocks gSpare;
+
+size_t BlockSize(size_t size) { return (size + kBlockGrain - 1) / kBlockGrain * kBlockGrain; }
+
+void* TakeBlock(size_t size) {
+  if (size <= kMaxSpareBlockSize) {
+    int32& count = gSpare.counts[size / kBlockGrain];
+    if (count > 0) return gSpare.blocks[size / kBlockGrain][--count];
+  }
+  return ::operator new(size);
+}
+
+void GiveBlock(void* memory, size_t size) {
+  if (size != 0 && size <= kMaxSpareBlockSize) {
+    int32& count = gSpare.counts[size / kBlockGrain];
+    if (count < kMaxSpareBlocks) {
+      gSpare.blocks[size / kBlockGrain][count++] = memory;
+      return;
+    }
+  }
+  ::operator delete(memory);
+}
+}  // namespace
+
 HostBoss* HostBoss::Make(ClassID classID, DataBase* db, UID uid) {
   const ClassLayout* layout = ClassRegistry::Instance().GetLayout(classID);
   const size_t count = layout != nullptr ? layout->implementations.size() : 0;
   constexpr size_t kAlign = alignof(std::max_align_t);
   const size_t placedStart = (sizeof(HostBoss) + count * sizeof(Slot) + kAlign - 1) / kAlign * kAlign;
   const size_t placedSize = layout != nullptr ? layout->placedSize : 0;
-  void* memory = ::operator new(placedSize != 0 ? placedStart + placedSize : sizeof(HostBoss) + count * sizeof(Slot));
+  const size_t size = BlockSize(placedSize != 0 ? placedStart + placedSize : sizeof(HostBoss) + count * sizeof(Slot));
+  void* memory = TakeBlock(size);
   auto* boss = new (memory) HostBoss(classID, db, uid, static_cast<uint32>(count));
+  boss->mBlockSize = static_cast<uint32>(size);
   if (layout != nullptr) {
     for (size_t i = 0; i < count; ++i) new (boss->mSlots + i) Slot{layout->implementations[i], false, nullptr};
     if (placedSize != 0) boss->mPlaced = static_cast<char*>(memory) + placedStart;
@@ -39,9 +75,14 @@ HostBoss::~HostBoss() {
   // Implementations may release interfaces of their own boss while they go; keep the count positive.
   mRefCount = 1 << 20;
   // They go in ID order.
-  Slot local[16];
-  std::vector<Slot> more;
-  Slot* made = local;
+  struct Made {
+    IPMUnknown* implementation;
+    ImplementationID id;
+    bool placed;
+  };
+  alignas(Made) unsigned char local[16 * sizeof(Made)];
+  std::vector<Made> more;
+  Made* made = reinterpret_cast<Made*>(local);
   if (mSlotCount > 16) {
     more.resize(mSlotCount);
     made = more.data();
@@ -50,13 +91,15 @@ HostBoss::~HostBoss() {
   if (mLayout != nullptr && mLayout->generation == mLayoutGeneration && mLayout->byID.size() == mSlotCount) {
     // The slots are the layout's still: its ID order holds for them.
     for (uint32 i : mLayout->byID) {
-      if (mSlots[i].implementation != nullptr) made[count++] = mSlots[i];
+      const Slot& slot = mSlots[i];
+      if (slot.implementation != nullptr) made[count++] = Made{slot.implementation, slot.id, slot.placed};
     }
   } else {
     for (uint32 i = 0; i < mSlotCount; ++i) {
-      if (mSlots[i].implementation != nullptr) made[count++] = mSlots[i];
+      const Slot& slot = mSlots[i];
+      if (slot.implementation != nullptr) made[count++] = Made{slot.implementation, slot.id, slot.placed};
     }
-    std::sort(made, made + count, [](const Slot& a, const Slot& b) { return a.id < b.id; });
+    std::sort(made, made + count, [](const Made& a, const Made& b) { return a.id < b.id; });
   }
   for (uint32 i = 0; i < count; ++i) {
     if (made[i].placed) {
@@ -70,26 +113,11 @@ HostBoss::~HostBoss() {
 
 IDataBase* HostBoss::GetDataBase() const { return mDataBase; }
 
-void HostBoss::Release() const {
-  if (--mRefCount == 0) delete this;
-}
-
-IPMUnknown* HostBoss::QueryInterface(PMIID interfaceID) const {
-  if (interfaceID == IID_IPMPERSIST) {
-    AddRef();
-    return const_cast<HostBoss*>(this);
-  }
-  // Most queries find an implementation made already.
-  if (mLayoutGeneration == ClassRegistry::GetGeneration() && mLayout != nullptr) {
-    const int32 slot = mLayout->FindSlot(interfaceID);
-    if (slot < 0) return nullptr;
-    IPMUnknown* implementation = mSlots[slot].implementation;
-    if (implementation != nullptr) {
-      AddRef();
-      return implementation;
-    }
-  }
-  return QueryNew(interfaceID);
+void HostBoss::Destroy(const HostBoss* boss) {
+  const size_t size = boss->mBlockSize;
+  auto* memory = const_cast<HostBoss*>(boss);
+  memory->~HostBoss();
+  GiveBlock(memory, size);
 }
 
 IPMUnknown* HostBoss::QueryNew(PMIID interfaceID) const {
@@ -222,9 +250,10 @@ ImplementationID HostBoss::FindImplementationID(const IPMUnknown* implementation
   return kInvalidImpl;
 }
 
-std::vector<ImplementationID> HostBoss::GetPersistentImplementations() const {
+const std::vector<ImplementationID>& HostBoss::GetPersistentImplementations() const {
+  static const std::vector<ImplementationID> kNone;
   if (mLayoutGeneration != ClassRegistry::GetGeneration()) Relayout();
-  return mLayout != nullptr ? mLayout->persistent : std::vector<ImplementationID>();
+  return mLayout != nullptr ? mLayout->persistent : kNone;
 }
 
 bool HostBoss::ReadWriteImplementation(ImplementationID id, IPMStream* stream) const {
@@ -270,7 +299,7 @@ const UndoDelta* HostGetLastUndoDelta(const IPMUnknown* boss, const IPMUnknown* 
 IPMUnknown* CreateObject(ClassID classID, PMIID interfaceID) {
   HostBoss* boss = HostBoss::Make(classID, nullptr, kInvalidUID);
   if (boss->GetLayout() == nullptr) {  // an unknown class
-    delete boss;
+    HostBoss::Destroy(boss);
     return nullptr;
   }
   boss->AddRef();
@@ -280,42 +309,32 @@ IPMUnknown* CreateObject(ClassID classID, PMIID interfaceID) {
 }
 
 namespace {
-// The boss of an interface, counted; every IPMPersist is a host boss.
-const HostBoss* QueryBoss(const IPMUnknown* object) {
+// The boss of an interface, not counted (the interface keeps it alive); every IPMPersist is a host boss.
+const HostBoss* BossOf(const IPMUnknown* object) {
   if (object == nullptr) return nullptr;
+  if (const IPMUnknown* boss = object->PeekBoss()) return static_cast<const HostBoss*>(boss);
   auto* persist = static_cast<IPMPersist*>(object->QueryInterface(IID_IPMPERSIST));
+  if (persist != nullptr) persist->Release();
   return static_cast<const HostBoss*>(persist);
 }
 }  // namespace
 
 UID GetUID(const IPMUnknown* object) {
-  const HostBoss* boss = QueryBoss(object);
-  if (boss == nullptr) return kInvalidUID;
-  const UID uid = boss->GetUID();
-  boss->Release();
-  return uid;
+  const HostBoss* boss = BossOf(object);
+  return boss != nullptr ? boss->GetUID() : kInvalidUID;
 }
 
 IDataBase* GetDataBase(const IPMUnknown* object) {
-  const HostBoss* boss = QueryBoss(object);
-  if (boss == nullptr) return nullptr;
-  IDataBase* db = boss->GetDataBase();
-  boss->Release();
-  return db;
+  const HostBoss* boss = BossOf(object);
+  return boss != nullptr ? boss->GetDataBase() : nullptr;
 }
 
 UIDRef GetUIDRef(const IPMUnknown* object) {
-  const HostBoss* boss = QueryBoss(object);
-  if (boss == nullptr) return UIDRef(nullptr, kInvalidUID);
-  const UIDRef ref(boss->GetDataBase(), boss->GetUID());
-  boss->Release();
-  return ref;
+  const HostBoss* boss = BossOf(object);
+  return boss != nullptr ? UIDRef(boss->GetDataBase(), boss->GetUID()) : UIDRef(nullptr, kInvalidUID);
 }
 
 ClassID GetClass(const IPMUnknown* object) {
-  const HostBoss* boss = QueryBoss(object);
-  if (boss == nullptr) return kInvalidClass;
-  const ClassID classID = boss->GetClass();
-  boss->Release();
-  return classID;
+  const HostBoss* boss = BossOf(object);
+  return boss != nullptr ? boss->GetClass() : kInvalidClass;
 }

@@ -4,11 +4,12 @@
 #include <vector>
 
 #include "host/db/IPMPersist.h"
+#include "host/object/ClassRegistry.h"
+#include "host/object/HostClassIDs.h"
 
 class DataBase;
 class IPMStream;
 
-struct ClassLayout;
 struct ImplementationFactory;
 
 // An instance of a boss class: its implementations, made when first asked for, and one reference count
@@ -21,13 +22,33 @@ class HostBoss final : public IPMPersist {
   ~HostBoss() override;
   HostBoss(const HostBoss&) = delete;
   HostBoss& operator=(const HostBoss&) = delete;
-  // Bosses are made with room for their implementations behind them.
+  // Bosses are made with room for their implementations behind them, and go by Destroy.
   void operator delete(void* memory) { ::operator delete(memory); }
+  static void Destroy(const HostBoss* boss);
 
-  IPMUnknown* QueryInterface(PMIID interfaceID) const override;
+  IPMUnknown* QueryInterface(PMIID interfaceID) const override {
+    if (interfaceID == IID_IPMPERSIST) {
+      ++mRefCount;
+      return const_cast<HostBoss*>(this);
+    }
+    // Most queries find an implementation made already.
+    if (mLayoutGeneration == ClassRegistry::GetGeneration() && mLayout != nullptr) {
+      const int32 slot = mLayout->FindSlot(interfaceID);
+      if (slot < 0) return nullptr;
+      IPMUnknown* implementation = mSlots[slot].implementation;
+      if (implementation != nullptr) {
+        ++mRefCount;
+        return implementation;
+      }
+    }
+    return QueryNew(interfaceID);
+  }
   void AddRef() const override { ++mRefCount; }
-  void Release() const override;
+  void Release() const override {
+    if (--mRefCount == 0) Destroy(this);
+  }
   void PreDirty(ImplementationID, bool16) override {}
+  const IPMUnknown* PeekBoss() const override { return this; }
 
   UID GetUID() const override { return mUID; }
   IDataBase* GetDataBase() const override;
@@ -36,8 +57,8 @@ class HostBoss final : public IPMPersist {
   // The implementation object, made (and loaded from stored data, when there is some) on first use.
   IPMUnknown* GetImplementation(ImplementationID id) const;
   ImplementationID FindImplementationID(const IPMUnknown* implementation) const;
-  // The persistent implementations of the class.
-  std::vector<ImplementationID> GetPersistentImplementations() const;
+  // The persistent implementations of the class (the class layout's, valid until a definition changes).
+  const std::vector<ImplementationID>& GetPersistentImplementations() const;
   bool HasImplementation(ImplementationID id) const;
   // Writes or reads one implementation's data (making the implementation first).
   bool ReadWriteImplementation(ImplementationID id, IPMStream* stream) const;
@@ -76,6 +97,7 @@ class HostBoss final : public IPMPersist {
   mutable int32 mRefCount = 0;
   mutable bool mLoadError = false;
   uint32 mInlineCapacity;
+  uint32 mBlockSize = 0;  // the memory the boss was made in
   mutable uint32 mSlotCount = 0;
   mutable uint32 mSlotCapacity = 0;
   mutable Slot* mSlots = nullptr;

@@ -14,4 +14,7 @@ class IPMUnknown {
   // Called before persistent data of this implementation changes: records its state for undo (once per
   // undo step) and marks the document modified. Nothing happens for objects outside a database.
   virtual void PreDirty(ImplementationID prop = kInvalidImpl, bool16 allowModification = kTrue) = 0;
+  // The host boss the object belongs to (the boss itself for a boss), not counted; nil when the object
+  // cannot tell, and then the host asks it for IID_IPMPERSIST.
+  virtual const IPMUnknown* PeekBoss() const { return nullptr; }
 };

@@ -94,15 +94,24 @@ constexpr uint32 kMaxPlacedSize = 1024;
 }  // namespace
 
 const ClassLayout* ClassRegistry::GetLayout(ClassID id) const {
+  RecentLayout& recent = mRecent[(id.Get() * 0x9E3779B1u) >> (32 - kRecentBits)];
+  if (recent.layout != nullptr && recent.classID == id.Get()) {
+    if (recent.layout->generation != sGeneration) FillLayout(id, recent.layout);
+    return recent.layout;
+  }
+  ClassLayout* layout = nullptr;
   auto found = mLayouts.find(id.Get());
   if (found != mLayouts.end()) {
-    if (found->second->generation != sGeneration) FillLayout(id, found->second.get());
-    return found->second.get();
+    layout = found->second.get();
+    if (layout->generation != sGeneration) FillLayout(id, layout);
+  } else {
+    if (!IsDefined(id)) return nullptr;
+    auto made = std::make_unique<ClassLayout>();
+    FillLayout(id, made.get());
+    layout = mLayouts.emplace(id.Get(), std::move(made)).first->second.get();
   }
-  if (!IsDefined(id)) return nullptr;
-  auto layout = std::make_unique<ClassLayout>();
-  FillLayout(id, layout.get());
-  return mLayouts.emplace(id.Get(), std::move(layout)).first->second.get();
+  recent = RecentLayout{id.Get(), layout};
+  return layout;
 }
 
 void ClassRegistry::FillLayout(ClassID id, ClassLayout* layout) const {
@@ -157,6 +166,8 @@ void ClassRegistry::FillLayout(ClassID id, ClassLayout* layout) const {
     while (layout->faces[i].slot >= 0) i = (i + 1) & mask;
     layout->faces[i] = ClassLayout::Face{face.first.Get(), face.second};
   }
+  layout->mask = mask;
+  layout->faceTable = layout->faces.data();
 }
 
 std::vector<ClassID> ClassRegistry::GetClassesWith(PMIID interfaceID) const {

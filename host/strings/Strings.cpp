@@ -48,11 +48,6 @@ const PMString kNullString;
 UnicodeSavvyString::UnicodeSavvyString(const char* utf8) : mChars(FromUTF8(utf8)) {}
 UnicodeSavvyString::UnicodeSavvyString(const std::string& utf8) : mChars(FromUTF8(utf8)) {}
 
-UTF32TextChar UnicodeSavvyString::GetChar(int32 index) const {
-  if (index < 0 || index >= CharCount()) return UTF32TextChar(0);
-  return UTF32TextChar(static_cast<uint32>(mChars[static_cast<size_t>(index)]));
-}
-
 void UnicodeSavvyString::AppendUTF8(const char* utf8) { mChars += FromUTF8(utf8); }
 
 void UnicodeSavvyString::InsertUTF32TextChar(UTF32TextChar c, int32 position) {

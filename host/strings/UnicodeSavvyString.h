@@ -19,7 +19,10 @@ class UnicodeSavvyString {
   int32 CharCount() const { return static_cast<int32>(mChars.size()); }
   bool16 IsEmpty() const { return mChars.empty(); }
   // Out-of-range indexes give the character 0.
-  UTF32TextChar GetChar(int32 index) const;
+  UTF32TextChar GetChar(int32 index) const {
+    if (index < 0 || index >= CharCount()) return UTF32TextChar(0);
+    return UTF32TextChar(static_cast<uint32>(mChars[static_cast<size_t>(index)]));
+  }
   UTF32TextChar operator[](int32 index) const { return GetChar(index); }
 
   void Clear() { mChars.clear(); }

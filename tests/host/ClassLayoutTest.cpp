@@ -285,7 +285,7 @@ TEST(ClassLayoutTest, ObjectsAtAnyUIDsOpenSaveAndChange) {
 // Changes of many objects at nested levels: each level records an object once, an aborted level gives
 // back only its own changes, and a finished step records anew in the next.
 TEST(ClassLayoutTest, NestedLevelsRecordEachObjectOncePerStep) {
-  for (int32 count : {1, 9, 40, 5000}) {
+  for (int32 count : {1, 2, 8, 9, 40, 5000}) {
     SCOPED_TRACE(count);
     std::unique_ptr<DataBase> db = DataBase::New(kDocBoss);
     std::vector<UID> uids;
@@ -326,6 +326,41 @@ TEST(ClassLayoutTest, NestedLevelsRecordEachObjectOncePerStep) {
     expectAll(2);
     ASSERT_TRUE(db->Redo());
     expectAll(4);
+  }
+}
+
+// Bosses are made in the memory of bosses gone: each still starts with new implementations and the
+// class's own layout, also when classes of other sizes come and go between.
+TEST(ClassLayoutTest, BossesMadeWhereOthersWereStartAfresh) {
+  ClassRegistry& classes = ClassRegistry::Instance();
+  const ClassID small(gNextID++);
+  const ClassID large(gNextID++);
+  ASSERT_TRUE(classes.DefineClass(small, "small"));
+  ASSERT_TRUE(classes.DefineClass(large, "large"));
+  classes.AddInterface(small, IID_IINTDATA, kIntDataImpl);
+  classes.AddInterface(large, IID_IINTDATA, kIntDataImpl);
+  classes.AddInterface(large, IID_ISTRINGDATA, kStringDataImpl);
+  classes.AddInterface(large, IID_IBOOLDATA, kBoolDataImpl);
+  const ClassID kOrder[] = {small, small, large, small, large, large, small};
+  for (int32 round = 0; round < 3; ++round) {
+    std::vector<InterfacePtr<IIntData>> alive;
+    for (size_t i = 0; i < sizeof(kOrder) / sizeof(kOrder[0]); ++i) {
+      SCOPED_TRACE("round " + std::to_string(round) + ", boss " + std::to_string(i));
+      const ClassID boss = kOrder[i];
+      InterfacePtr<IIntData> number(static_cast<IIntData*>(CreateObject(boss, IID_IINTDATA)));
+      ASSERT_TRUE(number);
+      EXPECT_EQ(number->Get(), 0);
+      EXPECT_EQ(::GetClass(number), boss);
+      InterfacePtr<IStringData> text(number, IID_ISTRINGDATA);
+      EXPECT_EQ(static_cast<bool>(text), boss == large);
+      if (text) {
+        EXPECT_TRUE(text->Get().IsEmpty());
+        text->Set(PMString("changed"));
+      }
+      number->Set(static_cast<int32>(i) + 1);
+      // Every other boss lives on, so that freed memory is met at different sizes.
+      if (i % 2 == static_cast<size_t>(round % 2)) alive.push_back(number);
+    }
   }
 }
 

@@ -4,14 +4,15 @@
 #include <fstream>
 
 #include "host/db/DataBase.h"
-#include "host/db/IPMStream.h"
 #include "host/db/IPMPersist.h"
+#include "host/db/IPMStream.h"
 #include "host/db/UIDList.h"
 #include "host/object/CPMUnknown.h"
 #include "host/object/ClassRegistry.h"
+#include "host/object/HostBoss.h"
 #include "host/object/HostClassIDs.h"
-#include "host/object/ImplementationFactory.h"
 #include "host/object/IDataInterfaces.h"
+#include "host/object/ImplementationFactory.h"
 #include "host/object/InterfacePtr.h"
 
 namespace {
@@ -242,6 +243,37 @@ TEST(DataBaseTest, PlugInDataVersionsOfAFileAreKept) {
   opened->GetPlugInDataVersion(0x999999, &major, &minor);
   EXPECT_EQ(major, 0);
   EXPECT_EQ(minor, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Change counts are kept per implementation; implementations whose counts share a place among the
+// counts last changed still count apart.
+TEST(DataBaseTest, ChangeCountsOfManyImplementationsCountApart) {
+  Fixture f;
+  const UID uid = f.MakeObject(1, "x");
+  InterfacePtr<IPMPersist> persist(f.db.get(), uid, IID_IPMPERSIST);
+  const auto* boss = static_cast<const HostBoss*>(persist.get());
+  // Neighbouring IDs and IDs 16 and 256 apart, changed in turns and in runs.
+  std::vector<ImplementationID> ids;
+  for (uint32 i = 0; i < 40; ++i) ids.push_back(ImplementationID(0x5000 + i));
+  for (uint32 i = 0; i < 8; ++i) ids.push_back(ImplementationID(0x6000 + 16 * i));
+  for (uint32 i = 0; i < 8; ++i) ids.push_back(ImplementationID(0x7000 + 256 * i));
+  std::vector<uint64> before;
+  for (ImplementationID id : ids) before.push_back(f.db->GetChangeCount(id));
+  std::vector<uint64> made(ids.size(), 0);
+  for (int32 round = 0; round < 5; ++round) {
+    for (size_t i = 0; i < ids.size(); ++i) {
+      const int32 times = static_cast<int32>((i * 7 + static_cast<size_t>(round)) % 4);
+      for (int32 t = 0; t < times; ++t) f.db->RecordDelta(boss, ids[i], nullptr);
+      made[i] += static_cast<uint64>(times);
+    }
+  }
+  for (size_t i = 0; i < ids.size(); ++i) {
+    EXPECT_EQ(f.db->GetChangeCount(ids[i]), before[i] + made[i]) << "implementation " << ids[i].Get();
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -282,6 +283,117 @@ TEST_F(BroadcastTest, TheUIDCommandsAnnounceTheirChangesAfterDo) {
   Events().clear();
   EXPECT_EQ(CmdUtils::ProcessCommand(remove), kFailure);
   EXPECT_TRUE(Events().empty());
+}
+
+// Model-change data is reused once let go: each new one holds only what was entered into it.
+struct ChangeCase {
+  const char* name;
+  int32 added, deleted, changed;
+};
+
+const ChangeCase kChangeCases[] = {
+    {"one changed", 0, 0, 1},
+    {"nothing", 0, 0, 0},
+    {"one of each", 1, 1, 1},
+    {"many added", 40, 0, 0},
+    {"more than a reused list keeps", 0, 100, 0},
+    {"many changed after many deleted", 0, 0, 70},
+};
+
+std::string Listed(const std::vector<UID>& uids) {
+  std::string text;
+  for (UID uid : uids) text += " " + std::to_string(uid.Get());
+  return text;
+}
+
+TEST_F(BroadcastTest, ModelChangeDataMadeAfterOthersHoldsOnlyItsOwnItems) {
+  InterfacePtr<IBroadcastUtils> utils = Utils();
+  ASSERT_TRUE(utils);
+  // Rounds of many changes alive at once and one at a time, so that both fresh and reused ones are met.
+  for (int32 round = 0; round < 3; ++round) {
+    std::vector<std::unique_ptr<ListLazyNotificationData<UID>>> alive;
+    for (int32 copy = 0; copy < 20; ++copy) {
+      for (const ChangeCase& c : kChangeCases) {
+        SCOPED_TRACE(std::string(c.name) + ", round " + std::to_string(round));
+        auto data = std::make_unique<ListLazyNotificationData<UID>>();
+        std::vector<UID> added, deleted, changed;
+        for (int32 i = 0; i < c.added; ++i) added.push_back(UID(static_cast<uint32>(100 + i)));
+        for (int32 i = 0; i < c.deleted; ++i) deleted.push_back(UID(static_cast<uint32>(300 + i)));
+        for (int32 i = 0; i < c.changed; ++i) changed.push_back(UID(static_cast<uint32>(500 + i)));
+        for (UID uid : added) data->ItemAdded(uid);
+        for (UID uid : deleted) data->ItemDeleted(uid);
+        for (UID uid : changed) data->ItemChanged(uid);
+        EXPECT_EQ(Listed(data->GetAddedItems()), Listed(added));
+        EXPECT_EQ(Listed(data->GetDeletedItems()), Listed(deleted));
+        EXPECT_EQ(Listed(data->GetChangedItems()), Listed(changed));
+        EXPECT_EQ(data->IsEmpty(), added.empty() && deleted.empty() && changed.empty());
+        if (round == 1) {
+          alive.push_back(std::move(data));
+        } else if (round == 2) {
+          Events().clear();
+          utils->BroadcastModelChange(db.get(), kSomeChange, IID_IPMPERSIST, nullptr, data.release());
+          ASSERT_EQ(Events().size(), 2u);
+          std::string expected = "observer lazy 257";
+          for (UID uid : added) expected += " +" + std::to_string(uid.Get());
+          for (UID uid : deleted) expected += " -" + std::to_string(uid.Get());
+          for (UID uid : changed) expected += " ~" + std::to_string(uid.Get());
+          EXPECT_EQ(Events()[1], expected);
+        }
+      }
+    }
+  }
+}
+
+// The UID commands make their data only for a document that someone observes; what each kind of
+// attachment hears stays the same.
+struct ListenerCase {
+  const char* name;
+  int kinds;  // ISubject::AttachmentType bits of the watcher's attachment for IID_IPMPERSIST, 0: detached
+  PMIID protocol;
+  std::vector<std::string> heard;  // with "#" for the new object's UID
+  bool hasListeners;
+};
+
+TEST_F(BroadcastTest, TheUIDCommandsTellExactlyTheAttachedKinds) {
+  const ListenerCase cases[] = {
+      {"both",
+       ISubject::kBothAttachments,
+       IID_IPMPERSIST,
+       {"observer update 512 257 by", "observer lazy 257 +#"},
+       true},
+      {"regular", ISubject::kRegularAttachment, IID_IPMPERSIST, {"observer update 512 257 by"}, true},
+      {"lazy", ISubject::kLazyAttachment, IID_IPMPERSIST, {"observer lazy 257 +#"}, true},
+      {"another protocol", ISubject::kBothAttachments, kProtocolA, {}, false},
+      {"nobody", 0, IID_IPMPERSIST, {}, false},
+  };
+  InterfacePtr<IBroadcastUtils> utils = Utils();
+  ASSERT_TRUE(utils);
+  for (const ListenerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    root->DetachObserver(ISubject::kBothAttachments, watcher, IID_IPMPERSIST, IID_IOBSERVER);
+    if (c.kinds != 0) {
+      root->AttachObserver(static_cast<ISubject::AttachmentType>(c.kinds), watcher, c.protocol, IID_IOBSERVER);
+    }
+    EXPECT_EQ(utils->HasListeners(db.get(), IID_IPMPERSIST) != 0, c.hasListeners);
+    Events().clear();
+    InterfacePtr<ICommand> create(CmdUtils::CreateCommand(kNewUIDCmdBoss));
+    InterfacePtr<INewUIDCmdData> data(create, IID_INEWUIDCMDDATA);
+    data->Set(db.get(), kTestPersistBoss, 1);
+    ASSERT_EQ(CmdUtils::ProcessCommand(create), kSuccess);
+    const std::string id = std::to_string(create->GetItemList()->At(0).Get());
+    std::vector<std::string> heard;
+    for (std::string line : c.heard) {
+      const size_t mark = line.find('#');
+      if (mark != std::string::npos) line.replace(mark, 1, id);
+      heard.push_back(line);
+    }
+    EXPECT_EQ(Events(), heard);
+    if (c.kinds != 0) {
+      root->DetachObserver(static_cast<ISubject::AttachmentType>(c.kinds), watcher, c.protocol, IID_IOBSERVER);
+    }
+    root->AttachObserver(ISubject::kBothAttachments, watcher, IID_IPMPERSIST, IID_IOBSERVER);
+  }
+  EXPECT_FALSE(utils->HasListeners(nullptr, IID_IPMPERSIST));
 }
 
 }  // namespace
