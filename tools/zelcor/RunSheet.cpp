@@ -54,7 +54,7 @@ bool CellText(const ITableModel* model, const GridAddress& cell, TextIndex* star
   return true;
 }
 
-std::string Utf8(const WideString& text) { return PMString(text).GetUTF8String(); }
+std::string Utf8(const WideString& text) { return text.GetUTF8String(); }
 
 // The first formula anchored in the cell's text, or kInvalidUID.
 UID CellFormula(const ITableModel* model, const GridAddress& cell) {
