@@ -87,6 +87,12 @@ class ItemStrand : public CPMUnknown<IItemStrand> {
   int32 CountOwnedItems(TextIndex start, int32 length) const override {
     return static_cast<int32>(mModel.Get(this)->GetOwnedItems(start, length).size());
   }
+  void CollectOwnedItems(TextIndex start, TextIndex end, std::vector<OwnedItemAt>* items) const override {
+    IDataBase* db = ::GetDataBase(this);
+    mModel.Get(this)->ForEachOwnedItem(start, end, [&](TextIndex index, UID uid) {
+      items->push_back(OwnedItemAt{index, uid, db != nullptr ? db->GetClass(uid) : kInvalidClass});
+    });
+  }
 
  private:
   OwnModel mModel;
@@ -108,6 +114,35 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
       if (!next || ::GetClass(next) != ::GetClass(found) || AttributeBossList::ValueBytes(next) != value) break;
     }
     *length = same;
+    return found;
+  }
+  int32 QueryAttributesAt(TextIndex start, TextIndex, const ClassID* classes, int32 count,
+                          IPMUnknown** out) const override {
+    for (int32 i = 0; i < count; ++i) out[i] = nullptr;
+    TextModel* model = Model();
+    if (model == nullptr || count <= 0) return 0;
+    // The character's run and the kept answers' check serve every class.
+    Key key{kInvalidUID, kInvalidUID, kInvalidClass};
+    const AttributeBossList* own = model->GetAttributesAt(start, &key.charStyle, &key.paraStyle);
+    if (own == nullptr) return 0;
+    IDataBase* db = nullptr;
+    bool checked = false;
+    int32 found = 0;
+    for (int32 i = 0; i < count; ++i) {
+      IPMUnknown* answer = own->QueryByClassID(classes[i], IID_IPMPERSIST);
+      if (answer == nullptr) {
+        if (!checked) {
+          db = mModel.GetDataBase(this);
+          if (db != nullptr) CheckKept(db);
+          checked = true;
+        }
+        if (db == nullptr) continue;
+        key.attrClass = classes[i];
+        answer = FromKept(db, key);
+      }
+      out[i] = answer;
+      if (answer != nullptr) ++found;
+    }
     return found;
   }
 
@@ -144,15 +179,21 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
     if (IPMUnknown* found = own->QueryByClassID(attrClass, IID_IPMPERSIST)) return found;
     IDataBase* db = mModel.GetDataBase(this);
     if (db == nullptr) return nullptr;
-    const Resolved* resolved = Lookup(db, key);
+    CheckKept(db);
+    return FromKept(db, key);
+  }
+
+  // What the styles answer for the key, counted; the kept answers are checked already.
+  IPMUnknown* FromKept(IDataBase* db, const Key& key) const {
+    const Resolved* resolved = Lookup(key);
     if (resolved == nullptr) resolved = Resolve(db, key);
     IPMUnknown* found = resolved->found.get();
     if (found != nullptr) found->AddRef();
     return found;
   }
 
-  // The kept answer while nothing it depends on changed, or nil.
-  const Resolved* Lookup(IDataBase* db, const Key& key) const {
+  // Drops the kept answers when something they depend on may have changed.
+  void CheckKept(IDataBase* db) const {
     const uint64 styles = TextHost::GetStyleGeneration();
     const uint64 classes = ClassRegistry::Instance().GetGeneration();
     // The document's workspace, and every undo and redo, show in this count.
@@ -164,8 +205,11 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
       mClasses = classes;
       mDocument = document;
       mDataBase = db;
-      return nullptr;
     }
+  }
+
+  // The kept answer while none of the objects it read was deleted, or nil.
+  const Resolved* Lookup(const Key& key) const {
     const Resolved* resolved = nullptr;
     for (const auto& recent : mRecent) {
       if (recent.second != nullptr && recent.first == key) {

@@ -704,21 +704,8 @@ ErrorCode TextModel::Bind(TextIndex index, UID uid) {
 
 std::vector<std::pair<TextIndex, UID>> TextModel::GetOwnedItems(TextIndex start, int32 length) const {
   std::vector<std::pair<TextIndex, UID>> items;
-  const TextIndex begin = std::max<TextIndex>(0, start);
-  const int64 end = static_cast<int64>(start) + length;
-  if (begin >= end) return items;
-  size_t slot = 0;
-  TextIndex position = 0;
-  if (ThreadAt(begin, &slot, &position) == nullptr) return items;
-  while (slot < mSlots.size() && position < end) {
-    const ThreadData& thread = *mSlots[slot].data;
-    for (auto it = StrandAt(thread.strand, begin - position); it != thread.strand.end() && position + it->first < end;
-         ++it) {
-      items.emplace_back(position + it->first, it->second);
-    }
-    position += static_cast<TextIndex>(thread.chars.size());
-    if (position < end) slot = NextLive(slot);
-  }
+  ForEachOwnedItem(start, static_cast<int64>(start) + length,
+                   [&](TextIndex index, UID uid) { items.emplace_back(index, uid); });
   return items;
 }
 

@@ -105,6 +105,9 @@ class TextModel : public CPMUnknown<ITextModel> {
   TextIndex GetIndexOf(UID uid) const;
   ErrorCode Bind(TextIndex index, UID uid);
   std::vector<std::pair<TextIndex, UID>> GetOwnedItems(TextIndex start, int32 length) const;
+  // Calls visit(index, uid) for each owned item in [start, end), in text order.
+  template <class Visit>
+  void ForEachOwnedItem(TextIndex start, int64 end, Visit visit) const;
 
   void ReadWrite(IPMStream* stream, ImplementationID id);
 
@@ -193,6 +196,24 @@ class TextModel : public CPMUnknown<ITextModel> {
   mutable Hit mHit;
   OwnBoss mOwnBoss;
 };
+
+template <class Visit>
+void TextModel::ForEachOwnedItem(TextIndex start, int64 end, Visit visit) const {
+  const TextIndex begin = start < 0 ? 0 : start;
+  if (begin >= end) return;
+  size_t slot = 0;
+  TextIndex position = 0;
+  if (ThreadAt(begin, &slot, &position) == nullptr) return;
+  while (slot < mSlots.size() && position < end) {
+    const ThreadData& thread = *mSlots[slot].data;
+    for (auto it = StrandAt(thread.strand, begin - position); it != thread.strand.end() && position + it->first < end;
+         ++it) {
+      visit(position + it->first, it->second);
+    }
+    position += static_cast<TextIndex>(thread.chars.size());
+    if (position < end) slot = NextLive(slot);
+  }
+}
 
 // The text model of a story, kept by an object that asks for it often. The story's boss is held while
 // kept; it is looked up again when the story or the asking object was deleted, the story asked for is
