@@ -1,6 +1,7 @@
 #include "host/text/TextModel.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "host/db/IDataBase.h"
 #include "host/db/IPMPersist.h"
@@ -20,6 +21,8 @@ namespace {
 // Bounds that keep damaged data from asking for absurd allocations.
 constexpr int32 kMaxThreads = 1 << 20;
 const char32_t kTerminator = static_cast<char32_t>(kTextChar_CR.GetValue());
+static_assert(std::is_nothrow_move_constructible<TextModel::Run>::value,
+              "runs move, never copy, as their vector grows");
 }  // namespace
 
 // The state of one thread before a change (nil: the thread did not exist), with the story's next thread
@@ -418,11 +421,12 @@ int32 TextModel::NewThread(UID owner) {
   const int32 id = mNextThread;
   if (HostIsRecordingUndo(mBoss)) RecordDelta(id, nullptr, TotalLength());
   ++mNextThread;
-  mSlots.push_back(Slot{});
-  mSpans.Append(0);
-  mLive.Append(0);
-  PlaceThread(mSlots.size() - 1, std::unique_ptr<ThreadData>(new ThreadData{
-                                     id, owner, std::u32string(1, kTerminator), {Run{1, AttributeBossList()}}, {}}));
+  mSlotOf[id] = mSlots.size();
+  mSpans.Append(1);
+  mLive.Append(1);
+  std::unique_ptr<ThreadData> thread(new ThreadData{id, owner, std::u32string(1, kTerminator), {}, {}});
+  thread->runs.emplace_back(1, AttributeBossList());
+  mSlots.push_back(Slot{std::move(thread)});
   return id;
 }
 
@@ -734,9 +738,10 @@ void TextModel::SplitAt(ThreadData* thread, int32 offset) {
   for (size_t i = 0; i < runs.size(); ++i) {
     if (offset == position) return;
     if (offset < position + runs[i].length) {
-      Run tail{position + runs[i].length - offset, runs[i].attributes};
+      // The halves share the attribute objects: an edit of a run's attributes replaces them.
+      Run tail{position + runs[i].length - offset, AttributeBossList::Sharing(runs[i].attributes)};
       runs[i].length = offset - position;
-      runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(i) + 1, tail);
+      runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(tail));
       return;
     }
     position += runs[i].length;

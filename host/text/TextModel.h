@@ -32,8 +32,9 @@ class TextModel : public CPMUnknown<ITextModel> {
   // The style UIDs a run's attributes name, read once; a copied or moved run reads them again.
   struct StyleMemo {
     StyleMemo() = default;
-    StyleMemo(const StyleMemo&) {}
-    StyleMemo& operator=(const StyleMemo&) {
+    // noexcept, so that runs move when their vector grows.
+    StyleMemo(const StyleMemo&) noexcept {}
+    StyleMemo& operator=(const StyleMemo&) noexcept {
       known = false;
       return *this;
     }
