@@ -210,13 +210,8 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
 
   // The kept answer while none of the objects it read was deleted, or nil.
   const Resolved* Lookup(const Key& key) const {
-    const Resolved* resolved = nullptr;
-    for (const auto& recent : mRecent) {
-      if (recent.second != nullptr && recent.first == key) {
-        resolved = recent.second;
-        break;
-      }
-    }
+    const Recent& recent = mRecent[RecentSlot(key)];
+    const Resolved* resolved = recent.resolved != nullptr && recent.key == key ? recent.resolved : nullptr;
     if (resolved == nullptr) {
       auto found = mResolved.find(key);
       if (found == mResolved.end() || !found->second.keep) return nullptr;
@@ -233,13 +228,15 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
     return resolved;
   }
 
-  // The last answers used, ahead of the map: a cell's few attribute classes fit.
-  void Remember(const Key& key, const Resolved* resolved) const {
-    mRecent[mNextRecent] = {key, resolved};
-    mNextRecent = (mNextRecent + 1) % mRecent.size();
-  }
+  // The answers last used, ahead of the map, one place per hash: a cell's few attribute classes fit.
+  struct Recent {
+    Key key;
+    const Resolved* resolved = nullptr;
+  };
+  static size_t RecentSlot(const Key& key) { return KeyHash()(key) % kRecent; }
+  void Remember(const Key& key, const Resolved* resolved) const { mRecent[RecentSlot(key)] = Recent{key, resolved}; }
   void Forget() const {
-    for (auto& recent : mRecent) recent.second = nullptr;
+    for (auto& recent : mRecent) recent.resolved = nullptr;
   }
 
   const Resolved* Resolve(IDataBase* db, const Key& key) const {
@@ -302,8 +299,8 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
 
   OwnModel mModel;
   mutable std::unordered_map<Key, Resolved, KeyHash> mResolved;
-  mutable std::array<std::pair<Key, const Resolved*>, 4> mRecent{};
-  mutable size_t mNextRecent = 0;
+  static constexpr size_t kRecent = 32;
+  mutable std::array<Recent, kRecent> mRecent{};
   mutable uint64 mStyles = 0;
   mutable uint64 mClasses = 0;
   mutable uint64 mDocument = 0;
