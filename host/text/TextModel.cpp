@@ -677,8 +677,9 @@ TextIndex TextModel::GetIndexOf(UID uid) const {
 
 ErrorCode TextModel::Bind(TextIndex index, UID uid) {
   if (!IsValidRange(index, 1)) return kFailure;
+  InterfacePtr<IOwnedItem> item;
   if (uid != kInvalidUID) {
-    InterfacePtr<IOwnedItem> item(mOwnBoss.GetDataBase(this), uid, IID_IOWNEDITEM);
+    item.reset(static_cast<IOwnedItem*>(HostInstantiate(mOwnBoss.GetDataBase(this), uid, IID_IOWNEDITEM)));
     if (!item) return kFailure;
     const TextIndex bound = GetIndexOf(uid);
     if (bound == index) return kSuccess;
@@ -702,7 +703,7 @@ ErrorCode TextModel::Bind(TextIndex index, UID uid) {
     mOwnedThread[uid.Get()] = thread->id;
   }
   if (old != kInvalidUID) TellOwnedItem(old, kInvalidUID);
-  if (uid != kInvalidUID) TellOwnedItem(uid, ::GetUID(this));
+  if (item) item->SetTextModelUID(::GetUID(this));
   return kSuccess;
 }
 
