@@ -76,12 +76,12 @@ class TextModel::EditDelta : public Delta {
     inverse->items.assign(first, last);
     for (auto it = first; it != last; ++it) {
       auto owned = model->mOwnedThread.find(it->second.Get());
-      if (owned != model->mOwnedThread.end() && owned->second == id) model->mOwnedThread.erase(owned);
+      if (owned != model->mOwnedThread.end() && owned->second == slot) model->mOwnedThread.erase(owned);
     }
     for (auto it = last; it != strand.end(); ++it) it->first += restored - count;
     const auto at = strand.erase(first, last);
     strand.insert(at, items.begin(), items.end());
-    for (const auto& item : items) model->mOwnedThread[item.second.Get()] = id;
+    for (const auto& item : items) model->mOwnedThread[item.second.Get()] = slot;
     thread->chars.replace(static_cast<size_t>(offset), static_cast<size_t>(count), chars);
     if (wholeRuns) {
       inverse->wholeRuns = true;
@@ -125,7 +125,7 @@ void TextModel::Rebuild(std::vector<std::unique_ptr<ThreadData>> threads) {
   for (auto& thread : threads) {
     const size_t slot = mSlots.size();
     mSlotOf[thread->id] = slot;
-    for (const auto& item : thread->strand) mOwnedThread[item.second.Get()] = thread->id;
+    for (const auto& item : thread->strand) mOwnedThread[item.second.Get()] = slot;
     mSpans.Append(static_cast<int64>(thread->chars.size()));
     mLive.Append(1);
     mSlots.push_back(Slot{std::move(thread)});
@@ -174,7 +174,7 @@ void TextModel::AddSpan(size_t slot, int32 delta) {
 
 void TextModel::PlaceThread(size_t slot, std::unique_ptr<ThreadData> data) {
   mSlotOf[data->id] = slot;
-  for (const auto& item : data->strand) mOwnedThread[item.second.Get()] = data->id;
+  for (const auto& item : data->strand) mOwnedThread[item.second.Get()] = slot;
   mSpans.Add(slot, static_cast<int64>(data->chars.size()));
   mLive.Add(slot, 1);
   mSlots[slot].data = std::move(data);
@@ -184,7 +184,7 @@ std::unique_ptr<TextModel::ThreadData> TextModel::TakeThread(size_t slot) {
   std::unique_ptr<ThreadData> data = std::move(mSlots[slot].data);
   for (const auto& item : data->strand) {
     auto owned = mOwnedThread.find(item.second.Get());
-    if (owned != mOwnedThread.end() && owned->second == data->id) mOwnedThread.erase(owned);
+    if (owned != mOwnedThread.end() && owned->second == slot) mOwnedThread.erase(owned);
   }
   mSpans.Add(slot, -static_cast<int64>(data->chars.size()));
   mLive.Add(slot, -1);
@@ -400,6 +400,20 @@ int32 TextModel::FindThreadByID(int32 id) const {
 TextIndex TextModel::GetThreadStart(int32 id) const {
   size_t slot = 0;
   return ThreadByID(id, &slot) == nullptr ? -1 : SlotStart(slot);
+}
+
+TextIndex TextModel::GetThreadStart(int32 id, size_t* slot) const {
+  if (*slot >= mSlots.size() || mSlots[*slot].data == nullptr || mSlots[*slot].data->id != id) {
+    if (ThreadByID(id, slot) == nullptr) return -1;
+  }
+  return SlotStart(*slot);
+}
+
+int32 TextModel::GetThreadSpan(int32 id, size_t* slot) const {
+  if (*slot >= mSlots.size() || mSlots[*slot].data == nullptr || mSlots[*slot].data->id != id) {
+    if (ThreadByID(id, slot) == nullptr) return 0;
+  }
+  return static_cast<int32>(mSlots[*slot].data->chars.size());
 }
 
 int32 TextModel::GetThreadSpan(int32 id) const {
@@ -666,8 +680,9 @@ UID TextModel::GetOwnedUID(TextIndex index) const {
 TextIndex TextModel::GetIndexOf(UID uid) const {
   if (uid == kInvalidUID) return -1;
   auto owned = mOwnedThread.find(uid.Get());
-  size_t slot = 0;
-  const ThreadData* thread = owned == mOwnedThread.end() ? nullptr : ThreadByID(owned->second, &slot);
+  if (owned == mOwnedThread.end()) return -1;
+  const size_t slot = owned->second;
+  const ThreadData* thread = mSlots[slot].data.get();
   if (thread == nullptr) return -1;
   for (const auto& entry : thread->strand) {
     if (entry.second == uid) return SlotStart(slot) + entry.first;
@@ -687,8 +702,9 @@ ErrorCode TextModel::Bind(TextIndex index, UID uid) {
   } else if (GetOwnedUID(index) == kInvalidUID) {
     return kSuccess;
   }
+  size_t slot = 0;
   TextIndex start = 0;
-  ThreadData* thread = ThreadAt(index, nullptr, &start);
+  ThreadData* thread = ThreadAt(index, &slot, &start);
   const int32 offset = index - start;
   RecordBind(*thread, offset);
   auto at = StrandAt(&thread->strand, offset);
@@ -700,7 +716,7 @@ ErrorCode TextModel::Bind(TextIndex index, UID uid) {
   }
   if (uid != kInvalidUID) {
     thread->strand.insert(at, {offset, uid});
-    mOwnedThread[uid.Get()] = thread->id;
+    mOwnedThread[uid.Get()] = slot;
   }
   if (old != kInvalidUID) TellOwnedItem(old, kInvalidUID);
   if (item) item->SetTextModelUID(::GetUID(this));

@@ -69,6 +69,9 @@ class TextModel : public CPMUnknown<ITextModel> {
   int32 FindThreadByID(int32 id) const;
   TextIndex GetThreadStart(int32 id) const;  // -1 for an unknown thread
   int32 GetThreadSpan(int32 id) const;       // 0 for an unknown thread
+  // The same, trying first the slot the thread had when last asked; slot receives the one it has.
+  TextIndex GetThreadStart(int32 id, size_t* slot) const;
+  int32 GetThreadSpan(int32 id, size_t* slot) const;
   int32 GetThreadID(TextIndex index) const;  // -1 outside the story
   UID GetThreadOwner(int32 id) const;
   // A new empty thread (just its terminator) at the end of the story.
@@ -182,10 +185,10 @@ class TextModel : public CPMUnknown<ITextModel> {
   void ChangeRuns(TextIndex start, int32 length, Change change);
 
   std::vector<Slot> mSlots;
-  SpanTree mSpans;                                 // each slot's span
-  SpanTree mLive;                                  // 1 for each slot that holds a thread
-  std::unordered_map<int32, size_t> mSlotOf;       // thread ID -> slot, the last one it had
-  std::unordered_map<uint32, int32> mOwnedThread;  // owned item UID -> thread ID
+  SpanTree mSpans;                                  // each slot's span
+  SpanTree mLive;                                   // 1 for each slot that holds a thread
+  std::unordered_map<int32, size_t> mSlotOf;        // thread ID -> slot, the last one it had
+  std::unordered_map<uint32, size_t> mOwnedThread;  // owned item UID -> its thread's slot
   int32 mNextThread = 1;
   // The thread ThreadAt found last, valid while mSpans has the generation.
   struct Hit {
