@@ -25,8 +25,6 @@ static_assert(std::is_nothrow_move_constructible<TextModel::Run>::value,
               "runs move, never copy, as their vector grows");
 }  // namespace
 
-// The state of one thread before a change (nil: the thread did not exist), with the story's next thread
-// ID then and where the thread starts.
 // Every delta recorded for the model is one of these two: only the model records for its implementation.
 class TextModel::Delta : public UndoDelta {
  public:
@@ -35,6 +33,8 @@ class TextModel::Delta : public UndoDelta {
   const bool wholeThread;  // a ThreadDelta, else an EditDelta
 };
 
+// The state of one thread before a change (nil: the thread did not exist), with the story's next thread
+// ID then and where the thread starts.
 class TextModel::ThreadDelta : public Delta {
  public:
   ThreadDelta(int32 id, std::unique_ptr<ThreadData> state, int32 nextThread, TextIndex start)
