@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/commands/CmdUtils.h"
 #include "host/commands/CommandIDs.h"
@@ -26,6 +27,7 @@
 #include "host/tables/TableCmdData.h"
 #include "host/tables/TableIDs.h"
 #include "host/text/IComposeScanner.h"
+#include "host/text/IItemStrand.h"
 #include "host/text/ITextModel.h"
 #include "host/text/ITextModelCmds.h"
 #include "host/text/ITextStoryThread.h"
@@ -274,6 +276,41 @@ void BM_ReadCells(benchmark::State& state) {
   state.counters["cells"] = document->Rows() * kCols;
 }
 BENCHMARK(BM_ReadCells)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The same reads with the three attributes asked in one call and the cell's owned items listed in one
+// call, against asking the strand character by character.
+void BM_ReadCellsInOneCall(benchmark::State& state) {
+  TableDocument* document = Filled(static_cast<int32>(state.range(0)));
+  if (document == nullptr) return state.SkipWithError("the fill failed");
+  InterfacePtr<ITableModel> table(document->DB(), document->Table(), IID_ITABLEMODEL);
+  InterfacePtr<IComposeScanner> scanner(document->DB(), document->Story(), IID_ICOMPOSESCANNER);
+  InterfacePtr<ITextModel> model(document->DB(), document->Story(), IID_ITEXTMODEL);
+  InterfacePtr<IItemStrand> strand(document->DB(), document->Story(), IID_IITEMSTRAND);
+  const ClassID classes[] = {kTextAttrInt16Boss, kTextAttrInt32Boss, kTextAttrStringBoss};
+  std::vector<OwnedItemAt> items;
+  int64 characters = 0;
+  for (auto _ : state) {
+    for (int32 r = 0; r < document->Rows(); ++r) {
+      for (int32 c = 0; c < kCols; ++c) {
+        InterfacePtr<ICellContent> content(table->QueryCellContent(GridAddress(r, c)));
+        InterfacePtr<ITextStoryThread> thread(content, IID_ITEXTSTORYTHREAD);
+        const TextIndex start = thread->GetTextStart(), end = thread->GetTextEnd();
+        characters += model->GetText(start, end - start).CharCount() + thread->GetTextSpan();
+        IPMUnknown* attributes[3] = {};
+        scanner->QueryAttributesAt(start, end, classes, 3, attributes);
+        for (IPMUnknown* attribute : attributes) {
+          if (attribute != nullptr) attribute->Release();
+        }
+        items.clear();
+        strand->CollectOwnedItems(start, end, &items);
+        characters += static_cast<int64>(items.size());
+      }
+    }
+  }
+  benchmark::DoNotOptimize(characters);
+  state.counters["cells"] = document->Rows() * kCols;
+}
+BENCHMARK(BM_ReadCellsInOneCall)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -63,20 +63,20 @@ UIDRef CellStoryThread::GetTextModelRef() const { return UIDRef(::GetDataBase(th
 TextIndex CellStoryThread::GetTextStart() const {
   InterfacePtr<ITextModel> holder;
   TextModel* model = Model(&holder);
-  return model ? model->GetThreadStart(mThread) : -1;
+  return model ? model->GetThreadStart(mThread, &mSlot) : -1;
 }
 
 int32 CellStoryThread::GetTextSpan() const {
   InterfacePtr<ITextModel> holder;
   TextModel* model = Model(&holder);
-  return model ? model->GetThreadSpan(mThread) : 0;
+  return model ? model->GetThreadSpan(mThread, &mSlot) : 0;
 }
 
 TextIndex CellStoryThread::GetTextEnd() const {
   InterfacePtr<ITextModel> holder;
   TextModel* model = Model(&holder);
-  const TextIndex start = model ? model->GetThreadStart(mThread) : -1;
-  return start < 0 ? -1 : start + model->GetThreadSpan(mThread) - 1;
+  const TextIndex start = model ? model->GetThreadStart(mThread, &mSlot) : -1;
+  return start < 0 ? -1 : start + model->GetThreadSpan(mThread, &mSlot) - 1;
 }
 
 bool16 CellStoryThread::ContainsTextIndex(TextIndex index) const {

@@ -48,4 +48,5 @@ class CellStoryThread : public CPMUnknown<ITextStoryThread> {
   UID mStory;
   int32 mThread = -1;
   StoryModelCache mModel;
+  mutable size_t mSlot = 0;  // the thread's slot in the model, last found
 };

@@ -155,8 +155,10 @@ UID TableModel::NewCell(const GridAddress& address) {
   InterfacePtr<IPMUnknown> contentHolder, threadHolder;
   InterfacePtr<ITextModel> storyHolder;
   auto* content = Impl<CellContent>(db, uid, IID_ICELLCONTENT, &contentHolder);
-  auto* thread = Impl<CellStoryThread>(db, uid, IID_ITEXTSTORYTHREAD, &threadHolder);
-  TextModel* story = ModelOf(db, mStory, &storyHolder);
+  threadHolder.reset(content->QueryInterface(IID_ITEXTSTORYTHREAD));  // the new boss, at hand
+  auto* thread = static_cast<CellStoryThread*>(static_cast<ITextStoryThread*>(threadHolder.get()));
+  TextModel* story = mStoryModel.Get(this, mStory);
+  if (story == nullptr) story = ModelOf(db, mStory, &storyHolder);
   content->SetTable(::GetUID(this));
   content->SetGridAddress(address);
   thread->SetThread(mStory, story->NewThread(uid));

@@ -6,6 +6,7 @@
 #include "host/object/InterfacePtr.h"
 #include "host/tables/ITableModel.h"
 #include "host/text/OwnBoss.h"
+#include "host/text/TextModel.h"
 
 class AttributeBossList;
 class IDataBase;
@@ -84,6 +85,7 @@ class TableModel : public CPMUnknown<ITableModel> {
   mutable std::vector<int32> mAnchorOf;
   mutable bool mAnchorsValid = false;
   OwnBoss mOwnBoss;
+  StoryModelCache mStoryModel;  // the story's model, for the cells made one after another
   // The content objects handed out, by grid index of their anchor: each answers again while it is the
   // cell's, is in the database and the class definitions are the same.
   struct Handed {

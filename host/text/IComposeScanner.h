@@ -11,4 +11,8 @@ class IComposeScanner : public IPMUnknown {
   // given it receives how far from start, up to end, the same value holds.
   virtual IPMUnknown* QueryAttributeAt(TextIndex start, TextIndex end, ClassID attrClass,
                                        int32* length = nullptr) const = 0;
+  // The attributes of count classes at start in one call: out[i] receives what QueryAttributeAt(start,
+  // end, classes[i]) answers, counted, or nil. Answers how many are not nil.
+  virtual int32 QueryAttributesAt(TextIndex start, TextIndex end, const ClassID* classes, int32 count,
+                                  IPMUnknown** out) const = 0;
 };

@@ -1,7 +1,16 @@
 #pragma once
 
+#include <vector>
+
 #include "host/db/UID.h"
 #include "host/object/IPMUnknown.h"
+
+// An owned item with the index it is bound to and its class.
+struct OwnedItemAt {
+  TextIndex index;
+  UID uid;
+  ClassID classID;
+};
 
 // The owned-item strand of a story: which object is bound to which character. An index has at most one
 // owned item; binding kInvalidUID unbinds.
@@ -15,4 +24,6 @@ class IItemStrand : public IPMUnknown {
   // The index of the bound object, or -1.
   virtual TextIndex GetIndexOf(UID uid) const = 0;
   virtual int32 CountOwnedItems(TextIndex start, int32 length) const = 0;
+  // Appends the owned items bound in [start, end), in text order: what GetOwnedUID answers index by index.
+  virtual void CollectOwnedItems(TextIndex start, TextIndex end, std::vector<OwnedItemAt>* items) const = 0;
 };

@@ -87,6 +87,12 @@ class ItemStrand : public CPMUnknown<IItemStrand> {
   int32 CountOwnedItems(TextIndex start, int32 length) const override {
     return static_cast<int32>(mModel.Get(this)->GetOwnedItems(start, length).size());
   }
+  void CollectOwnedItems(TextIndex start, TextIndex end, std::vector<OwnedItemAt>* items) const override {
+    IDataBase* db = ::GetDataBase(this);
+    mModel.Get(this)->ForEachOwnedItem(start, end, [&](TextIndex index, UID uid) {
+      items->push_back(OwnedItemAt{index, uid, db != nullptr ? db->GetClass(uid) : kInvalidClass});
+    });
+  }
 
  private:
   OwnModel mModel;
@@ -108,6 +114,35 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
       if (!next || ::GetClass(next) != ::GetClass(found) || AttributeBossList::ValueBytes(next) != value) break;
     }
     *length = same;
+    return found;
+  }
+  int32 QueryAttributesAt(TextIndex start, TextIndex, const ClassID* classes, int32 count,
+                          IPMUnknown** out) const override {
+    for (int32 i = 0; i < count; ++i) out[i] = nullptr;
+    TextModel* model = Model();
+    if (model == nullptr || count <= 0) return 0;
+    // The character's run and the kept answers' check serve every class.
+    Key key{kInvalidUID, kInvalidUID, kInvalidClass};
+    const AttributeBossList* own = model->GetAttributesAt(start, &key.charStyle, &key.paraStyle);
+    if (own == nullptr) return 0;
+    IDataBase* db = nullptr;
+    bool checked = false;
+    int32 found = 0;
+    for (int32 i = 0; i < count; ++i) {
+      IPMUnknown* answer = own->QueryByClassID(classes[i], IID_IPMPERSIST);
+      if (answer == nullptr) {
+        if (!checked) {
+          db = mModel.GetDataBase(this);
+          if (db != nullptr) CheckKept(db);
+          checked = true;
+        }
+        if (db == nullptr) continue;
+        key.attrClass = classes[i];
+        answer = FromKept(db, key);
+      }
+      out[i] = answer;
+      if (answer != nullptr) ++found;
+    }
     return found;
   }
 
@@ -144,15 +179,21 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
     if (IPMUnknown* found = own->QueryByClassID(attrClass, IID_IPMPERSIST)) return found;
     IDataBase* db = mModel.GetDataBase(this);
     if (db == nullptr) return nullptr;
-    const Resolved* resolved = Lookup(db, key);
+    CheckKept(db);
+    return FromKept(db, key);
+  }
+
+  // What the styles answer for the key, counted; the kept answers are checked already.
+  IPMUnknown* FromKept(IDataBase* db, const Key& key) const {
+    const Resolved* resolved = Lookup(key);
     if (resolved == nullptr) resolved = Resolve(db, key);
     IPMUnknown* found = resolved->found.get();
     if (found != nullptr) found->AddRef();
     return found;
   }
 
-  // The kept answer while nothing it depends on changed, or nil.
-  const Resolved* Lookup(IDataBase* db, const Key& key) const {
+  // Drops the kept answers when something they depend on may have changed.
+  void CheckKept(IDataBase* db) const {
     const uint64 styles = TextHost::GetStyleGeneration();
     const uint64 classes = ClassRegistry::Instance().GetGeneration();
     // The document's workspace, and every undo and redo, show in this count.
@@ -164,15 +205,13 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
       mClasses = classes;
       mDocument = document;
       mDataBase = db;
-      return nullptr;
     }
-    const Resolved* resolved = nullptr;
-    for (const auto& recent : mRecent) {
-      if (recent.second != nullptr && recent.first == key) {
-        resolved = recent.second;
-        break;
-      }
-    }
+  }
+
+  // The kept answer while none of the objects it read was deleted, or nil.
+  const Resolved* Lookup(const Key& key) const {
+    const Recent& recent = mRecent[RecentSlot(key)];
+    const Resolved* resolved = recent.resolved != nullptr && recent.key == key ? recent.resolved : nullptr;
     if (resolved == nullptr) {
       auto found = mResolved.find(key);
       if (found == mResolved.end() || !found->second.keep) return nullptr;
@@ -189,13 +228,15 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
     return resolved;
   }
 
-  // The last answers used, ahead of the map: a cell's few attribute classes fit.
-  void Remember(const Key& key, const Resolved* resolved) const {
-    mRecent[mNextRecent] = {key, resolved};
-    mNextRecent = (mNextRecent + 1) % mRecent.size();
-  }
+  // The answers last used, ahead of the map, one place per hash: a cell's few attribute classes fit.
+  struct Recent {
+    Key key;
+    const Resolved* resolved = nullptr;
+  };
+  static size_t RecentSlot(const Key& key) { return KeyHash()(key) % kRecent; }
+  void Remember(const Key& key, const Resolved* resolved) const { mRecent[RecentSlot(key)] = Recent{key, resolved}; }
   void Forget() const {
-    for (auto& recent : mRecent) recent.second = nullptr;
+    for (auto& recent : mRecent) recent.resolved = nullptr;
   }
 
   const Resolved* Resolve(IDataBase* db, const Key& key) const {
@@ -258,8 +299,8 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
 
   OwnModel mModel;
   mutable std::unordered_map<Key, Resolved, KeyHash> mResolved;
-  mutable std::array<std::pair<Key, const Resolved*>, 4> mRecent{};
-  mutable size_t mNextRecent = 0;
+  static constexpr size_t kRecent = 32;
+  mutable std::array<Recent, kRecent> mRecent{};
   mutable uint64 mStyles = 0;
   mutable uint64 mClasses = 0;
   mutable uint64 mDocument = 0;

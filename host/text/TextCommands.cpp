@@ -11,6 +11,7 @@
 #include "host/notify/IBroadcastUtils.h"
 #include "host/notify/ISubject.h"
 #include "host/notify/ListLazyNotificationData.h"
+#include "host/object/ClassRegistry.h"
 #include "host/object/InterfacePtr.h"
 #include "host/services/UtilsBoss.h"
 #include "host/text/IOwnedItem.h"
@@ -19,10 +20,20 @@
 #include "host/text/TextIDs.h"
 #include "host/text/TextModel.h"
 
+ITextCmdData* TextCmd::Data() const {
+  const uint64 generation = ClassRegistry::Instance().GetGeneration();
+  if (mData == nullptr || mDataGeneration != generation) {
+    InterfacePtr<ITextCmdData> data(this, IID_ITEXTCMDDATA);
+    mData = data.get();
+    mDataGeneration = generation;
+  }
+  return mData;
+}
+
 void TextCmd::Do() {
   const UIDList* items = GetItemList();
-  InterfacePtr<ITextCmdData> data(this, IID_ITEXTCMDDATA);
-  if (items == nullptr || items->Length() != 1 || !data) {
+  ITextCmdData* data = Data();
+  if (items == nullptr || items->Length() != 1 || data == nullptr) {
     ErrorUtils::PMSetGlobalErrorCode(kFailure);
     return;
   }
@@ -40,9 +51,9 @@ void TextCmd::DoNotify() {
   if (items == nullptr || items->IsEmpty()) return;
   // The story's own observers hear the change first, with the changed range on the command: from the
   // start over the new text, or over the range the command was given.
-  InterfacePtr<ITextCmdData> data(this, IID_ITEXTCMDDATA);
+  ITextCmdData* data = Data();
   InterfacePtr<IRangeData> range(this, IID_IRANGEDATA);
-  if (data && range) {
+  if (data != nullptr && range) {
     const boost::shared_ptr<WideString> text = data->GetText();
     const TextIndex start = data->GetStart();
     range->Set(RangeData(start, start + (text ? text->CharCount() : data->GetLength())));
@@ -61,15 +72,13 @@ void TextCmd::DoNotify() {
 }
 
 ErrorCode InsertTextCmd::Change(TextModel* story, TextIndex start, int32) {
-  InterfacePtr<ITextCmdData> data(this, IID_ITEXTCMDDATA);
-  boost::shared_ptr<WideString> text = data->GetText();
+  boost::shared_ptr<WideString> text = Data()->GetText();
   if (!text) return kFailure;
   return story->InsertText(start, *text);
 }
 
 ErrorCode DeleteTextCmd::Change(TextModel* story, TextIndex start, int32 length) {
-  InterfacePtr<ITextCmdData> data(this, IID_ITEXTCMDDATA);
-  boost::shared_ptr<WideString> text = data->GetText();
+  boost::shared_ptr<WideString> text = Data()->GetText();
   if (IsReplace() && !text) return kFailure;
   IDataBase* db = ::GetDataBase(story);
   const UIDRef storyRef = ::GetUIDRef(story);
@@ -113,19 +122,17 @@ ErrorCode DeleteTextCmd::Change(TextModel* story, TextIndex start, int32 length)
 }
 
 ErrorCode ApplyTextAttrCmd::Change(TextModel* story, TextIndex start, int32 length) {
-  InterfacePtr<ITextCmdData> data(this, IID_ITEXTCMDDATA);
-  boost::shared_ptr<AttributeBossList> attributes = data->GetAttributes();
+  boost::shared_ptr<AttributeBossList> attributes = Data()->GetAttributes();
   if (!attributes) return kFailure;
   return story->ApplyAttributes(start, length, *attributes);
 }
 
 ErrorCode ApplyTextStyleCmd::Change(TextModel* story, TextIndex start, int32 length) {
-  InterfacePtr<ITextCmdData> data(this, IID_ITEXTCMDDATA);
+  ITextCmdData* data = Data();
   return story->ApplyStyle(start, length, data->GetStyle(), data->IsParagraphStyle());
 }
 
 ErrorCode ClearTextOverridesCmd::Change(TextModel* story, TextIndex start, int32 length) {
-  InterfacePtr<ITextCmdData> data(this, IID_ITEXTCMDDATA);
-  boost::shared_ptr<AttributeBossList> classes = data->GetAttributes();
+  boost::shared_ptr<AttributeBossList> classes = Data()->GetAttributes();
   return story->ClearOverrides(start, length, classes.get());
 }

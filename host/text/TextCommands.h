@@ -2,6 +2,7 @@
 
 #include "host/commands/Command.h"
 
+class ITextCmdData;
 class TextModel;
 
 // The text commands. Each takes its story from its one item and its arguments from ITextCmdData, checks
@@ -16,6 +17,12 @@ class TextCmd : public Command {
   // The change itself, on a story whose range has been checked.
   virtual ErrorCode Change(TextModel* story, TextIndex start, int32 length) = 0;
   virtual bool16 InsertsOnly() const { return kFalse; }
+  // The command's arguments, found once: they live as long as the command's boss.
+  ITextCmdData* Data() const;
+
+ private:
+  mutable ITextCmdData* mData = nullptr;
+  mutable uint64 mDataGeneration = 0;
 };
 
 class InsertTextCmd : public TextCmd {

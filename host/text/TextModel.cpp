@@ -1,6 +1,7 @@
 #include "host/text/TextModel.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "host/db/IDataBase.h"
 #include "host/db/IPMPersist.h"
@@ -20,29 +21,92 @@ namespace {
 // Bounds that keep damaged data from asking for absurd allocations.
 constexpr int32 kMaxThreads = 1 << 20;
 const char32_t kTerminator = static_cast<char32_t>(kTextChar_CR.GetValue());
+static_assert(std::is_nothrow_move_constructible<TextModel::Run>::value,
+              "runs move, never copy, as their vector grows");
 }  // namespace
+
+// Every delta recorded for the model is one of these two: only the model records for its implementation.
+class TextModel::Delta : public UndoDelta {
+ public:
+  Delta(int32 threadID, bool whole) : id(threadID), wholeThread(whole) {}
+  const int32 id;
+  const bool wholeThread;  // a ThreadDelta, else an EditDelta
+};
 
 // The state of one thread before a change (nil: the thread did not exist), with the story's next thread
 // ID then and where the thread starts.
-class TextModel::ThreadDelta : public UndoDelta {
+class TextModel::ThreadDelta : public Delta {
  public:
   ThreadDelta(int32 id, std::unique_ptr<ThreadData> state, int32 nextThread, TextIndex start)
-      : mID(id), mState(std::move(state)), mNextThread(nextThread), mStart(start) {}
+      : Delta(id, true), mState(std::move(state)), mNextThread(nextThread), mStart(start) {}
   std::unique_ptr<UndoDelta> Apply(IPMUnknown* implementation) override {
     auto* model = static_cast<TextModel*>(implementation);
     size_t slot = 0;
-    const TextIndex start = model->ThreadByID(mID, &slot) != nullptr ? model->SlotStart(slot) : mStart;
+    const TextIndex start = model->ThreadByID(id, &slot) != nullptr ? model->SlotStart(slot) : mStart;
     const int32 next = model->mNextThread;
-    std::unique_ptr<ThreadData> current = model->SwapThread(mID, std::move(mState), mStart);
+    std::unique_ptr<ThreadData> current = model->SwapThread(id, std::move(mState), mStart);
     model->mNextThread = mNextThread;
-    return std::make_unique<ThreadDelta>(mID, std::move(current), next, start);
+    return std::make_unique<ThreadDelta>(id, std::move(current), next, start);
   }
 
  private:
-  int32 mID;
   std::unique_ptr<ThreadData> mState;
   int32 mNextThread;
   TextIndex mStart;
+};
+
+// One edit of a thread, taken back in place: the count characters at offset give way to the characters
+// the edit took out, the owned items at offset up to itemSpan give way to the items there before, and
+// the runs get back one run's length or their whole list. Applied, it answers the edit made again.
+class TextModel::EditDelta : public Delta {
+ public:
+  EditDelta(int32 threadID, int32 next, int32 at) : Delta(threadID, false), nextThread(next), offset(at) {}
+  std::unique_ptr<UndoDelta> Apply(IPMUnknown* implementation) override {
+    auto* model = static_cast<TextModel*>(implementation);
+    size_t slot = 0;
+    ThreadData* thread = model->ThreadByID(id, &slot);
+    if (thread == nullptr) return nullptr;
+    const int32 restored = static_cast<int32>(chars.size());
+    auto inverse = std::make_unique<EditDelta>(id, model->mNextThread, offset);
+    inverse->count = restored;
+    inverse->itemSpan = restored + itemSpan - count;
+    inverse->chars = thread->chars.substr(static_cast<size_t>(offset), static_cast<size_t>(count));
+    Strand& strand = thread->strand;
+    const auto first = StrandAt(&strand, offset), last = StrandAt(&strand, offset + itemSpan);
+    inverse->items.assign(first, last);
+    for (auto it = first; it != last; ++it) {
+      auto owned = model->mOwnedThread.find(it->second.Get());
+      if (owned != model->mOwnedThread.end() && owned->second == slot) model->mOwnedThread.erase(owned);
+    }
+    for (auto it = last; it != strand.end(); ++it) it->first += restored - count;
+    const auto at = strand.erase(first, last);
+    strand.insert(at, items.begin(), items.end());
+    for (const auto& item : items) model->mOwnedThread[item.second.Get()] = slot;
+    thread->chars.replace(static_cast<size_t>(offset), static_cast<size_t>(count), chars);
+    if (wholeRuns) {
+      inverse->wholeRuns = true;
+      inverse->runs = std::move(thread->runs);
+      thread->runs = std::move(runs);
+    } else {
+      thread->runs[run].length += resize;
+      inverse->run = run;
+      inverse->resize = -resize;
+    }
+    model->AddSpan(slot, restored - count);
+    model->mNextThread = nextThread;
+    return inverse;
+  }
+
+  int32 nextThread;
+  int32 offset;
+  int32 count = 0;
+  int32 itemSpan = 0;    // count or more
+  std::u32string chars;  // the characters at offset before the edit
+  Strand items;          // the owned items at offset before the edit, within chars and what follows to itemSpan
+  bool wholeRuns = false;
+  std::vector<Run> runs;  // with wholeRuns: the runs before the edit
+  size_t run = 0;         // else the run that takes resize
+  int32 resize = 0;
 };
 
 TextModel::TextModel(IPMUnknown* boss) : CPMUnknown<ITextModel>(boss) {
@@ -61,7 +125,7 @@ void TextModel::Rebuild(std::vector<std::unique_ptr<ThreadData>> threads) {
   for (auto& thread : threads) {
     const size_t slot = mSlots.size();
     mSlotOf[thread->id] = slot;
-    for (const auto& item : thread->strand) mOwnedThread[item.second.Get()] = thread->id;
+    for (const auto& item : thread->strand) mOwnedThread[item.second.Get()] = slot;
     mSpans.Append(static_cast<int64>(thread->chars.size()));
     mLive.Append(1);
     mSlots.push_back(Slot{std::move(thread)});
@@ -110,7 +174,7 @@ void TextModel::AddSpan(size_t slot, int32 delta) {
 
 void TextModel::PlaceThread(size_t slot, std::unique_ptr<ThreadData> data) {
   mSlotOf[data->id] = slot;
-  for (const auto& item : data->strand) mOwnedThread[item.second.Get()] = data->id;
+  for (const auto& item : data->strand) mOwnedThread[item.second.Get()] = slot;
   mSpans.Add(slot, static_cast<int64>(data->chars.size()));
   mLive.Add(slot, 1);
   mSlots[slot].data = std::move(data);
@@ -120,7 +184,7 @@ std::unique_ptr<TextModel::ThreadData> TextModel::TakeThread(size_t slot) {
   std::unique_ptr<ThreadData> data = std::move(mSlots[slot].data);
   for (const auto& item : data->strand) {
     auto owned = mOwnedThread.find(item.second.Get());
-    if (owned != mOwnedThread.end() && owned->second == data->id) mOwnedThread.erase(owned);
+    if (owned != mOwnedThread.end() && owned->second == slot) mOwnedThread.erase(owned);
   }
   mSpans.Add(slot, -static_cast<int64>(data->chars.size()));
   mLive.Add(slot, -1);
@@ -161,17 +225,26 @@ std::unique_ptr<TextModel::ThreadData> TextModel::SwapThread(int32 id, std::uniq
 }
 
 void TextModel::RecordDelta(int32 id, std::unique_ptr<ThreadData> state, TextIndex start) {
-  auto delta = std::make_unique<ThreadDelta>(id, std::move(state), mNextThread, start);
-  mLastDelta = delta.get();
-  mLastDeltaThread = id;
-  HostRecordUndoDelta(mBoss, this, std::move(delta));
+  HostRecordUndoDelta(mBoss, this, std::make_unique<ThreadDelta>(id, std::move(state), mNextThread, start));
+}
+
+void TextModel::RecordEdit(std::unique_ptr<EditDelta> delta) { HostRecordUndoDelta(mBoss, this, std::move(delta)); }
+
+bool TextModel::RecordingEdit(int32 id, EditDelta** last) {
+  *last = nullptr;
+  if (!HostIsRecordingUndo(mBoss)) return false;
+  // When the newest change of this level is the thread's, a whole state it takes back undoes this edit
+  // too, and an edit may take this one in.
+  const auto* newest = static_cast<const Delta*>(HostGetLastUndoDelta(mBoss, this));
+  if (newest == nullptr || newest->id != id) return true;
+  if (newest->wholeThread) return false;
+  *last = static_cast<EditDelta*>(const_cast<Delta*>(newest));
+  return true;
 }
 
 void TextModel::RecordThread(int32 id) {
-  if (!HostIsRecordingUndo(mBoss)) return;
-  // A delta restores its thread whole: when the last thing recorded at this level is this thread's
-  // state, taking that back undoes this change too (a replacement deletes, then inserts).
-  if (mLastDelta != nullptr && mLastDeltaThread == id && HostGetLastUndoDelta(mBoss, this) == mLastDelta) return;
+  EditDelta* last = nullptr;
+  if (!RecordingEdit(id, &last)) return;
   size_t slot = 0;
   const ThreadData* thread = ThreadByID(id, &slot);
   if (thread == nullptr) return;
@@ -180,6 +253,95 @@ void TextModel::RecordThread(int32 id) {
   copy->runs.reserve(thread->runs.size());
   for (const Run& run : thread->runs) copy->runs.push_back(Run{run.length, AttributeBossList::Sharing(run.attributes)});
   RecordDelta(id, std::move(copy), SlotStart(slot));
+}
+
+void TextModel::RecordInsert(const ThreadData& thread, int32 offset, int32 count, size_t run) {
+  EditDelta* last = nullptr;
+  if (!RecordingEdit(thread.id, &last)) return;
+  if (last != nullptr && offset >= last->offset && offset <= last->offset + last->count &&
+      (last->wholeRuns || last->run == run || last->resize == 0)) {
+    // Text added to the text the last edit put in goes with it.
+    last->count += count;
+    last->itemSpan += count;
+    if (!last->wholeRuns) {
+      if (last->resize == 0) last->run = run;
+      last->resize -= count;
+    }
+    return;
+  }
+  auto delta = std::make_unique<EditDelta>(thread.id, mNextThread, offset);
+  delta->count = count;
+  delta->itemSpan = count;
+  delta->run = run;
+  delta->resize = -count;
+  RecordEdit(std::move(delta));
+}
+
+void TextModel::RecordRemove(const ThreadData& thread, int32 offset, int32 length, int32 resize) {
+  EditDelta* last = nullptr;
+  if (!RecordingEdit(thread.id, &last)) return;
+  auto delta = std::make_unique<EditDelta>(thread.id, mNextThread, offset);
+  delta->chars = thread.chars.substr(static_cast<size_t>(offset), static_cast<size_t>(length));
+  delta->items.assign(StrandAt(thread.strand, offset), StrandAt(thread.strand, offset + length));
+  if (resize >= 0) {
+    delta->run = static_cast<size_t>(resize);
+    delta->resize = length;
+  } else {
+    delta->wholeRuns = true;
+    delta->runs.reserve(thread.runs.size());
+    for (const Run& run : thread.runs)
+      delta->runs.push_back(Run{run.length, AttributeBossList::Sharing(run.attributes)});
+  }
+  RecordEdit(std::move(delta));
+}
+
+void TextModel::RecordRuns(const ThreadData& thread) {
+  EditDelta* last = nullptr;
+  if (!RecordingEdit(thread.id, &last)) return;
+  if (last != nullptr && last->wholeRuns) return;  // the runs it puts back are older still
+  std::vector<Run> runs;
+  runs.reserve(thread.runs.size());
+  for (const Run& run : thread.runs) runs.push_back(Run{run.length, AttributeBossList::Sharing(run.attributes)});
+  if (last != nullptr) {
+    // The last edit resized one run of these; the list with that run's length before takes both back.
+    runs[last->run].length += last->resize;
+    last->resize = 0;
+    last->wholeRuns = true;
+    last->runs = std::move(runs);
+    return;
+  }
+  auto delta = std::make_unique<EditDelta>(thread.id, mNextThread, 0);
+  delta->wholeRuns = true;
+  delta->runs = std::move(runs);
+  RecordEdit(std::move(delta));
+}
+
+void TextModel::RecordBind(const ThreadData& thread, int32 offset) {
+  EditDelta* last = nullptr;
+  if (!RecordingEdit(thread.id, &last)) return;
+  if (last != nullptr && offset >= last->offset && offset < last->offset + last->itemSpan) return;
+  const auto found = StrandAt(thread.strand, offset);
+  const bool bound = found != thread.strand.end() && found->first == offset;
+  if (last != nullptr && offset == last->offset + last->itemSpan) {
+    // Right after the last edit's items: they take this one in, at its offset before that edit.
+    ++last->itemSpan;
+    if (bound) last->items.emplace_back(offset - last->count + static_cast<int32>(last->chars.size()), found->second);
+    return;
+  }
+  auto delta = std::make_unique<EditDelta>(thread.id, mNextThread, offset);
+  delta->itemSpan = 1;
+  if (bound) delta->items.push_back(*found);
+  RecordEdit(std::move(delta));
+}
+
+TextModel::Strand::iterator TextModel::StrandAt(Strand* strand, int32 offset) {
+  return std::lower_bound(strand->begin(), strand->end(), offset,
+                          [](const std::pair<int32, UID>& item, int32 at) { return item.first < at; });
+}
+
+TextModel::Strand::const_iterator TextModel::StrandAt(const Strand& strand, int32 offset) {
+  return std::lower_bound(strand.begin(), strand.end(), offset,
+                          [](const std::pair<int32, UID>& item, int32 at) { return item.first < at; });
 }
 
 UTF32TextChar TextModel::GetChar(TextIndex index) const {
@@ -240,6 +402,20 @@ TextIndex TextModel::GetThreadStart(int32 id) const {
   return ThreadByID(id, &slot) == nullptr ? -1 : SlotStart(slot);
 }
 
+TextIndex TextModel::GetThreadStart(int32 id, size_t* slot) const {
+  if (*slot >= mSlots.size() || mSlots[*slot].data == nullptr || mSlots[*slot].data->id != id) {
+    if (ThreadByID(id, slot) == nullptr) return -1;
+  }
+  return SlotStart(*slot);
+}
+
+int32 TextModel::GetThreadSpan(int32 id, size_t* slot) const {
+  if (*slot >= mSlots.size() || mSlots[*slot].data == nullptr || mSlots[*slot].data->id != id) {
+    if (ThreadByID(id, slot) == nullptr) return 0;
+  }
+  return static_cast<int32>(mSlots[*slot].data->chars.size());
+}
+
 int32 TextModel::GetThreadSpan(int32 id) const {
   const ThreadData* thread = ThreadByID(id, nullptr);
   return thread == nullptr ? 0 : static_cast<int32>(thread->chars.size());
@@ -259,11 +435,12 @@ int32 TextModel::NewThread(UID owner) {
   const int32 id = mNextThread;
   if (HostIsRecordingUndo(mBoss)) RecordDelta(id, nullptr, TotalLength());
   ++mNextThread;
-  mSlots.push_back(Slot{});
-  mSpans.Append(0);
-  mLive.Append(0);
-  PlaceThread(mSlots.size() - 1, std::unique_ptr<ThreadData>(new ThreadData{
-                                     id, owner, std::u32string(1, kTerminator), {Run{1, AttributeBossList()}}, {}}));
+  mSlotOf[id] = mSlots.size();
+  mSpans.Append(1);
+  mLive.Append(1);
+  std::unique_ptr<ThreadData> thread(new ThreadData{id, owner, std::u32string(1, kTerminator), {}, {}});
+  thread->runs.emplace_back(1, AttributeBossList());
+  mSlots.push_back(Slot{std::move(thread)});
   return id;
 }
 
@@ -306,7 +483,7 @@ ErrorCode TextModel::SetThreadContent(int32 id, const Content& content, std::vec
   if (covered != content.text.CharCount()) return kFailure;
   RecordThread(id);
   const int32 old = static_cast<int32>(thread->chars.size()) - 1;
-  if (old > 0) RemoveChars(thread, slot, 0, old, unbound);
+  if (old > 0) RemoveChars(thread, slot, 0, old, unbound, false);
   const int32 count = content.text.CharCount();
   if (count == 0) return kSuccess;
   thread->chars.insert(0, content.text.GetChars());
@@ -341,10 +518,11 @@ ErrorCode TextModel::InsertText(TextIndex position, const WideString& text) {
   for (char32_t c : text.GetChars()) {
     if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return kFailure;
   }
-  RecordThread(thread->id);
   const int32 offset = position - threadStart;
   // New text takes the attributes of the character before it within its thread.
-  thread->runs[RunAt(*thread, offset > 0 ? offset - 1 : offset)].length += count;
+  const size_t run = RunAt(*thread, offset > 0 ? offset - 1 : offset);
+  RecordInsert(*thread, offset, count, run);
+  thread->runs[run].length += count;
   thread->chars.insert(static_cast<size_t>(offset), text.GetChars());
   AddSpan(slot, count);
   ShiftStrand(thread, offset, count);
@@ -361,37 +539,48 @@ ErrorCode TextModel::DeleteText(TextIndex start, int32 length, std::vector<UID>*
   size_t slot = 0;
   TextIndex threadStart = 0;
   ThreadData* thread = ThreadAt(start, &slot, &threadStart);
-  RecordThread(thread->id);
-  RemoveChars(thread, slot, start - threadStart, length, unbound);
+  RemoveChars(thread, slot, start - threadStart, length, unbound, true);
   return kSuccess;
 }
 
-void TextModel::RemoveChars(ThreadData* thread, size_t slot, int32 offset, int32 length, std::vector<UID>* unbound) {
-  for (auto it = thread->strand.lower_bound(offset); it != thread->strand.end() && it->first < offset + length;) {
+void TextModel::RemoveChars(ThreadData* thread, size_t slot, int32 offset, int32 length, std::vector<UID>* unbound,
+                            bool record) {
+  // Within one run that keeps some of its characters, the runs keep their shape and that run shrinks.
+  int32 runStart = 0;
+  const size_t first = RunAt(*thread, offset, &runStart);
+  const bool within = offset + length <= runStart + thread->runs[first].length && length < thread->runs[first].length;
+  if (record) RecordRemove(*thread, offset, length, within ? static_cast<int32>(first) : -1);
+  Strand& strand = thread->strand;
+  const auto from = StrandAt(&strand, offset), to = StrandAt(&strand, offset + length);
+  for (auto it = from; it != to; ++it) {
     const UID uid = it->second;
-    it = thread->strand.erase(it);
     mOwnedThread.erase(uid.Get());
     TellOwnedItem(uid, kInvalidUID);
     if (unbound != nullptr) unbound->push_back(uid);
   }
-  SplitAt(thread, offset);
-  SplitAt(thread, offset + length);
-  const size_t first = RunAt(*thread, offset);
-  int32 removed = 0;
-  size_t last = first;
-  while (last < thread->runs.size() && removed < length) removed += thread->runs[last++].length;
-  thread->runs.erase(thread->runs.begin() + static_cast<std::ptrdiff_t>(first),
-                     thread->runs.begin() + static_cast<std::ptrdiff_t>(last));
+  for (auto it = strand.erase(from, to); it != strand.end(); ++it) it->first -= length;
   thread->chars.erase(static_cast<size_t>(offset), static_cast<size_t>(length));
   AddSpan(slot, -length);
-  ShiftStrand(thread, offset + length, -length);
+  if (within) {
+    thread->runs[first].length -= length;
+    return;
+  }
+  SplitAt(thread, offset);
+  SplitAt(thread, offset + length);
+  const size_t begin = RunAt(*thread, offset);
+  int32 removed = 0;
+  size_t end = begin;
+  while (end < thread->runs.size() && removed < length) removed += thread->runs[end++].length;
+  thread->runs.erase(thread->runs.begin() + static_cast<std::ptrdiff_t>(begin),
+                     thread->runs.begin() + static_cast<std::ptrdiff_t>(end));
   Normalize(thread);
 }
 
-void TextModel::ChangeRuns(TextIndex start, int32 length, const std::function<void(AttributeBossList*)>& change) {
+template <class Change>
+void TextModel::ChangeRuns(TextIndex start, int32 length, Change change) {
   TextIndex threadStart = 0;
   ThreadData* thread = ThreadAt(start, nullptr, &threadStart);
-  RecordThread(thread->id);
+  RecordRuns(*thread);
   const int32 from = start - threadStart, to = from + length;
   SplitAt(thread, from);
   SplitAt(thread, to);
@@ -484,15 +673,16 @@ UID TextModel::GetOwnedUID(TextIndex index) const {
   TextIndex start = 0;
   const ThreadData* thread = ThreadAt(index, nullptr, &start);
   if (thread == nullptr) return kInvalidUID;
-  auto found = thread->strand.find(index - start);
-  return found == thread->strand.end() ? kInvalidUID : found->second;
+  const auto found = StrandAt(thread->strand, index - start);
+  return found == thread->strand.end() || found->first != index - start ? kInvalidUID : found->second;
 }
 
 TextIndex TextModel::GetIndexOf(UID uid) const {
   if (uid == kInvalidUID) return -1;
   auto owned = mOwnedThread.find(uid.Get());
-  size_t slot = 0;
-  const ThreadData* thread = owned == mOwnedThread.end() ? nullptr : ThreadByID(owned->second, &slot);
+  if (owned == mOwnedThread.end()) return -1;
+  const size_t slot = owned->second;
+  const ThreadData* thread = mSlots[slot].data.get();
   if (thread == nullptr) return -1;
   for (const auto& entry : thread->strand) {
     if (entry.second == uid) return SlotStart(slot) + entry.first;
@@ -502,8 +692,9 @@ TextIndex TextModel::GetIndexOf(UID uid) const {
 
 ErrorCode TextModel::Bind(TextIndex index, UID uid) {
   if (!IsValidRange(index, 1)) return kFailure;
+  InterfacePtr<IOwnedItem> item;
   if (uid != kInvalidUID) {
-    InterfacePtr<IOwnedItem> item(mOwnBoss.GetDataBase(this), uid, IID_IOWNEDITEM);
+    item.reset(static_cast<IOwnedItem*>(HostInstantiate(mOwnBoss.GetDataBase(this), uid, IID_IOWNEDITEM)));
     if (!item) return kFailure;
     const TextIndex bound = GetIndexOf(uid);
     if (bound == index) return kSuccess;
@@ -511,41 +702,31 @@ ErrorCode TextModel::Bind(TextIndex index, UID uid) {
   } else if (GetOwnedUID(index) == kInvalidUID) {
     return kSuccess;
   }
+  size_t slot = 0;
   TextIndex start = 0;
-  ThreadData* thread = ThreadAt(index, nullptr, &start);
-  RecordThread(thread->id);
+  ThreadData* thread = ThreadAt(index, &slot, &start);
   const int32 offset = index - start;
-  const UID old = GetOwnedUID(index);
-  if (old != kInvalidUID) {
-    thread->strand.erase(offset);
+  RecordBind(*thread, offset);
+  auto at = StrandAt(&thread->strand, offset);
+  UID old;
+  if (at != thread->strand.end() && at->first == offset) {
+    old = at->second;
+    at = thread->strand.erase(at);
     mOwnedThread.erase(old.Get());
-    TellOwnedItem(old, kInvalidUID);
   }
   if (uid != kInvalidUID) {
-    thread->strand[offset] = uid;
-    mOwnedThread[uid.Get()] = thread->id;
-    TellOwnedItem(uid, ::GetUID(this));
+    thread->strand.insert(at, {offset, uid});
+    mOwnedThread[uid.Get()] = slot;
   }
+  if (old != kInvalidUID) TellOwnedItem(old, kInvalidUID);
+  if (item) item->SetTextModelUID(::GetUID(this));
   return kSuccess;
 }
 
 std::vector<std::pair<TextIndex, UID>> TextModel::GetOwnedItems(TextIndex start, int32 length) const {
   std::vector<std::pair<TextIndex, UID>> items;
-  const TextIndex begin = std::max<TextIndex>(0, start);
-  const int64 end = static_cast<int64>(start) + length;
-  if (begin >= end) return items;
-  size_t slot = 0;
-  TextIndex position = 0;
-  if (ThreadAt(begin, &slot, &position) == nullptr) return items;
-  while (slot < mSlots.size() && position < end) {
-    const ThreadData& thread = *mSlots[slot].data;
-    for (auto it = thread.strand.lower_bound(begin - position); it != thread.strand.end() && position + it->first < end;
-         ++it) {
-      items.emplace_back(position + it->first, it->second);
-    }
-    position += static_cast<TextIndex>(thread.chars.size());
-    if (position < end) slot = NextLive(slot);
-  }
+  ForEachOwnedItem(start, static_cast<int64>(start) + length,
+                   [&](TextIndex index, UID uid) { items.emplace_back(index, uid); });
   return items;
 }
 
@@ -554,13 +735,18 @@ void TextModel::TellOwnedItem(UID uid, UID story) {
   if (item) item->SetTextModelUID(story);
 }
 
-size_t TextModel::RunAt(const ThreadData& thread, int32 offset) {
+size_t TextModel::RunAt(const ThreadData& thread, int32 offset, int32* runStart) {
   int32 position = 0;
-  for (size_t i = 0; i < thread.runs.size(); ++i) {
-    if (offset < position + thread.runs[i].length) return i;
+  const size_t last = thread.runs.size() - 1;
+  for (size_t i = 0; i < last; ++i) {
+    if (offset < position + thread.runs[i].length) {
+      if (runStart != nullptr) *runStart = position;
+      return i;
+    }
     position += thread.runs[i].length;
   }
-  return thread.runs.size() - 1;
+  if (runStart != nullptr) *runStart = position;
+  return last;
 }
 
 void TextModel::SplitAt(ThreadData* thread, int32 offset) {
@@ -569,9 +755,10 @@ void TextModel::SplitAt(ThreadData* thread, int32 offset) {
   for (size_t i = 0; i < runs.size(); ++i) {
     if (offset == position) return;
     if (offset < position + runs[i].length) {
-      Run tail{position + runs[i].length - offset, runs[i].attributes};
+      // The halves share the attribute objects: an edit of a run's attributes replaces them.
+      Run tail{position + runs[i].length - offset, AttributeBossList::Sharing(runs[i].attributes)};
       runs[i].length = offset - position;
-      runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(i) + 1, tail);
+      runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(tail));
       return;
     }
     position += runs[i].length;
@@ -595,14 +782,9 @@ void TextModel::Normalize(ThreadData* thread) {
 }
 
 void TextModel::ShiftStrand(ThreadData* thread, int32 from, int32 delta) {
-  if (delta == 0 || thread->strand.empty()) return;
-  auto first = thread->strand.lower_bound(from);
-  if (first == thread->strand.end()) return;
+  if (delta == 0) return;
   // Only the items after the edit in this thread move.
-  std::map<int32, UID> shifted(thread->strand.begin(), first);
-  for (auto it = first; it != thread->strand.end(); ++it)
-    shifted.emplace_hint(shifted.end(), it->first + delta, it->second);
-  thread->strand.swap(shifted);
+  for (auto it = StrandAt(&thread->strand, from); it != thread->strand.end(); ++it) it->first += delta;
 }
 
 void TextModel::ReadWrite(IPMStream* stream, ImplementationID) {
@@ -731,8 +913,9 @@ void TextModel::ReadWrite(IPMStream* stream, ImplementationID) {
       if (runLeft == 0 && ++run < runList.size()) runLeft = runList[run].length;
     }
     for (; item != strand.end() && item->first < start + thread.span; ++item) {
-      data->strand.emplace(item->first - start, item->second);
+      data->strand.emplace_back(item->first - start, item->second);
     }
+    Normalize(data.get());  // the edits keep a thread's neighbouring runs different
     start += thread.span;
     threadData.push_back(std::move(data));
   }

@@ -32,8 +32,9 @@ class TextModel : public CPMUnknown<ITextModel> {
   // The style UIDs a run's attributes name, read once; a copied or moved run reads them again.
   struct StyleMemo {
     StyleMemo() = default;
-    StyleMemo(const StyleMemo&) {}
-    StyleMemo& operator=(const StyleMemo&) {
+    // noexcept, so that runs move when their vector grows.
+    StyleMemo(const StyleMemo&) noexcept {}
+    StyleMemo& operator=(const StyleMemo&) noexcept {
       known = false;
       return *this;
     }
@@ -68,6 +69,9 @@ class TextModel : public CPMUnknown<ITextModel> {
   int32 FindThreadByID(int32 id) const;
   TextIndex GetThreadStart(int32 id) const;  // -1 for an unknown thread
   int32 GetThreadSpan(int32 id) const;       // 0 for an unknown thread
+  // The same, trying first the slot the thread had when last asked; slot receives the one it has.
+  TextIndex GetThreadStart(int32 id, size_t* slot) const;
+  int32 GetThreadSpan(int32 id, size_t* slot) const;
   int32 GetThreadID(TextIndex index) const;  // -1 outside the story
   UID GetThreadOwner(int32 id) const;
   // A new empty thread (just its terminator) at the end of the story.
@@ -105,18 +109,25 @@ class TextModel : public CPMUnknown<ITextModel> {
   TextIndex GetIndexOf(UID uid) const;
   ErrorCode Bind(TextIndex index, UID uid);
   std::vector<std::pair<TextIndex, UID>> GetOwnedItems(TextIndex start, int32 length) const;
+  // Calls visit(index, uid) for each owned item in [start, end), in text order.
+  template <class Visit>
+  void ForEachOwnedItem(TextIndex start, int64 end, Visit visit) const;
 
   void ReadWrite(IPMStream* stream, ImplementationID id);
 
  private:
+  class Delta;
   class ThreadDelta;
+  class EditDelta;
+  // Owned items by offset in their thread, in offset order.
+  using Strand = std::vector<std::pair<int32, UID>>;
   // One thread's own data; an edit touches only its thread's data.
   struct ThreadData {
     int32 id;
     UID owner;
-    std::u32string chars;         // with the terminator
-    std::vector<Run> runs;        // over chars, adjacent runs differ
-    std::map<int32, UID> strand;  // owned items by offset in the thread
+    std::u32string chars;   // with the terminator
+    std::vector<Run> runs;  // over chars, adjacent runs differ
+    Strand strand;
   };
   // Threads in story order, each in a slot; a removed thread leaves an empty slot behind, so that undo
   // can put it back in its place and slots never move.
@@ -141,6 +152,17 @@ class TextModel : public CPMUnknown<ITextModel> {
   // Records the thread's state before a change, for undo.
   void RecordThread(int32 id);
   void RecordDelta(int32 id, std::unique_ptr<ThreadData> state, TextIndex start);
+  // Record for undo what an edit of the thread changes, before the edit. Each answers false when nothing
+  // needs recording: undo is off, or the newest delta of this level takes the edit back already.
+  bool RecordingEdit(int32 id, EditDelta** last);
+  void RecordInsert(const ThreadData& thread, int32 offset, int32 count, size_t run);
+  // resize: the run that shrinks by the removal, or -1 when the runs change otherwise.
+  void RecordRemove(const ThreadData& thread, int32 offset, int32 length, int32 resize);
+  void RecordRuns(const ThreadData& thread);
+  void RecordBind(const ThreadData& thread, int32 offset);
+  void RecordEdit(std::unique_ptr<EditDelta> delta);
+  static Strand::iterator StrandAt(Strand* strand, int32 offset);
+  static Strand::const_iterator StrandAt(const Strand& strand, int32 offset);
   // Puts the state in as the thread's (nil: removes it) and answers the state it had (nil: none).
   std::unique_ptr<ThreadData> SwapThread(int32 id, std::unique_ptr<ThreadData> state, TextIndex start);
   void PlaceThread(size_t slot, std::unique_ptr<ThreadData> data);
@@ -150,24 +172,24 @@ class TextModel : public CPMUnknown<ITextModel> {
   std::vector<std::pair<int32, AttributeBossList*>> MergedRuns() const;
   void AddSpan(size_t slot, int32 delta);
 
-  static size_t RunAt(const ThreadData& thread, int32 offset);
+  // The run holding the offset; runStart receives where it starts.
+  static size_t RunAt(const ThreadData& thread, int32 offset, int32* runStart = nullptr);
   static void SplitAt(ThreadData* thread, int32 offset);
   static void Normalize(ThreadData* thread);
   static void ShiftStrand(ThreadData* thread, int32 from, int32 delta);
   void TellOwnedItem(UID uid, UID story);
   // Takes characters out of one thread's text, unbinding the owned items bound there.
-  void RemoveChars(ThreadData* thread, size_t slot, int32 offset, int32 length, std::vector<UID>* unbound);
-  void ChangeRuns(TextIndex start, int32 length, const std::function<void(AttributeBossList*)>& change);
+  // record: for undo, as an edit of its own.
+  void RemoveChars(ThreadData* thread, size_t slot, int32 offset, int32 length, std::vector<UID>* unbound, bool record);
+  template <class Change>
+  void ChangeRuns(TextIndex start, int32 length, Change change);
 
   std::vector<Slot> mSlots;
-  SpanTree mSpans;                                 // each slot's span
-  SpanTree mLive;                                  // 1 for each slot that holds a thread
-  std::unordered_map<int32, size_t> mSlotOf;       // thread ID -> slot, the last one it had
-  std::unordered_map<uint32, int32> mOwnedThread;  // owned item UID -> thread ID
+  SpanTree mSpans;                                  // each slot's span
+  SpanTree mLive;                                   // 1 for each slot that holds a thread
+  std::unordered_map<int32, size_t> mSlotOf;        // thread ID -> slot, the last one it had
+  std::unordered_map<uint32, size_t> mOwnedThread;  // owned item UID -> its thread's slot
   int32 mNextThread = 1;
-  // The last delta this model recorded, and its thread, to tell whether it is still the newest change.
-  const UndoDelta* mLastDelta = nullptr;
-  int32 mLastDeltaThread = -1;
   // The thread ThreadAt found last, valid while mSpans has the generation.
   struct Hit {
     uint64 generation = ~uint64(0);
@@ -178,6 +200,24 @@ class TextModel : public CPMUnknown<ITextModel> {
   mutable Hit mHit;
   OwnBoss mOwnBoss;
 };
+
+template <class Visit>
+void TextModel::ForEachOwnedItem(TextIndex start, int64 end, Visit visit) const {
+  const TextIndex begin = start < 0 ? 0 : start;
+  if (begin >= end) return;
+  size_t slot = 0;
+  TextIndex position = 0;
+  if (ThreadAt(begin, &slot, &position) == nullptr) return;
+  while (slot < mSlots.size() && position < end) {
+    const ThreadData& thread = *mSlots[slot].data;
+    for (auto it = StrandAt(thread.strand, begin - position); it != thread.strand.end() && position + it->first < end;
+         ++it) {
+      visit(position + it->first, it->second);
+    }
+    position += static_cast<TextIndex>(thread.chars.size());
+    if (position < end) slot = NextLive(slot);
+  }
+}
 
 // The text model of a story, kept by an object that asks for it often. The story's boss is held while
 // kept; it is looked up again when the story or the asking object was deleted, the story asked for is

@@ -263,6 +263,57 @@ TEST(LargeTableUndoTest, ThreadsAreFoundByIndexAfterRemovalsAndUndo) {
   EXPECT_EQ(model->GetText(t.Start(10, 0) - 4, 9).GetUTF8String(), "9.3\r25.0\r");
 }
 
+// Cell threads held across changes that take threads out, put them back and read the story anew must
+// still find their own text, wherever their threads went in the story.
+TEST(LargeTableUndoTest, HeldCellThreadsFindTheirTextAfterTheStoryChanged) {
+  BigTable t(30, 3);
+  struct Held {
+    UID cell;
+    InterfacePtr<ITextStoryThread> thread;
+    std::string text;
+  };
+  std::vector<Held> held;
+  for (int32 r = 0; r < 30; ++r) {
+    for (int32 c = 0; c < 3; ++c) {
+      InterfacePtr<ITextStoryThread> thread = t.Thread(r, c);
+      held.push_back(Held{::GetUID(thread), thread, t.Cell(r, c)});
+    }
+  }
+  auto snapshot = [&](const std::function<void()>& change) {
+    t.db->BeginTransaction("around a snapshot");
+    t.Rows(kDeleteRowsCmdBoss, 20, 3);
+    t.Model()->PreDirty();
+    change();
+    t.db->EndTransaction();
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const std::vector<Case> cases = {
+      {"as made", [] {}},
+      {"rows deleted", [&] { t.Rows(kDeleteRowsCmdBoss, 5, 4); }},
+      {"the deletion undone", [&] { CmdUtils::UndoCommand(t.db); }},
+      {"rows deleted around a snapshot", [&] { snapshot([&] { t.Rows(kDeleteRowsCmdBoss, 2, 2); }); }},
+      {"that undone", [&] { CmdUtils::UndoCommand(t.db); }},
+      {"and redone", [&] { CmdUtils::RedoCommand(t.db); }},
+      {"undone again", [&] { CmdUtils::UndoCommand(t.db); }},
+      {"text before the table", [&] { t.Insert(0, "intro "); }},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    InterfacePtr<ITextModel> model = t.Model();
+    for (const Held& h : held) {
+      // A deleted cell's object stays out of the document even when undo brings the cell back.
+      if (!t.db->IsValidUID(h.cell) || ::GetDataBase(h.thread) == nullptr) continue;
+      const TextIndex start = h.thread->GetTextStart(), end = h.thread->GetTextEnd();
+      ASSERT_GE(start, 0) << c.what;
+      EXPECT_EQ(model->GetText(start, end - start).GetUTF8String(), h.text) << c.what;
+      EXPECT_EQ(h.thread->GetTextSpan(), end - start + 1) << c.what;
+    }
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -1,0 +1,374 @@
+// Undo and redo of text edits recorded as the changes they made, several of them often taken into one
+// record: every step must come back to the very state before it, runs of each thread and owned items
+// included, and redo to the state after it.
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "TextTestSupport.h"
+#include "host/db/DataBase.h"
+#include "host/object/HostBoss.h"
+#include "host/tables/ITableModel.h"
+#include "host/tables/TableCmdData.h"
+#include "host/tables/TableIDs.h"
+#include "host/text/AttributeBossList.h"
+#include "host/text/IItemStrand.h"
+#include "host/text/IOwnedItem.h"
+#include "host/text/ITextStoryThread.h"
+#include "host/text/TextAttrValues.h"
+#include "host/text/TextModel.h"
+
+namespace {
+
+InterfacePtr<IPMUnknown> Value(int16 v) {
+  InterfacePtr<ITextAttrInt16> value(
+      static_cast<ITextAttrInt16*>(CreateObject(kTextAttrInt16Boss, IID_ITEXTATTRINT16)));
+  value->Set(v);
+  return InterfacePtr<IPMUnknown>(value, IID_IPMPERSIST);
+}
+
+// "abcdefgh" with the value 1 over "cd", 2 over "ef", a 2 by 2 table after "h" with filled cells, and
+// owned items on "b" and "g".
+struct EditFixture : StoryFixture {
+  UID table;
+  std::vector<UID> items;
+  EditFixture() {
+    Insert(0, "abcdefgh");
+    Apply(2, 2, 1);
+    Apply(4, 2, 2);
+    InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kNewTableCmdBoss));
+    InterfacePtr<INewTableCmdData> data(command, IID_INEWTABLECMDDATA);
+    data->Set(UIDRef(db, story), 8, 2, 2);
+    EXPECT_EQ(CmdUtils::ProcessCommand(command), kSuccess);
+    table = command->GetItemList()->At(0);
+    EXPECT_EQ(Insert(Cell(0, 0), "one"), kSuccess);
+    EXPECT_EQ(Insert(Cell(1, 1), "four"), kSuccess);
+    for (int i = 0; i < 4; ++i) items.push_back(NewObject(kTestOwnedItemBoss));
+    EXPECT_EQ(Bind(1, items[0]), kSuccess);
+    EXPECT_EQ(Bind(6, items[1]), kSuccess);
+  }
+  TextModel* Story() const { return static_cast<TextModel*>(Model().get()); }
+  TextIndex Cell(int32 r, int32 c) const {
+    InterfacePtr<ITableModel> model(db, table, IID_ITABLEMODEL);
+    InterfacePtr<ITextStoryThread> thread(db, model->GetCellContentUID(GridAddress(r, c)), IID_ITEXTSTORYTHREAD);
+    return thread->GetTextStart();
+  }
+  ErrorCode Apply(TextIndex start, int32 length, int16 v) {
+    auto list = boost::make_shared<AttributeBossList>();
+    list->ApplyAttribute(Value(v));
+    return Run(Cmds()->ApplyCmd(start, length, list, kParaAttrStrandBoss));
+  }
+  // The model's own edits, as a command makes them: recorded at the level the command opened.
+  void Put(TextIndex at, const char* text) { EXPECT_EQ(Story()->InsertText(at, WideString(text)), kSuccess); }
+  void Cut(TextIndex at, int32 length) {
+    std::vector<UID> unbound;
+    EXPECT_EQ(Story()->DeleteText(at, length, &unbound), kSuccess);
+  }
+  void Set(TextIndex start, int32 length, int16 v) {
+    AttributeBossList list;
+    list.ApplyAttribute(Value(v));
+    EXPECT_EQ(Story()->ApplyAttributes(start, length, list), kSuccess);
+  }
+  ErrorCode Bind(TextIndex at, UID uid) {
+    InterfacePtr<IItemStrand> strand(db, story, IID_IITEMSTRAND);
+    return strand->SetOwnedUID(at, uid);
+  }
+  // Everything the model knows, thread by thread: text, runs with their values, owned items both ways.
+  std::string State() const { return StateOf(Story()); }
+  std::string StateOf(TextModel* model) const {
+    std::string out;
+    std::set<int32> threads;
+    for (TextIndex i = 0; i < model->TotalLength(); ++i) threads.insert(model->GetThreadID(i));
+    for (int32 id : threads) {
+      TextModel::Content content = model->GetThreadContent(id);
+      out += "[" + std::to_string(id) + "@" + std::to_string(model->GetThreadStart(id)) + "+" +
+             std::to_string(model->GetThreadSpan(id)) + " " + content.text.GetUTF8String();
+      for (const TextModel::Run& run : content.runs) {
+        out += " " + std::to_string(run.length) + ":";
+        for (int32 n = 0; n < run.attributes.CountBosses(); ++n) {
+          InterfacePtr<ITextAttrInt16> value(
+              static_cast<ITextAttrInt16*>(run.attributes.QueryBossN(n, IID_ITEXTATTRINT16)));
+          out += value ? std::to_string(value->Get()) : "?";
+        }
+      }
+      out += "]";
+    }
+    for (TextIndex i = 0; i < model->TotalLength(); ++i) {
+      if (model->GetOwnedUID(i) != kInvalidUID)
+        out += " " + std::to_string(i) + "=" + std::to_string(model->GetOwnedUID(i).Get());
+    }
+    for (UID uid : items) out += " " + std::to_string(model->GetIndexOf(uid));
+    return out;
+  }
+};
+
+TEST(TextUndoTest, EditsInOneStepUndoAndRedoExactly) {
+  struct Case {
+    const char* name;
+    std::function<void(EditFixture&)> edits;
+  };
+  const std::vector<Case> cases = {
+      {"inserts into the text just inserted",
+       [](EditFixture& f) {
+         f.Insert(3, "xy");
+         f.Insert(4, "12");
+         f.Insert(7, "z");
+         f.Insert(3, "<");
+       }},
+      {"an insert just outside the last one",
+       [](EditFixture& f) {
+         f.Insert(3, "xy");
+         f.Insert(2, "!");
+         f.Insert(6, "?");
+       }},
+      {"replace at a thread's start", [](EditFixture& f) { f.Replace(0, 3, "ABCDE"); }},
+      {"replace across runs", [](EditFixture& f) { f.Replace(3, 2, "-"); }},
+      {"replace at a run's start after another run", [](EditFixture& f) { f.Replace(4, 1, "E"); }},
+      {"delete a whole run so that its neighbours meet",
+       [](EditFixture& f) {
+         f.Apply(0, 2, 2);
+         f.Apply(4, 2, 2);
+         f.Delete(2, 2);
+       }},
+      {"delete an owned item's character, then insert there",
+       [](EditFixture& f) {
+         f.Delete(0, 2);
+         f.Insert(0, "new");
+       }},
+      {"bind, insert before, bind in the new text",
+       [](EditFixture& f) {
+         f.Bind(3, f.items[2]);
+         f.Insert(3, "xyz");
+         f.Bind(4, f.items[3]);
+       }},
+      {"binds side by side",
+       [](EditFixture& f) {
+         f.Bind(3, f.items[2]);
+         f.Bind(4, f.items[3]);
+         f.Bind(5, kInvalidUID);
+       }},
+      {"unbind, rebind elsewhere, unbind again",
+       [](EditFixture& f) {
+         f.Bind(1, kInvalidUID);
+         f.Bind(2, f.items[0]);
+         f.Bind(2, kInvalidUID);
+         f.Bind(7, f.items[0]);
+       }},
+      {"insert, then attributes over it",
+       [](EditFixture& f) {
+         f.Insert(5, "xyz");
+         f.Apply(4, 3, 7);
+       }},
+      {"replace, then attributes twice",
+       [](EditFixture& f) {
+         f.Replace(0, 2, "XY");
+         f.Apply(0, 3, 5);
+         f.Apply(1, 6, 6);
+         f.Insert(1, "q");
+       }},
+      {"attributes, then inserts and deletes",
+       [](EditFixture& f) {
+         f.Apply(1, 3, 3);
+         f.Insert(2, "mn");
+         f.Delete(1, 4);
+       }},
+      {"edits in two threads by turns",
+       [](EditFixture& f) {
+         f.Replace(f.Cell(0, 0), 3, "uno");
+         f.Insert(2, "x");
+         f.Insert(f.Cell(0, 0) + 3, "!");
+         f.Delete(f.Cell(1, 1), 2);
+         f.Insert(2, "y");
+       }},
+      {"a cell filled, emptied and filled again",
+       [](EditFixture& f) {
+         f.Insert(f.Cell(0, 1), "two");
+         f.Delete(f.Cell(0, 1), 3);
+         f.Insert(f.Cell(0, 1), "2");
+         f.Apply(f.Cell(0, 1), 1, 4);
+       }},
+      {"the model: inserts into the text just inserted",
+       [](EditFixture& f) {
+         f.Put(3, "xy");
+         f.Put(4, "12");
+         f.Put(7, "z");
+         f.Put(3, "<");
+       }},
+      {"the model: an insert just outside the last one",
+       [](EditFixture& f) {
+         f.Put(3, "xy");
+         f.Put(2, "!");
+         f.Put(6, "?");
+       }},
+      {"the model: replace at a thread's start",
+       [](EditFixture& f) {
+         f.Cut(0, 3);
+         f.Put(0, "ABCDE");
+       }},
+      {"the model: replace across runs",
+       [](EditFixture& f) {
+         f.Cut(3, 2);
+         f.Put(3, "-");
+       }},
+      {"the model: replace at a run's start after another run",
+       [](EditFixture& f) {
+         f.Cut(4, 1);
+         f.Put(4, "E");
+       }},
+      {"the model: replace a whole run",
+       [](EditFixture& f) {
+         f.Cut(2, 2);
+         f.Put(2, "CD");
+       }},
+      {"the model: delete a whole run so that its neighbours meet, then insert",
+       [](EditFixture& f) {
+         f.Set(0, 2, 2);
+         f.Set(4, 2, 2);
+         f.Cut(2, 2);
+         f.Put(2, "x");
+       }},
+      {"the model: delete an owned item's character, then insert there",
+       [](EditFixture& f) {
+         f.Cut(0, 2);
+         f.Put(0, "new");
+         f.Bind(1, f.items[2]);
+       }},
+      {"the model: bind, insert before, bind in the new text",
+       [](EditFixture& f) {
+         f.Bind(3, f.items[2]);
+         f.Put(3, "xyz");
+         f.Bind(4, f.items[3]);
+         f.Bind(6, kInvalidUID);
+       }},
+      {"the model: unbind and bind right after inserted text",
+       [](EditFixture& f) {
+         f.Put(6, "xy");
+         f.Bind(8, kInvalidUID);
+         f.Bind(8, f.items[2]);
+         f.Bind(9, f.items[3]);
+       }},
+      {"the model: rebind right after replaced text",
+       [](EditFixture& f) {
+         f.Cut(4, 2);
+         f.Put(4, "xyz");
+         f.Bind(7, f.items[2]);
+         f.Put(0, "0");
+       }},
+      {"the model: bind, then insert right after the bound character",
+       [](EditFixture& f) {
+         f.Bind(3, f.items[2]);
+         f.Put(4, "xy");
+         f.Put(3, "z");
+       }},
+      {"the model: insert, then attributes over it",
+       [](EditFixture& f) {
+         f.Put(5, "xyz");
+         f.Set(4, 3, 7);
+         f.Put(6, "q");
+       }},
+      {"the model: delete within a run, then attributes, then insert",
+       [](EditFixture& f) {
+         f.Cut(6, 1);
+         f.Set(0, 7, 3);
+         f.Put(0, "w");
+       }},
+      {"the model: attributes twice, then edits",
+       [](EditFixture& f) {
+         f.Set(1, 3, 3);
+         f.Set(2, 4, 4);
+         f.Put(2, "mn");
+         f.Cut(1, 4);
+       }},
+      {"the model: edits in two threads by turns",
+       [](EditFixture& f) {
+         f.Put(f.Cell(0, 0) + 1, "x");
+         f.Put(2, "x");
+         f.Put(f.Cell(0, 0) + 1, "y");
+         f.Cut(f.Cell(1, 1), 2);
+         f.Put(f.Cell(1, 1), "z");
+       }},
+      {"the model: a new cell's text",
+       [](EditFixture& f) {
+         f.Put(f.Cell(0, 1), "two");
+         f.Cut(f.Cell(0, 1), 1);
+         f.Set(f.Cell(0, 1), 1, 4);
+       }},
+      {"the model's own edits in one command's place",
+       [](EditFixture& f) {
+         TextModel* model = f.Story();
+         std::vector<UID> unbound;
+         model->DeleteText(0, 3, &unbound);
+         model->InsertText(0, WideString("=A1"));
+         model->Bind(0, f.items[2]);
+         model->Bind(2, f.items[3]);
+         model->InsertText(3, WideString(" "));
+         AttributeBossList list;
+         list.ApplyAttribute(Value(8));
+         model->ApplyAttributes(0, 4, list);
+       }},
+  };
+  for (const Case& c : cases) {
+    EditFixture f;
+    const std::string before = f.State();
+    const std::vector<uint8> beforeBytes = f.db->SaveToBytes();
+    // One transaction, as one command's, so that the model's own edits are one step too.
+    f.db->BeginTransaction(c.name);
+    c.edits(f);
+    f.db->EndTransaction();
+    const std::string after = f.State();
+    const std::vector<uint8> afterBytes = f.db->SaveToBytes();
+    EXPECT_NE(after, before) << c.name;
+    // What is saved opens as the same model: runs that should have met or gone show here.
+    std::string error;
+    std::unique_ptr<DataBase> opened = DataBase::OpenFromBytes(afterBytes, &error);
+    ASSERT_TRUE(opened) << c.name << ": " << error;
+    InterfacePtr<ITextModel> reopened(opened.get(), f.story, IID_ITEXTMODEL);
+    EXPECT_EQ(f.StateOf(static_cast<TextModel*>(reopened.get())), after) << c.name;
+    for (int round = 0; round < 2; ++round) {
+      EXPECT_EQ(CmdUtils::UndoCommand(f.db), kSuccess) << c.name;
+      EXPECT_EQ(f.State(), before) << c.name << ", undo " << round;
+      EXPECT_EQ(f.db->SaveToBytes(), beforeBytes) << c.name << ", undo " << round;
+      EXPECT_EQ(CmdUtils::RedoCommand(f.db), kSuccess) << c.name;
+      EXPECT_EQ(f.State(), after) << c.name << ", redo " << round;
+      EXPECT_EQ(f.db->SaveToBytes(), afterBytes) << c.name << ", redo " << round;
+    }
+    // The items the strand knows follow too.
+    for (UID uid : f.items) {
+      InterfacePtr<IOwnedItem> item(f.db, uid, IID_IOWNEDITEM);
+      if (item) {
+        EXPECT_EQ(item->GetTextIndex(), f.Story()->GetIndexOf(uid)) << c.name;
+      }
+    }
+  }
+}
+
+// The same edits one step each: undoing them all walks back through every state, redoing them forward.
+TEST(TextUndoTest, EditsOneStepEachWalkBackAndForth) {
+  EditFixture f;
+  std::vector<std::string> states{f.State()};
+  const std::vector<std::function<void(EditFixture&)>> edits = {
+      [](EditFixture& e) { e.Insert(3, "xy"); },     [](EditFixture& e) { e.Insert(4, "z"); },
+      [](EditFixture& e) { e.Bind(4, e.items[2]); }, [](EditFixture& e) { e.Replace(3, 3, "Q"); },
+      [](EditFixture& e) { e.Apply(0, 5, 9); },      [](EditFixture& e) { e.Delete(1, 2); },
+      [](EditFixture& e) { e.Bind(2, e.items[3]); }, [](EditFixture& e) { e.Insert(0, "start "); },
+      [](EditFixture& e) { e.Delete(0, 9); },        [](EditFixture& e) { e.Replace(e.Cell(1, 1), 4, "x"); },
+  };
+  for (const auto& edit : edits) {
+    edit(f);
+    states.push_back(f.State());
+  }
+  for (size_t i = states.size() - 1; i > 0; --i) {
+    EXPECT_EQ(CmdUtils::UndoCommand(f.db), kSuccess);
+    EXPECT_EQ(f.State(), states[i - 1]) << "undo to state " << i - 1;
+  }
+  for (size_t i = 1; i < states.size(); ++i) {
+    EXPECT_EQ(CmdUtils::RedoCommand(f.db), kSuccess);
+    EXPECT_EQ(f.State(), states[i]) << "redo to state " << i;
+  }
+}
+
+}  // namespace
