@@ -131,10 +131,25 @@ void PushCells(ZelcorRangeTerm* range, const UIDRef& context, ZelcorFormula::Ope
 struct Qualification {
   std::vector<UIDRef> context;     // per entry: the context a qualifier gives it, gNull when none
   std::vector<bool> namesContext;  // per entry: the term names the context of a qualifier
+  // Both lists are empty when the list has no qualifier.
+  const UIDRef& ContextOf(size_t k) const { return k < context.size() ? context[k] : UIDRef::gNull; }
+  bool NamesContext(size_t k) const { return k < namesContext.size() && namesContext[k]; }
 };
 
 Qualification QualifyReferences(const std::vector<ZelcorTerm*>& rpn, IZelcorContextAccess* contextAccess) {
   Qualification result;
+  // Without a qualifier every entry keeps its own context; the lists stay empty.
+  bool qualifies = false;
+  for (ZelcorTerm* term : rpn) {
+    if (term == nullptr) break;
+    if (term->GetType() != ZelcorTerm::kOperator) continue;
+    const UTF32TextChar op = static_cast<ZelcorOperatorTerm*>(term)->GetOperator();
+    if (op == U'.' || op == U'!') {
+      qualifies = true;
+      break;
+    }
+  }
+  if (!qualifies) return result;
   result.context.assign(rpn.size(), UIDRef::gNull);
   result.namesContext.assign(rpn.size(), false);
   // One operand per stack entry: the entries of the list that it was built from.
@@ -331,7 +346,7 @@ void ZelcorFormula::UpdateDependencies(int16 add) {
       break;
     }
     const int32 type = term->GetType();
-    const UIDRef& qualified = qualification.context[k];
+    const UIDRef& qualified = qualification.ContextOf(k);
     if (type == ZelcorTerm::kAddress) {
       auto* address = static_cast<ZelcorAddressTerm*>(term);
       std::unique_ptr<ZelcorTerm> copy;
@@ -370,7 +385,7 @@ void ZelcorFormula::UpdateDependencies(int16 add) {
       }
     } else if (type == ZelcorTerm::kName) {
       // A name that only says which context a reference is read in stands for no named formula.
-      if (qualification.namesContext[k]) continue;
+      if (qualification.NamesContext(k)) continue;
       std::unique_ptr<ZelcorTerm> nameTerm(term->Duplicate());
       if (nameTerm == nullptr || nameTerm->GetType() != ZelcorTerm::kName) {
         ZELCOR_LOG_NIL("nameTerm");
