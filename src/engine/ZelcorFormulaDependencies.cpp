@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
+
 #include "host/db/IDataBase.h"
 #include "host/db/IPMPersist.h"
 #include "host/object/InterfacePtr.h"
@@ -76,7 +78,7 @@ class NameRegistration {
 // The stack of collected terms, which the operation owns.
 class AddressStack {
  public:
-  AddressStack() = default;
+  explicit AddressStack(size_t expected) : mStack(Reserved(expected)) {}
   AddressStack(const AddressStack&) = delete;
   AddressStack& operator=(const AddressStack&) = delete;
   ~AddressStack() {
@@ -88,6 +90,12 @@ class AddressStack {
   ZelcorFormula::OperandStack& Get() { return mStack; }
 
  private:
+  static std::vector<ZelcorTerm*> Reserved(size_t expected) {
+    std::vector<ZelcorTerm*> storage;
+    storage.reserve(expected);
+    return storage;
+  }
+
   ZelcorFormula::OperandStack mStack;
 };
 
@@ -256,7 +264,7 @@ void ZelcorFormula::UpdateDependencies(int16 add) {
   }
   NameRegistration names;
   if (::GetClass(this) == kZelcorNameBoss) names.Enter(::GetUIDRef(this));
-  AddressStack stack;
+  AddressStack stack(mRPN.size());
   OperandStack& addresses = stack.Get();
   InterfacePtr<IZelcorContextAccess> contextAccess(this, IID_IZELCORCONTEXTACCESS);
 
@@ -315,7 +323,7 @@ void ZelcorFormula::UpdateDependencies(int16 add) {
 
   // Whether a name made from an address in the context can be found at all: its table and the global
   // one hold names. Kept per context for this request; a missing table is left to registerName.
-  std::vector<std::pair<UIDRef, bool>> namesFound;
+  boost::container::small_vector<std::pair<UIDRef, bool>, 4> namesFound;
   auto mayFindName = [&](const UIDRef& own) -> bool {
     if (!Exists(own) && contextAccess == nullptr) return true;
     const UIDRef context = EffectiveContext(own, contextAccess);

@@ -869,7 +869,9 @@ ZelcorTerm* ZelcorFormula::EvaluateToTerm() {
   } scopeEnd{ownScope.get()};
 
   const UIDRef self = ::GetUIDRef(this);
-  OperandStack operands;
+  std::vector<ZelcorTerm*> operandStorage;
+  operandStorage.reserve(mRPN.size() + 1);
+  OperandStack operands(std::move(operandStorage));
   std::unique_ptr<ZelcorTerm> location(formulaLocation->GetFormulaLocation());
   bool cycle = false;
   std::list<ZelcorTerm*> path;
