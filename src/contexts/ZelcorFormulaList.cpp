@@ -68,19 +68,14 @@ void ZelcorFormulaList::RecordDelta(std::unique_ptr<UndoDelta> delta) {
 void ZelcorFormulaList::InsertAt(UID formula, int32 index, const ZelcorFormulaOrder::Key* key) {
   mUIDList.Insert(formula, index);
   mMembers.insert(formula);
-  KeyEntry entry;
-  if (key != nullptr) {
-    entry.mKey = *key;
-    entry.mKnown = true;
-  }
-  mKeys.insert(mKeys.begin() + std::max(0, std::min(index, static_cast<int32>(mKeys.size()))), entry);
+  if (key != nullptr) mKeys[formula] = *key;
   mContextCacheValid = kFalse;
 }
 
 void ZelcorFormulaList::RemoveAt(int32 index) {
   mMembers.erase(mUIDList.At(index));
+  mKeys.erase(mUIDList.At(index));
   mUIDList.Remove(index);
-  if (index >= 0 && index < static_cast<int32>(mKeys.size())) mKeys.erase(mKeys.begin() + index);
   mContextCacheValid = kFalse;
 }
 
@@ -90,7 +85,7 @@ void ZelcorFormulaList::ReplaceAll(std::vector<UID> uids) {
   for (UID uid : uids) {
     if (mMembers.insert(uid).second) mUIDList.Append(uid);
   }
-  mKeys.assign(static_cast<size_t>(mUIDList.Length()), KeyEntry());
+  mKeys.clear();
   mContextCacheValid = kFalse;
 }
 
@@ -127,24 +122,20 @@ uint64 ZelcorFormulaList::KeyStamp() const {
 }
 
 void ZelcorFormulaList::RefreshKeys() {
-  if (mKeys.size() != static_cast<size_t>(mUIDList.Length()))
-    mKeys.assign(static_cast<size_t>(mUIDList.Length()), KeyEntry());
   const uint64 stamp = KeyStamp();
   if (stamp == mKeyStamp && stamp != 0) return;
   mKeyStamp = stamp;
-  for (KeyEntry& entry : mKeys) entry.mKnown = false;
+  mKeys.clear();
 }
 
 const ZelcorFormulaOrder::Key& ZelcorFormulaList::KeyAt(ZelcorFormulaOrder& order, int32 index) {
-  KeyEntry& entry = mKeys[static_cast<size_t>(index)];
   const UID uid = mUIDList.At(index);
+  auto found = mKeys.find(uid);
   // A formula deleted since is read again, which tells that its place is gone.
   IDataBase* db = mUIDList.GetDataBase();
-  if (!entry.mKnown || db == nullptr || db->GetClass(uid) == kInvalidClass) {
-    entry.mKey = order.GetKey(uid);
-    entry.mKnown = true;
-  }
-  return entry.mKey;
+  if (found != mKeys.end() && db != nullptr && db->GetClass(uid) != kInvalidClass) return found->second;
+  const ZelcorFormulaOrder::Key key = order.GetKey(uid);
+  return mKeys[uid] = key;
 }
 
 void ZelcorFormulaList::AddFormula(UID formula) {
@@ -202,9 +193,7 @@ void ZelcorFormulaList::Sort() {
   if (HostIsRecordingUndo(mBoss)) RecordDelta(std::make_unique<ListDelta>(mUIDList.GetUIDs()));
   ReplaceAll(std::move(sorted));
   // The keys just read hold for the new order as well.
-  if (mKeys.size() == keyed.size()) {
-    for (size_t i = 0; i < keyed.size(); ++i) mKeys[i] = KeyEntry{keyed[i].first, true};
-  }
+  for (const auto& entry : keyed) mKeys[entry.second] = entry.first;
 }
 
 UID ZelcorFormulaList::GetNthFormulaUID(int32 i) {
@@ -300,6 +289,6 @@ void ZelcorFormulaList::ReadWrite(IPMStream* stream, ImplementationID) {
   for (UID uid : read) {
     if (mMembers.insert(uid).second) mUIDList.Append(uid);
   }
-  mKeys.assign(static_cast<size_t>(mUIDList.Length()), KeyEntry());
+  mKeys.clear();
   mContextCacheValid = kFalse;
 }

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -47,10 +48,6 @@ class ZelcorFormulaList : public CPMUnknown<IZelcorFormulaList> {
   // Each listed formula's key is read when first needed and kept beside the list until any data that a
   // key reads changes (text, owned items, tables, stories, frames and their layout, undo), which the
   // change counts of those implementations tell.
-  struct KeyEntry {
-    ZelcorFormulaOrder::Key mKey;
-    bool mKnown = false;
-  };
   uint64 KeyStamp() const;
   void RefreshKeys();
   const ZelcorFormulaOrder::Key& KeyAt(ZelcorFormulaOrder& order, int32 index);
@@ -61,7 +58,7 @@ class ZelcorFormulaList : public CPMUnknown<IZelcorFormulaList> {
 
   UIDList mUIDList;
   std::unordered_set<UID> mMembers;
-  std::vector<KeyEntry> mKeys;
+  std::unordered_map<UID, ZelcorFormulaOrder::Key> mKeys;
   uint64 mKeyStamp = 0;
   std::map<UID, UIDList> mContextCache;
   bool16 mContextCacheValid = kFalse;
