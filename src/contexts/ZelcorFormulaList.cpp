@@ -68,7 +68,7 @@ void ZelcorFormulaList::RecordDelta(std::unique_ptr<UndoDelta> delta) {
 void ZelcorFormulaList::InsertAt(UID formula, int32 index, const ZelcorFormulaOrder::Key* key) {
   mUIDList.Insert(formula, index);
   mMembers.insert(formula);
-  if (key != nullptr) mKeys[formula] = *key;
+  if (key != nullptr) KeepKey(formula, *key);
   mContextCacheValid = kFalse;
 }
 
@@ -92,23 +92,11 @@ void ZelcorFormulaList::ReplaceAll(std::vector<UID> uids) {
 namespace {
 
 // The stored data that a formula's key is read from.
-constexpr ImplementationID kKeyData[] = {
-    kTextModelImpl,
-    kItemStrandImpl,
-    kTextStoryThreadImpl,
-    kStoryListImpl,
-    kTableModelImpl,
-    kTableOwnedItemImpl,
-    kCellStoryThreadImpl,
-    kZelcorFormulaOwnedItemImpl,
-    kSpreadListImpl,
-    kSpreadImpl,
-    kGeometryImpl,
-    kTransformImpl,
-    kHierarchyImpl,
-    kFrameListImpl,
-    kMultiColumnTextFrameImpl,
-};
+constexpr ImplementationID kKeyData[] = {kTextModelImpl,           kStoryListImpl,   kTableModelImpl,
+                                         kTableOwnedItemImpl,      kCellContentImpl, kZelcorFormulaOwnedItemImpl,
+                                         kSpreadListImpl,          kSpreadImpl,      kGeometryImpl,
+                                         kTransformImpl,           kHierarchyImpl,   kFrameListImpl,
+                                         kMultiColumnTextFrameImpl};
 
 }  // namespace
 
@@ -121,21 +109,24 @@ uint64 ZelcorFormulaList::KeyStamp() const {
   return sum;
 }
 
-void ZelcorFormulaList::RefreshKeys() {
-  const uint64 stamp = KeyStamp();
-  if (stamp == mKeyStamp && stamp != 0) return;
-  mKeyStamp = stamp;
-  mKeys.clear();
+void ZelcorFormulaList::RefreshKeys() { mKeyStamp = KeyStamp(); }
+
+void ZelcorFormulaList::KeepKey(UID formula, const ZelcorFormulaOrder::Key& key) {
+  KeptKey& kept = mKeys[formula];
+  kept.mKey = key;
+  kept.mStamp = mKeyStamp;
 }
 
 const ZelcorFormulaOrder::Key& ZelcorFormulaList::KeyAt(ZelcorFormulaOrder& order, int32 index) {
   const UID uid = mUIDList.At(index);
-  auto found = mKeys.find(uid);
+  KeptKey& kept = mKeys[uid];
   // A formula deleted since is read again, which tells that its place is gone.
   IDataBase* db = mUIDList.GetDataBase();
-  if (found != mKeys.end() && db != nullptr && db->GetClass(uid) != kInvalidClass) return found->second;
-  const ZelcorFormulaOrder::Key key = order.GetKey(uid);
-  return mKeys[uid] = key;
+  if (kept.mStamp != mKeyStamp || mKeyStamp == 0 || db == nullptr || db->GetClass(uid) == kInvalidClass) {
+    kept.mKey = order.GetKey(uid);
+    kept.mStamp = mKeyStamp;
+  }
+  return kept.mKey;
 }
 
 void ZelcorFormulaList::AddFormula(UID formula) {
@@ -193,7 +184,7 @@ void ZelcorFormulaList::Sort() {
   if (HostIsRecordingUndo(mBoss)) RecordDelta(std::make_unique<ListDelta>(mUIDList.GetUIDs()));
   ReplaceAll(std::move(sorted));
   // The keys just read hold for the new order as well.
-  for (const auto& entry : keyed) mKeys[entry.second] = entry.first;
+  for (const auto& entry : keyed) KeepKey(entry.second, entry.first);
 }
 
 UID ZelcorFormulaList::GetNthFormulaUID(int32 i) {

@@ -48,8 +48,13 @@ class ZelcorFormulaList : public CPMUnknown<IZelcorFormulaList> {
   // Each listed formula's key is read when first needed and kept beside the list until any data that a
   // key reads changes (text, owned items, tables, stories, frames and their layout, undo), which the
   // change counts of those implementations tell.
+  struct KeptKey {
+    ZelcorFormulaOrder::Key mKey;
+    uint64 mStamp = 0;  // the stamp it was read at; it holds while the stamp is the same
+  };
   uint64 KeyStamp() const;
   void RefreshKeys();
+  void KeepKey(UID formula, const ZelcorFormulaOrder::Key& key);
   const ZelcorFormulaOrder::Key& KeyAt(ZelcorFormulaOrder& order, int32 index);
 
   void RebuildContextCache();
@@ -58,7 +63,7 @@ class ZelcorFormulaList : public CPMUnknown<IZelcorFormulaList> {
 
   UIDList mUIDList;
   std::unordered_set<UID> mMembers;
-  std::unordered_map<UID, ZelcorFormulaOrder::Key> mKeys;
+  std::unordered_map<UID, KeptKey> mKeys;
   uint64 mKeyStamp = 0;
   std::map<UID, UIDList> mContextCache;
   bool16 mContextCacheValid = kFalse;

@@ -23,7 +23,7 @@
 
 namespace {
 
-const ZelcorOperatorInfo kOperatorTable[] = {
+constexpr ZelcorOperatorInfo kOperatorTable[] = {
     {U':', ":", 2, 9, 1, 2},  {U'.', ".", 2, 8, 1, 2},  {U'!', "!", 2, 8, 1, 2}, {U'M', "-", 1, 7, 2, 1},
     {U'P', "+", 1, 7, 2, 1},  {U'^', "^", 2, 6, 2, 2},  {U'*', "*", 2, 5, 1, 2}, {U'/', "/", 2, 5, 1, 2},
     {U'%', "%", 1, 5, 1, 3},  {U'+', "+", 2, 4, 1, 2},  {U'-', "-", 2, 4, 1, 2}, {U'&', "&", 2, 4, 1, 2},
@@ -80,11 +80,27 @@ void AppendQualifier(WideString* out, const UIDRef& context) {
 
 }  // namespace
 
-const ZelcorOperatorInfo* ZelcorFindOperator(UTF32TextChar c) {
-  for (const ZelcorOperatorInfo& info : kOperatorTable) {
-    if (info.mOperator == c.GetValue()) return &info;
+namespace {
+
+// Every stored operator character is ASCII: its row by the character, 0 for none, else the row plus 1.
+struct OperatorIndex {
+  constexpr OperatorIndex() {
+    for (size_t i = 0; i < sizeof kOperatorTable / sizeof kOperatorTable[0]; ++i) {
+      mRow[kOperatorTable[i].mOperator] = static_cast<unsigned char>(i + 1);
+    }
   }
-  return nullptr;
+  unsigned char mRow[128] = {};
+};
+
+constexpr OperatorIndex kOperatorIndex;
+
+}  // namespace
+
+const ZelcorOperatorInfo* ZelcorFindOperator(UTF32TextChar c) {
+  const uint32 code = c.GetValue();
+  if (code >= 128) return nullptr;
+  const unsigned char row = kOperatorIndex.mRow[code];
+  return row == 0 ? nullptr : &kOperatorTable[row - 1];
 }
 
 // ---- ZelcorTerm
