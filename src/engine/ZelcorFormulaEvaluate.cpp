@@ -1125,6 +1125,7 @@ void ZelcorFormula::EvaluateFunction(ZelcorFunctionTerm* functionTerm, OperandSt
   }
 
   std::vector<ZelcorTerm*> arguments;
+  arguments.reserve(static_cast<size_t>(functionTerm->GetArity()));
   ZelcorTerm* error = nullptr;
   bool broken = false;
   for (int32 i = 0; i < functionTerm->GetArity() && error == nullptr && !broken; ++i) {
@@ -1153,6 +1154,8 @@ void ZelcorFormula::EvaluateFunction(ZelcorFunctionTerm* functionTerm, OperandSt
       std::vector<ZelcorTerm*> cells;
       const int64 columns = range->GetColumnCount();
       const int64 size = static_cast<int64>(range->GetRowCount()) * columns;
+      // Reserved up to a bound: a range beyond its table stops at its first cell outside it.
+      cells.reserve(static_cast<size_t>(std::min<int64>(size, 1 << 16)));
       for (int64 k = 0; k < size; ++k) {
         const int64 row = static_cast<int64>(range->GetRow()) + k / columns;
         const int64 column = static_cast<int64>(range->GetColumn()) + k % columns;
