@@ -133,6 +133,16 @@ struct EvaluationScope {
   // address is read as its cell without a lookup per name.
   std::map<UIDRef, bool> mNoNames[2];
   std::map<UIDRef, InterfacePtr<IZelcorAddressResolver>> mResolvers;
+  // The last answers of the lookups above, asked again for every cell a formula reads.
+  struct LastNoName {
+    const IPMUnknown* mBoss = nullptr;
+    UIDRef mOwn;
+    bool mResult = false;
+    UIDRef mSearched;
+  };
+  LastNoName mLastNoName;
+  UIDRef mLastResolverContext;
+  IZelcorAddressResolver* mLastResolver = nullptr;
 };
 
 EvaluationScope* gScope = nullptr;
@@ -155,11 +165,15 @@ FormulaContext GetFormulaContext(const IPMUnknown* formulaBoss) {
 
 IZelcorAddressResolver* GetResolver(const UIDRef& context) {
   if (gScope == nullptr) return nullptr;
+  if (gScope->mLastResolver != nullptr && gScope->mLastResolverContext == context) return gScope->mLastResolver;
   auto known = gScope->mResolvers.find(context);
-  if (known != gScope->mResolvers.end()) return known->second.get();
-  InterfacePtr<IZelcorAddressResolver>& resolver = gScope->mResolvers[context];
-  resolver = InterfacePtr<IZelcorAddressResolver>(context, IID_IZELCORADDRESSRESOLVER);
-  return resolver.get();
+  if (known == gScope->mResolvers.end()) {
+    known = gScope->mResolvers.emplace(context, InterfacePtr<IZelcorAddressResolver>()).first;
+    known->second = InterfacePtr<IZelcorAddressResolver>(context, IID_IZELCORADDRESSRESOLVER);
+  }
+  gScope->mLastResolverContext = context;
+  gScope->mLastResolver = known->second.get();
+  return known->second.get();
 }
 
 // The value of the named formula of ref, through the scope: once per outermost evaluation, and a
@@ -221,10 +235,26 @@ bool HasNoNames(bool own, const UIDRef& context, IDataBase* db) {
   return globalNameTable != nullptr && globalNameTable->GetNameCount() == 0;
 }
 
+bool FindsNoNameInScope(IPMUnknown* formulaBoss, const UIDRef& ownContext, UIDRef* searchedContext);
+
 // Whether, within a scope, a lookup from the formula in the context finds no name whatever the name;
 // then the context searched is set.
 bool FindsNoName(IPMUnknown* formulaBoss, const UIDRef& ownContext, UIDRef* searchedContext) {
   if (gScope == nullptr) return false;
+  EvaluationScope::LastNoName& last = gScope->mLastNoName;
+  if (last.mBoss != nullptr && last.mBoss == formulaBoss && last.mOwn == ownContext) {
+    if (last.mResult) *searchedContext = last.mSearched;
+    return last.mResult;
+  }
+  const bool result = FindsNoNameInScope(formulaBoss, ownContext, &last.mSearched);
+  last.mBoss = formulaBoss;
+  last.mOwn = ownContext;
+  last.mResult = result;
+  if (result) *searchedContext = last.mSearched;
+  return result;
+}
+
+bool FindsNoNameInScope(IPMUnknown* formulaBoss, const UIDRef& ownContext, UIDRef* searchedContext) {
   const bool own = Exists(ownContext);
   const FormulaContext formulaContext = own ? FormulaContext() : GetFormulaContext(formulaBoss);
   if (!own && !formulaContext.mFound) return false;
