@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
+
 #include "host/db/IDataBase.h"
 #include "host/db/IPMPersist.h"
 #include "host/object/InterfacePtr.h"
@@ -131,8 +133,9 @@ struct EvaluationScope {
   std::map<std::pair<UIDRef, std::u32string>, std::pair<int32, UIDRef>> mNames[2];
   // Per context (own or the formula's), whether every table a lookup there asks is empty: then every
   // address is read as its cell without a lookup per name.
-  std::map<UIDRef, bool> mNoNames[2];
-  std::map<UIDRef, InterfacePtr<IZelcorAddressResolver>> mResolvers;
+  // Both are kept per context, of which a document has few: searched in place.
+  boost::container::small_vector<std::pair<UIDRef, bool>, 4> mNoNames[2];
+  boost::container::small_vector<std::pair<UIDRef, InterfacePtr<IZelcorAddressResolver>>, 4> mResolvers;
   // The last answers of the lookups above, asked again for every cell a formula reads.
   struct LastNoName {
     const IPMUnknown* mBoss = nullptr;
@@ -166,14 +169,22 @@ FormulaContext GetFormulaContext(const IPMUnknown* formulaBoss) {
 IZelcorAddressResolver* GetResolver(const UIDRef& context) {
   if (gScope == nullptr) return nullptr;
   if (gScope->mLastResolver != nullptr && gScope->mLastResolverContext == context) return gScope->mLastResolver;
-  auto known = gScope->mResolvers.find(context);
-  if (known == gScope->mResolvers.end()) {
-    known = gScope->mResolvers.emplace(context, InterfacePtr<IZelcorAddressResolver>()).first;
-    known->second = InterfacePtr<IZelcorAddressResolver>(context, IID_IZELCORADDRESSRESOLVER);
+  IZelcorAddressResolver* resolver = nullptr;
+  bool found = false;
+  for (const auto& known : gScope->mResolvers) {
+    if (known.first == context) {
+      resolver = known.second.get();
+      found = true;
+      break;
+    }
+  }
+  if (!found) {
+    gScope->mResolvers.emplace_back(context, InterfacePtr<IZelcorAddressResolver>(context, IID_IZELCORADDRESSRESOLVER));
+    resolver = gScope->mResolvers.back().second.get();
   }
   gScope->mLastResolverContext = context;
-  gScope->mLastResolver = known->second.get();
-  return known->second.get();
+  gScope->mLastResolver = resolver;
+  return resolver;
 }
 
 // The value of the named formula of ref, through the scope: once per outermost evaluation, and a
@@ -259,9 +270,12 @@ bool FindsNoNameInScope(IPMUnknown* formulaBoss, const UIDRef& ownContext, UIDRe
   const FormulaContext formulaContext = own ? FormulaContext() : GetFormulaContext(formulaBoss);
   if (!own && !formulaContext.mFound) return false;
   const UIDRef& searched = own ? ownContext : formulaContext.mRef;
-  auto empty = gScope->mNoNames[own ? 1 : 0].find(searched);
-  if (empty == gScope->mNoNames[own ? 1 : 0].end()) {
-    empty = gScope->mNoNames[own ? 1 : 0].emplace(searched, HasNoNames(own, searched, formulaContext.mDataBase)).first;
+  auto& known = gScope->mNoNames[own ? 1 : 0];
+  auto empty = std::find_if(known.begin(), known.end(),
+                            [&](const std::pair<UIDRef, bool>& entry) { return entry.first == searched; });
+  if (empty == known.end()) {
+    known.emplace_back(searched, HasNoNames(own, searched, formulaContext.mDataBase));
+    empty = known.end() - 1;
   }
   if (empty->second) *searchedContext = searched;
   return empty->second;
