@@ -88,12 +88,12 @@ class ZelcorDependencyList::EntryDelta : public UndoDelta {
       // The index is trusted only when it still holds the formula; otherwise it is looked up.
       int32 at = mIndex;
       if (!(at >= 0 && at < list->mList.Length() && list->mList.At(at) == mFormula))
-        at = list->mMembers.count(mFormula) != 0 ? list->mList.Location(mFormula) : -1;
+        at = list->Contains(mFormula) ? list->mList.Location(mFormula) : -1;
       if (at >= 0) list->RemoveAt(at);
       return std::make_unique<EntryDelta>(false, mFormula, at >= 0 ? at : mIndex);
     }
     const int32 at = std::max(0, std::min(mIndex, list->mList.Length()));
-    if (list->mMembers.count(mFormula) == 0) list->InsertAt(mFormula, at);
+    if (!list->Contains(mFormula)) list->InsertAt(mFormula, at);
     return std::make_unique<EntryDelta>(true, mFormula, at);
   }
 
@@ -103,25 +103,40 @@ class ZelcorDependencyList::EntryDelta : public UndoDelta {
   int32 mIndex;
 };
 
+bool ZelcorDependencyList::Contains(UID formula) const {
+  if (mIndexed) return mMembers.count(formula) != 0;
+  const std::vector<UID>& uids = mList.GetUIDs();
+  return std::find(uids.begin(), uids.end(), formula) != uids.end();
+}
+
 void ZelcorDependencyList::InsertAt(UID formula, int32 index) {
-  mList.Insert(formula, index);
-  mMembers.insert(formula);
+  if (index == mList.Length()) {
+    mList.Append(formula);
+  } else {
+    mList.Insert(formula, index);
+  }
+  if (mIndexed) {
+    mMembers.insert(formula);
+  } else if (mList.Length() > kScannedLength) {
+    mMembers.insert(mList.GetUIDs().begin(), mList.GetUIDs().end());
+    mIndexed = true;
+  }
 }
 
 void ZelcorDependencyList::RemoveAt(int32 index) {
-  mMembers.erase(mList.At(index));
+  if (mIndexed) mMembers.erase(mList.At(index));
   mList.Remove(index);
 }
 
 void ZelcorDependencyList::AddDependency(UID formula) {
-  if (mMembers.count(formula) != 0) return;
+  if (Contains(formula)) return;
   const int32 at = mList.Length();
   InsertAt(formula, at);
   if (HostIsRecordingUndo(mBoss)) HostRecordUndoDelta(mBoss, this, std::make_unique<EntryDelta>(true, formula, at));
 }
 
 void ZelcorDependencyList::RemoveDependency(UID formula) {
-  if (mMembers.count(formula) == 0) return;
+  if (!Contains(formula)) return;
   const int32 at = mList.Location(formula);
   RemoveAt(at);
   if (HostIsRecordingUndo(mBoss)) HostRecordUndoDelta(mBoss, this, std::make_unique<EntryDelta>(false, formula, at));
@@ -139,8 +154,9 @@ void ZelcorDependencyList::ReadWrite(IPMStream* stream, ImplementationID) {
   UIDList read = mList;
   mList.Clear();
   mMembers.clear();
+  mIndexed = false;
   for (UID uid : read.GetUIDs()) {
-    if (mMembers.insert(uid).second) mList.Append(uid);
+    if (!Contains(uid)) InsertAt(uid, mList.Length());
   }
 }
 

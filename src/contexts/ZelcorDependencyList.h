@@ -20,7 +20,7 @@ class ZelcorDependencyList : public CPMUnknown<IZelcorDependencyList> {
 
   int32 GetDependencyCount() const override { return mList.Length(); }
   UID GetNthDependency(int32 index) const override;
-  bool16 HasDependency(UID formula) const override { return mMembers.count(formula) != 0; }
+  bool16 HasDependency(UID formula) const override { return Contains(formula); }
 
  protected:
   ZelcorDependencyList(IPMUnknown* boss, IDataBase* listDataBase);
@@ -37,7 +37,12 @@ class ZelcorDependencyList : public CPMUnknown<IZelcorDependencyList> {
   // would otherwise cost n squared to build, one command per formula.
   void InsertAt(UID formula, int32 index);
   void RemoveAt(int32 index);
+  bool Contains(UID formula) const;
 
+  // Most cells are read by a few formulas, whose list is searched as it is; a longer list gets a member
+  // set, kept from then on.
+  static constexpr int32 kScannedLength = 16;
   UIDList mList;
+  bool mIndexed = false;
   std::unordered_set<UID> mMembers;
 };

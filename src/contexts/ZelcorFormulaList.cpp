@@ -7,7 +7,11 @@
 #include "host/db/IDataBase.h"
 #include "host/db/IPMPersist.h"
 #include "host/db/IPMStream.h"
+#include "host/layout/LayoutIDs.h"
 #include "host/object/InterfacePtr.h"
+#include "host/tables/TableIDs.h"
+#include "host/text/TextIDs.h"
+#include "src/common/ZelcorID.h"
 #include "src/common/ZelcorLog.h"
 #include "src/contexts/IZelcorContextAccess.h"
 #include "src/contexts/ZelcorFormulaOrder.h"
@@ -61,14 +65,16 @@ void ZelcorFormulaList::RecordDelta(std::unique_ptr<UndoDelta> delta) {
   HostRecordUndoDelta(mBoss, this, std::move(delta));
 }
 
-void ZelcorFormulaList::InsertAt(UID formula, int32 index) {
+void ZelcorFormulaList::InsertAt(UID formula, int32 index, const ZelcorFormulaOrder::Key* key) {
   mUIDList.Insert(formula, index);
   mMembers.insert(formula);
+  if (key != nullptr) KeepKey(formula, *key);
   mContextCacheValid = kFalse;
 }
 
 void ZelcorFormulaList::RemoveAt(int32 index) {
   mMembers.erase(mUIDList.At(index));
+  mKeys.erase(mUIDList.At(index));
   mUIDList.Remove(index);
   mContextCacheValid = kFalse;
 }
@@ -79,7 +85,48 @@ void ZelcorFormulaList::ReplaceAll(std::vector<UID> uids) {
   for (UID uid : uids) {
     if (mMembers.insert(uid).second) mUIDList.Append(uid);
   }
+  mKeys.clear();
   mContextCacheValid = kFalse;
+}
+
+namespace {
+
+// The stored data that a formula's key is read from.
+constexpr ImplementationID kKeyData[] = {kTextModelImpl,           kStoryListImpl,   kTableModelImpl,
+                                         kTableOwnedItemImpl,      kCellContentImpl, kZelcorFormulaOwnedItemImpl,
+                                         kSpreadListImpl,          kSpreadImpl,      kGeometryImpl,
+                                         kTransformImpl,           kHierarchyImpl,   kFrameListImpl,
+                                         kMultiColumnTextFrameImpl};
+
+}  // namespace
+
+uint64 ZelcorFormulaList::KeyStamp() const {
+  IDataBase* db = mUIDList.GetDataBase();
+  if (db == nullptr) return 0;
+  // The counts only grow, so an equal sum means that none of them moved.
+  uint64 sum = 1;
+  for (ImplementationID id : kKeyData) sum += db->GetChangeCount(id);
+  return sum;
+}
+
+void ZelcorFormulaList::RefreshKeys() { mKeyStamp = KeyStamp(); }
+
+void ZelcorFormulaList::KeepKey(UID formula, const ZelcorFormulaOrder::Key& key) {
+  KeptKey& kept = mKeys[formula];
+  kept.mKey = key;
+  kept.mStamp = mKeyStamp;
+}
+
+const ZelcorFormulaOrder::Key& ZelcorFormulaList::KeyAt(ZelcorFormulaOrder& order, int32 index) {
+  const UID uid = mUIDList.At(index);
+  KeptKey& kept = mKeys[uid];
+  // A formula deleted since is read again, which tells that its place is gone.
+  IDataBase* db = mUIDList.GetDataBase();
+  if (kept.mStamp != mKeyStamp || mKeyStamp == 0 || db == nullptr || db->GetClass(uid) == kInvalidClass) {
+    kept.mKey = order.GetKey(uid);
+    kept.mStamp = mKeyStamp;
+  }
+  return kept.mKey;
 }
 
 void ZelcorFormulaList::AddFormula(UID formula) {
@@ -92,21 +139,22 @@ void ZelcorFormulaList::AddFormula(UID formula) {
   }
   // The list is in reading order, so the new place is found by halving: a formula goes after every
   // formula it does not precede, which keeps equal places in the order they were added.
+  RefreshKeys();
   ZelcorFormulaOrder order(mUIDList.GetDataBase());
   const ZelcorFormulaOrder::Key key = order.GetKey(formula);
   int32 low = 0;
   int32 high = mUIDList.Length();
   // Formulas mostly come in reading order: one comparison with the last places those at the end.
-  if (high > 0 && !(key < order.GetKey(mUIDList.At(high - 1)))) low = high;
+  if (high > 0 && !(key < KeyAt(order, high - 1))) low = high;
   while (low < high) {
     const int32 middle = low + (high - low) / 2;
-    if (key < order.GetKey(mUIDList.At(middle))) {
+    if (key < KeyAt(order, middle)) {
       high = middle;
     } else {
       low = middle + 1;
     }
   }
-  InsertAt(formula, low);
+  InsertAt(formula, low, &key);
   if (recording) RecordDelta(std::make_unique<ListDelta>(ListDelta::kInserted, formula, low));
 }
 
@@ -122,10 +170,11 @@ void ZelcorFormulaList::RemoveFormula(UID formula) {
 
 void ZelcorFormulaList::Sort() {
   // Each key is read once; the stable sort keeps formulas of equal place in the order they had.
+  RefreshKeys();
   ZelcorFormulaOrder order(mUIDList.GetDataBase());
   std::vector<std::pair<ZelcorFormulaOrder::Key, UID>> keyed;
   keyed.reserve(mUIDList.GetUIDs().size());
-  for (UID uid : mUIDList.GetUIDs()) keyed.emplace_back(order.GetKey(uid), uid);
+  for (int32 i = 0; i < mUIDList.Length(); ++i) keyed.emplace_back(KeyAt(order, i), mUIDList.At(i));
   std::stable_sort(keyed.begin(), keyed.end(),
                    [](const std::pair<ZelcorFormulaOrder::Key, UID>& a,
                       const std::pair<ZelcorFormulaOrder::Key, UID>& b) { return a.first < b.first; });
@@ -134,6 +183,8 @@ void ZelcorFormulaList::Sort() {
   for (const auto& entry : keyed) sorted.push_back(entry.second);
   if (HostIsRecordingUndo(mBoss)) RecordDelta(std::make_unique<ListDelta>(mUIDList.GetUIDs()));
   ReplaceAll(std::move(sorted));
+  // The keys just read hold for the new order as well.
+  for (const auto& entry : keyed) KeepKey(entry.second, entry.first);
 }
 
 UID ZelcorFormulaList::GetNthFormulaUID(int32 i) {
@@ -229,5 +280,6 @@ void ZelcorFormulaList::ReadWrite(IPMStream* stream, ImplementationID) {
   for (UID uid : read) {
     if (mMembers.insert(uid).second) mUIDList.Append(uid);
   }
+  mKeys.clear();
   mContextCacheValid = kFalse;
 }

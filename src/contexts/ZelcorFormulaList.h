@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "host/db/UndoDelta.h"
 #include "host/object/CPMUnknown.h"
 #include "src/contexts/IZelcorFormulaList.h"
+#include "src/contexts/ZelcorFormulaOrder.h"
 
 // The document's formulas in reading order, on the document root. Only the UID list is stored; the
 // per-context lists are a cache made again on the first query after a change.
@@ -38,10 +40,22 @@ class ZelcorFormulaList : public CPMUnknown<IZelcorFormulaList> {
   // Undo records what each change touched, not a copy of the list: a copy per change makes building a
   // list of n formulas, one command each, cost n squared.
   void RecordDelta(std::unique_ptr<UndoDelta> delta);
-  // The list changes only through these, which keep the member set in step.
-  void InsertAt(UID formula, int32 index);
+  // The list changes only through these, which keep the member set and the keys in step.
+  void InsertAt(UID formula, int32 index, const ZelcorFormulaOrder::Key* key = nullptr);
   void RemoveAt(int32 index);
   void ReplaceAll(std::vector<UID> uids);
+
+  // Each listed formula's key is read when first needed and kept beside the list until any data that a
+  // key reads changes (text, owned items, tables, stories, frames and their layout, undo), which the
+  // change counts of those implementations tell.
+  struct KeptKey {
+    ZelcorFormulaOrder::Key mKey;
+    uint64 mStamp = 0;  // the stamp it was read at; it holds while the stamp is the same
+  };
+  uint64 KeyStamp() const;
+  void RefreshKeys();
+  void KeepKey(UID formula, const ZelcorFormulaOrder::Key& key);
+  const ZelcorFormulaOrder::Key& KeyAt(ZelcorFormulaOrder& order, int32 index);
 
   void RebuildContextCache();
   // The context's cached list, nil for a context without formulas.
@@ -49,6 +63,8 @@ class ZelcorFormulaList : public CPMUnknown<IZelcorFormulaList> {
 
   UIDList mUIDList;
   std::unordered_set<UID> mMembers;
+  std::unordered_map<UID, KeptKey> mKeys;
+  uint64 mKeyStamp = 0;
   std::map<UID, UIDList> mContextCache;
   bool16 mContextCacheValid = kFalse;
 };

@@ -26,6 +26,12 @@ constexpr ClassID kNegativeFormatAttr = kZelcorFormulaNegativeFormatAttrBoss;
 // The formula markers that frame a result in the text.
 constexpr char32_t kMarkerChar = 0xFEFF;
 
+// Whether the character counts as a number; ASCII has only its digits.
+bool IsNumberChar(char32_t c) {
+  if (c < 0x80) return c >= U'0' && c <= U'9';
+  return UnicodeClass::IsAnyNumber(UTF32TextChar(c)) != kFalse;
+}
+
 bool ReadSymbol(IComposeScanner* scanner, TextIndex start, TextIndex end, ClassID attrClass, UTF32TextChar* symbol,
                 const char* reportExpression) {
   InterfacePtr<IPMUnknown> report(scanner->QueryAttributeAt(start, end, attrClass));
@@ -63,19 +69,38 @@ ZelcorTerm* ZelcorContent::GetAsTerm() {
   }
   const TextIndex start = textStoryThread->GetTextStart();
   const TextIndex end = textStoryThread->GetTextEnd();
-  const WideString cellText = textModel->GetText(start, end - start);
+  WideString cellText = textModel->GetText(start, end - start);
 
-  std::u32string text;
+  // Only the first paragraph counts; markers, anchors and object placeholders carry no text of the cell,
+  // and tabs and backspaces read as spaces. A text without any of them is taken as it is.
+  auto special = [](char32_t c) {
+    return c == U'\r' || c == 0x08 || c == 0x09 || c == 0x18 || c == 0x04 || c == 0x07 || c == 0x16 || c == 0x17 ||
+           c == 0xFFFC || c == kMarkerChar;
+  };
+  const std::u32string& chars = cellText.GetChars();
+  size_t plain = 0;
   TextIndex numberIndex = -1;
-  TextIndex index = start;
-  for (char32_t c : cellText.GetChars()) {
-    const TextIndex at = index++;
-    if (c == U'\r') break;  // only the first paragraph counts
-    if (c == 0x08 || c == 0x09) c = U' ';
-    // Markers, anchors and object placeholders carry no text of the cell.
-    if (c == 0x18 || c == 0x04 || c == 0x07 || c == 0x16 || c == 0x17 || c == 0xFFFC || c == kMarkerChar) continue;
-    text.push_back(c);
-    if (numberIndex < 0 && UnicodeClass::IsAnyNumber(UTF32TextChar(c))) numberIndex = at;
+  for (; plain < chars.size() && !special(chars[plain]); ++plain) {
+    if (numberIndex < 0 && IsNumberChar(chars[plain])) numberIndex = start + static_cast<TextIndex>(plain);
+  }
+  WideString cellValue;
+  if (plain == chars.size()) {
+    cellValue = std::move(cellText);
+  } else {
+    std::u32string text;
+    text.reserve(chars.size());
+    text.assign(chars, 0, plain);
+    TextIndex index = start + static_cast<TextIndex>(plain);
+    for (size_t i = plain; i < chars.size(); ++i) {
+      char32_t c = chars[i];
+      const TextIndex at = index++;
+      if (c == U'\r') break;
+      if (c == 0x08 || c == 0x09) c = U' ';
+      if (c == 0x18 || c == 0x04 || c == 0x07 || c == 0x16 || c == 0x17 || c == 0xFFFC || c == kMarkerChar) continue;
+      text.push_back(c);
+      if (numberIndex < 0 && IsNumberChar(c)) numberIndex = at;
+    }
+    cellValue = WideString(std::move(text));
   }
   if (numberIndex < 0) numberIndex = start;
 
@@ -104,7 +129,7 @@ ZelcorTerm* ZelcorContent::GetAsTerm() {
       }
     }
   }
-  return new ZelcorStringTerm(WideString(std::move(text)), decimalSymbol, thousandsSymbol, negativeFormat);
+  return new ZelcorStringTerm(std::move(cellValue), decimalSymbol, thousandsSymbol, std::move(negativeFormat));
 }
 
 PMReal ZelcorContent::GetAsNumber(int16* error) {

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
+
 #include "host/db/IDataBase.h"
 #include "host/db/IPMPersist.h"
 #include "host/object/InterfacePtr.h"
@@ -76,7 +78,7 @@ class NameRegistration {
 // The stack of collected terms, which the operation owns.
 class AddressStack {
  public:
-  AddressStack() = default;
+  explicit AddressStack(size_t expected) : mStack(Reserved(expected)) {}
   AddressStack(const AddressStack&) = delete;
   AddressStack& operator=(const AddressStack&) = delete;
   ~AddressStack() {
@@ -88,6 +90,12 @@ class AddressStack {
   ZelcorFormula::OperandStack& Get() { return mStack; }
 
  private:
+  static std::vector<ZelcorTerm*> Reserved(size_t expected) {
+    std::vector<ZelcorTerm*> storage;
+    storage.reserve(expected);
+    return storage;
+  }
+
   ZelcorFormula::OperandStack mStack;
 };
 
@@ -131,10 +139,25 @@ void PushCells(ZelcorRangeTerm* range, const UIDRef& context, ZelcorFormula::Ope
 struct Qualification {
   std::vector<UIDRef> context;     // per entry: the context a qualifier gives it, gNull when none
   std::vector<bool> namesContext;  // per entry: the term names the context of a qualifier
+  // Both lists are empty when the list has no qualifier.
+  const UIDRef& ContextOf(size_t k) const { return k < context.size() ? context[k] : UIDRef::gNull; }
+  bool NamesContext(size_t k) const { return k < namesContext.size() && namesContext[k]; }
 };
 
 Qualification QualifyReferences(const std::vector<ZelcorTerm*>& rpn, IZelcorContextAccess* contextAccess) {
   Qualification result;
+  // Without a qualifier every entry keeps its own context; the lists stay empty.
+  bool qualifies = false;
+  for (ZelcorTerm* term : rpn) {
+    if (term == nullptr) break;
+    if (term->GetType() != ZelcorTerm::kOperator) continue;
+    const UTF32TextChar op = static_cast<ZelcorOperatorTerm*>(term)->GetOperator();
+    if (op == U'.' || op == U'!') {
+      qualifies = true;
+      break;
+    }
+  }
+  if (!qualifies) return result;
   result.context.assign(rpn.size(), UIDRef::gNull);
   result.namesContext.assign(rpn.size(), false);
   // One operand per stack entry: the entries of the list that it was built from.
@@ -241,7 +264,7 @@ void ZelcorFormula::UpdateDependencies(int16 add) {
   }
   NameRegistration names;
   if (::GetClass(this) == kZelcorNameBoss) names.Enter(::GetUIDRef(this));
-  AddressStack stack;
+  AddressStack stack(mRPN.size());
   OperandStack& addresses = stack.Get();
   InterfacePtr<IZelcorContextAccess> contextAccess(this, IID_IZELCORCONTEXTACCESS);
 
@@ -300,7 +323,7 @@ void ZelcorFormula::UpdateDependencies(int16 add) {
 
   // Whether a name made from an address in the context can be found at all: its table and the global
   // one hold names. Kept per context for this request; a missing table is left to registerName.
-  std::vector<std::pair<UIDRef, bool>> namesFound;
+  boost::container::small_vector<std::pair<UIDRef, bool>, 4> namesFound;
   auto mayFindName = [&](const UIDRef& own) -> bool {
     if (!Exists(own) && contextAccess == nullptr) return true;
     const UIDRef context = EffectiveContext(own, contextAccess);
@@ -331,7 +354,7 @@ void ZelcorFormula::UpdateDependencies(int16 add) {
       break;
     }
     const int32 type = term->GetType();
-    const UIDRef& qualified = qualification.context[k];
+    const UIDRef& qualified = qualification.ContextOf(k);
     if (type == ZelcorTerm::kAddress) {
       auto* address = static_cast<ZelcorAddressTerm*>(term);
       std::unique_ptr<ZelcorTerm> copy;
@@ -370,7 +393,7 @@ void ZelcorFormula::UpdateDependencies(int16 add) {
       }
     } else if (type == ZelcorTerm::kName) {
       // A name that only says which context a reference is read in stands for no named formula.
-      if (qualification.namesContext[k]) continue;
+      if (qualification.NamesContext(k)) continue;
       std::unique_ptr<ZelcorTerm> nameTerm(term->Duplicate());
       if (nameTerm == nullptr || nameTerm->GetType() != ZelcorTerm::kName) {
         ZELCOR_LOG_NIL("nameTerm");

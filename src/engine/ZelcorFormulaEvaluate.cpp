@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
+
 #include "host/db/IDataBase.h"
 #include "host/db/IPMPersist.h"
 #include "host/object/InterfacePtr.h"
@@ -131,8 +133,19 @@ struct EvaluationScope {
   std::map<std::pair<UIDRef, std::u32string>, std::pair<int32, UIDRef>> mNames[2];
   // Per context (own or the formula's), whether every table a lookup there asks is empty: then every
   // address is read as its cell without a lookup per name.
-  std::map<UIDRef, bool> mNoNames[2];
-  std::map<UIDRef, InterfacePtr<IZelcorAddressResolver>> mResolvers;
+  // Both are kept per context, of which a document has few: searched in place.
+  boost::container::small_vector<std::pair<UIDRef, bool>, 4> mNoNames[2];
+  boost::container::small_vector<std::pair<UIDRef, InterfacePtr<IZelcorAddressResolver>>, 4> mResolvers;
+  // The last answers of the lookups above, asked again for every cell a formula reads.
+  struct LastNoName {
+    const IPMUnknown* mBoss = nullptr;
+    UIDRef mOwn;
+    bool mResult = false;
+    UIDRef mSearched;
+  };
+  LastNoName mLastNoName;
+  UIDRef mLastResolverContext;
+  IZelcorAddressResolver* mLastResolver = nullptr;
 };
 
 EvaluationScope* gScope = nullptr;
@@ -155,11 +168,23 @@ FormulaContext GetFormulaContext(const IPMUnknown* formulaBoss) {
 
 IZelcorAddressResolver* GetResolver(const UIDRef& context) {
   if (gScope == nullptr) return nullptr;
-  auto known = gScope->mResolvers.find(context);
-  if (known != gScope->mResolvers.end()) return known->second.get();
-  InterfacePtr<IZelcorAddressResolver>& resolver = gScope->mResolvers[context];
-  resolver = InterfacePtr<IZelcorAddressResolver>(context, IID_IZELCORADDRESSRESOLVER);
-  return resolver.get();
+  if (gScope->mLastResolver != nullptr && gScope->mLastResolverContext == context) return gScope->mLastResolver;
+  IZelcorAddressResolver* resolver = nullptr;
+  bool found = false;
+  for (const auto& known : gScope->mResolvers) {
+    if (known.first == context) {
+      resolver = known.second.get();
+      found = true;
+      break;
+    }
+  }
+  if (!found) {
+    gScope->mResolvers.emplace_back(context, InterfacePtr<IZelcorAddressResolver>(context, IID_IZELCORADDRESSRESOLVER));
+    resolver = gScope->mResolvers.back().second.get();
+  }
+  gScope->mLastResolverContext = context;
+  gScope->mLastResolver = resolver;
+  return resolver;
 }
 
 // The value of the named formula of ref, through the scope: once per outermost evaluation, and a
@@ -221,17 +246,36 @@ bool HasNoNames(bool own, const UIDRef& context, IDataBase* db) {
   return globalNameTable != nullptr && globalNameTable->GetNameCount() == 0;
 }
 
+bool FindsNoNameInScope(IPMUnknown* formulaBoss, const UIDRef& ownContext, UIDRef* searchedContext);
+
 // Whether, within a scope, a lookup from the formula in the context finds no name whatever the name;
 // then the context searched is set.
 bool FindsNoName(IPMUnknown* formulaBoss, const UIDRef& ownContext, UIDRef* searchedContext) {
   if (gScope == nullptr) return false;
+  EvaluationScope::LastNoName& last = gScope->mLastNoName;
+  if (last.mBoss != nullptr && last.mBoss == formulaBoss && last.mOwn == ownContext) {
+    if (last.mResult) *searchedContext = last.mSearched;
+    return last.mResult;
+  }
+  const bool result = FindsNoNameInScope(formulaBoss, ownContext, &last.mSearched);
+  last.mBoss = formulaBoss;
+  last.mOwn = ownContext;
+  last.mResult = result;
+  if (result) *searchedContext = last.mSearched;
+  return result;
+}
+
+bool FindsNoNameInScope(IPMUnknown* formulaBoss, const UIDRef& ownContext, UIDRef* searchedContext) {
   const bool own = Exists(ownContext);
   const FormulaContext formulaContext = own ? FormulaContext() : GetFormulaContext(formulaBoss);
   if (!own && !formulaContext.mFound) return false;
   const UIDRef& searched = own ? ownContext : formulaContext.mRef;
-  auto empty = gScope->mNoNames[own ? 1 : 0].find(searched);
-  if (empty == gScope->mNoNames[own ? 1 : 0].end()) {
-    empty = gScope->mNoNames[own ? 1 : 0].emplace(searched, HasNoNames(own, searched, formulaContext.mDataBase)).first;
+  auto& known = gScope->mNoNames[own ? 1 : 0];
+  auto empty = std::find_if(known.begin(), known.end(),
+                            [&](const std::pair<UIDRef, bool>& entry) { return entry.first == searched; });
+  if (empty == known.end()) {
+    known.emplace_back(searched, HasNoNames(own, searched, formulaContext.mDataBase));
+    empty = known.end() - 1;
   }
   if (empty->second) *searchedContext = searched;
   return empty->second;
@@ -869,7 +913,9 @@ ZelcorTerm* ZelcorFormula::EvaluateToTerm() {
   } scopeEnd{ownScope.get()};
 
   const UIDRef self = ::GetUIDRef(this);
-  OperandStack operands;
+  std::vector<ZelcorTerm*> operandStorage;
+  operandStorage.reserve(mRPN.size() + 1);
+  OperandStack operands(std::move(operandStorage));
   std::unique_ptr<ZelcorTerm> location(formulaLocation->GetFormulaLocation());
   bool cycle = false;
   std::list<ZelcorTerm*> path;
@@ -1123,6 +1169,7 @@ void ZelcorFormula::EvaluateFunction(ZelcorFunctionTerm* functionTerm, OperandSt
   }
 
   std::vector<ZelcorTerm*> arguments;
+  arguments.reserve(static_cast<size_t>(functionTerm->GetArity()));
   ZelcorTerm* error = nullptr;
   bool broken = false;
   for (int32 i = 0; i < functionTerm->GetArity() && error == nullptr && !broken; ++i) {
@@ -1151,6 +1198,8 @@ void ZelcorFormula::EvaluateFunction(ZelcorFunctionTerm* functionTerm, OperandSt
       std::vector<ZelcorTerm*> cells;
       const int64 columns = range->GetColumnCount();
       const int64 size = static_cast<int64>(range->GetRowCount()) * columns;
+      // Reserved up to a bound: a range beyond its table stops at its first cell outside it.
+      cells.reserve(static_cast<size_t>(std::min<int64>(size, 1 << 16)));
       for (int64 k = 0; k < size; ++k) {
         const int64 row = static_cast<int64>(range->GetRow()) + k / columns;
         const int64 column = static_cast<int64>(range->GetColumn()) + k % columns;

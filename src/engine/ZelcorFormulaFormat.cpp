@@ -79,9 +79,9 @@ std::string PrintScientific(double value, int places) {
 std::string PrintGeneral(double value) { return ZelcorNumberText::PrintGeneral(value, 7); }
 
 WideString FromASCII(const std::string& text) {
-  WideString wide;
-  for (char c : text) wide.Append(UTF32TextChar(static_cast<unsigned char>(c)));
-  return wide;
+  std::u32string chars(text.size(), U'\0');
+  for (size_t i = 0; i < text.size(); ++i) chars[i] = static_cast<unsigned char>(text[i]);
+  return WideString(std::move(chars));
 }
 
 // The digits of a finite value >= 0 rounded half up to the given fraction places, from its value
@@ -213,14 +213,24 @@ struct AttributeReader {
 };
 
 // Puts text in place of the pattern's first "#"; a pattern without one leaves text as it is.
-void ApplyPattern(PMString pattern, WideString* text) {
-  ZelcorFormula::ConvertStringFromMetaChars(pattern);
-  const int32 hash = pattern.IndexOfCharacter(UTF32TextChar(U'#'));
-  if (hash < 0) return;
-  WideString result(pattern.Substring(0, hash).GetChars());
-  result.Append(*text);
-  result.Append(WideString(pattern.Substring(hash + 1).GetChars()));
-  *text = result;
+void ApplyPattern(const PMString& typed, WideString* text) {
+  // Most patterns have no escape and are used as typed.
+  PMString converted;
+  const bool escaped = typed.IndexOfCharacter(UTF32TextChar(U'^')) >= 0;
+  if (escaped) {
+    converted = typed;
+    ZelcorFormula::ConvertStringFromMetaChars(converted);
+  }
+  const std::u32string& pattern = (escaped ? converted : typed).GetChars();
+  const size_t hash = pattern.find(U'#');
+  if (hash == std::u32string::npos) return;
+  if (pattern.size() == 1) return;  // "#" alone
+  std::u32string result;
+  result.reserve(pattern.size() - 1 + text->GetChars().size());
+  result.append(pattern, 0, hash);
+  result.append(text->GetChars());
+  result.append(pattern, hash + 1, std::u32string::npos);
+  *text = WideString(std::move(result));
 }
 
 int ClampCount(int16 count) { return std::min(std::max(static_cast<int>(count), 0), 99); }

@@ -48,6 +48,56 @@ bool IsWhiteSpace(char32_t c) {
   return UnicodeClass::IsWhiteSpace(UTF32TextChar(c));
 }
 
+// Brackets and separators never reach the list: one shared term of each serves every parse.
+ZelcorOperatorTerm* SharedPunctuation(char32_t c) {
+  static ZelcorOperatorTerm open(UTF32TextChar(U'(')), close(UTF32TextChar(U')')), openBrace(UTF32TextChar(U'{')),
+      closeBrace(UTF32TextChar(U'}')), comma(UTF32TextChar(U',')), semicolon(UTF32TextChar(U';'));
+  switch (c) {
+    case U'(':
+      return &open;
+    case U')':
+      return &close;
+    case U'{':
+      return &openBrace;
+    case U'}':
+      return &closeBrace;
+    case U',':
+      return &comma;
+    case U';':
+      return &semicolon;
+    default:
+      return nullptr;
+  }
+}
+
+bool IsShared(const ZelcorTerm* term) {
+  return term != nullptr && term->GetType() == ZelcorTerm::kOperator &&
+         SharedPunctuation(static_cast<const ZelcorOperatorTerm*>(term)->GetOperator().GetValue()) == term;
+}
+
+// An operator term made for the parse, or a shared one, which is never freed.
+class OperatorHolder {
+ public:
+  explicit OperatorHolder(char32_t c) : mTerm(SharedPunctuation(c)), mOwned(mTerm == nullptr) {
+    if (mOwned) mTerm = new ZelcorOperatorTerm(UTF32TextChar(c));
+  }
+  ~OperatorHolder() {
+    if (mOwned) delete mTerm;
+  }
+  OperatorHolder(const OperatorHolder&) = delete;
+  OperatorHolder& operator=(const OperatorHolder&) = delete;
+  ZelcorOperatorTerm* get() const { return mTerm; }
+  ZelcorOperatorTerm* operator->() const { return mTerm; }
+  ZelcorOperatorTerm* release() {
+    mOwned = false;
+    return mTerm;
+  }
+
+ private:
+  ZelcorOperatorTerm* mTerm;
+  bool mOwned;
+};
+
 ZelcorOperatorTerm* AsOperator(ZelcorTerm* term) {
   return term != nullptr && term->GetType() == ZelcorTerm::kOperator ? static_cast<ZelcorOperatorTerm*>(term) : nullptr;
 }
@@ -65,7 +115,9 @@ ZelcorParser::ZelcorParser()
       mErrorLength(nullptr) {}
 
 ZelcorParser::~ZelcorParser() {
-  for (ZelcorTerm* term : mOperatorStack) delete term;
+  for (ZelcorTerm* term : mOperatorStack) {
+    if (!IsShared(term)) delete term;
+  }
 }
 
 bool ZelcorParser::IsOperand(const ZelcorTerm* term) {
@@ -97,7 +149,7 @@ int32 ZelcorParser::Arity(const ZelcorTerm* term) {
 }
 
 ZelcorTerm* ZelcorParser::Keep(ZelcorTerm* term) {
-  mKept.emplace_back(term);
+  if (!IsShared(term)) mKept.emplace_back(term);
   return term;
 }
 
@@ -253,7 +305,7 @@ ErrorCode ZelcorParser::HandleOperator(char32_t c, int32 p) {
     }
   }
 
-  std::unique_ptr<ZelcorOperatorTerm> term(new ZelcorOperatorTerm(UTF32TextChar(stored)));
+  OperatorHolder term(stored);
   const int32 placement = term->GetPlacement();
   if (placement == ZelcorTerm::kPlacementPrefix) CountArgument();
   if (term->GetArity() == 2 || placement == ZelcorTerm::kPlacementPostfix) {
@@ -413,7 +465,7 @@ ErrorCode ZelcorParser::HandleFunctionCall(int32 p) {
   }
   mLastTerm = function;
   mPreviousLastTerm = nullptr;
-  auto* bracket = new ZelcorOperatorTerm(UTF32TextChar(U'('));
+  ZelcorOperatorTerm* bracket = SharedPunctuation(U'(');
   mOperatorStack.push_back(bracket);
   SetLastTerm(bracket);
   (void)p;

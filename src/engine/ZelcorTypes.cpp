@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "host/db/IDataBase.h"
 #include "host/db/IPMStream.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-const ZelcorOperatorInfo kOperatorTable[] = {
+constexpr ZelcorOperatorInfo kOperatorTable[] = {
     {U':', ":", 2, 9, 1, 2},  {U'.', ".", 2, 8, 1, 2},  {U'!', "!", 2, 8, 1, 2}, {U'M', "-", 1, 7, 2, 1},
     {U'P', "+", 1, 7, 2, 1},  {U'^', "^", 2, 6, 2, 2},  {U'*', "*", 2, 5, 1, 2}, {U'/', "/", 2, 5, 1, 2},
     {U'%', "%", 1, 5, 1, 3},  {U'+', "+", 2, 4, 1, 2},  {U'-', "-", 2, 4, 1, 2}, {U'&', "&", 2, 4, 1, 2},
@@ -79,14 +80,92 @@ void AppendQualifier(WideString* out, const UIDRef& context) {
 
 }  // namespace
 
-const ZelcorOperatorInfo* ZelcorFindOperator(UTF32TextChar c) {
-  for (const ZelcorOperatorInfo& info : kOperatorTable) {
-    if (info.mOperator == c.GetValue()) return &info;
+namespace {
+
+// Every stored operator character is ASCII: its row by the character, 0 for none, else the row plus 1.
+struct OperatorIndex {
+  constexpr OperatorIndex() {
+    for (size_t i = 0; i < sizeof kOperatorTable / sizeof kOperatorTable[0]; ++i) {
+      mRow[kOperatorTable[i].mOperator] = static_cast<unsigned char>(i + 1);
+    }
   }
-  return nullptr;
+  unsigned char mRow[128] = {};
+};
+
+constexpr OperatorIndex kOperatorIndex;
+
+}  // namespace
+
+const ZelcorOperatorInfo* ZelcorFindOperator(UTF32TextChar c) {
+  const uint32 code = c.GetValue();
+  if (code >= 128) return nullptr;
+  const unsigned char row = kOperatorIndex.mRow[code];
+  return row == 0 ? nullptr : &kOperatorTable[row - 1];
 }
 
 // ---- ZelcorTerm
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZELCOR_TERM_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZELCOR_TERM_POOL 0
+#endif
+#endif
+#ifndef ZELCOR_TERM_POOL
+#define ZELCOR_TERM_POOL 1
+#endif
+
+#if ZELCOR_TERM_POOL
+namespace {
+
+// Blocks in steps of 16 bytes up to 256; larger terms go to the heap directly. Each size keeps at most
+// kMaxKept freed blocks, so that a burst of terms does not hold its memory for good.
+constexpr size_t kGrain = 16;
+constexpr size_t kSizes = 16;
+constexpr uint32 kMaxKept = 4096;
+
+struct FreeBlock {
+  FreeBlock* mNext;
+};
+
+struct TermPool {
+  FreeBlock* mFirst[kSizes];
+  uint32 mCount[kSizes];
+};
+
+thread_local TermPool tTermPool;
+
+}  // namespace
+
+void* ZelcorTerm::operator new(size_t size) {
+  const size_t index = size == 0 ? 0 : (size - 1) / kGrain;
+  if (index >= kSizes) return ::operator new(size);
+  TermPool& pool = tTermPool;
+  FreeBlock* block = pool.mFirst[index];
+  if (block == nullptr) return ::operator new((index + 1) * kGrain);
+  pool.mFirst[index] = block->mNext;
+  --pool.mCount[index];
+  return block;
+}
+
+void ZelcorTerm::operator delete(void* block, size_t size) noexcept {
+  if (block == nullptr) return;
+  const size_t index = size == 0 ? 0 : (size - 1) / kGrain;
+  TermPool& pool = tTermPool;
+  if (index >= kSizes || pool.mCount[index] >= kMaxKept) {
+    ::operator delete(block);
+    return;
+  }
+  auto* freed = static_cast<FreeBlock*>(block);
+  freed->mNext = pool.mFirst[index];
+  pool.mFirst[index] = freed;
+  ++pool.mCount[index];
+}
+#else
+void* ZelcorTerm::operator new(size_t size) { return ::operator new(size); }
+void ZelcorTerm::operator delete(void* block, size_t) noexcept { ::operator delete(block); }
+#endif
 
 void ZelcorTerm::ReadWrite(IPMStream*) {}
 
@@ -159,41 +238,69 @@ bool16 ZelcorStringTerm::CanGetAsNumber() {
   return error == 0;
 }
 
+namespace {
+
+// Whether the character counts as a number; ASCII has only its digits.
+bool IsNumberChar(char32_t c) {
+  if (c < 0x80) return c >= U'0' && c <= U'9';
+  return UnicodeClass::IsAnyNumber(UTF32TextChar(c)) != kFalse;
+}
+
+bool IsSpaceChar(char32_t c) {
+  if (c < 0x80) return c == U' ' || (c >= 0x09 && c <= 0x0D);
+  return UnicodeClass::IsWhiteSpace(UTF32TextChar(c)) != kFalse;
+}
+
+}  // namespace
+
 PMReal ZelcorStringTerm::GetAsNumber(int16* error) {
-  const UTF32TextChar decimal = mDecimalSymbol.GetValue() != 0 ? mDecimalSymbol : UTF32TextChar(U'.');
-  const UTF32TextChar thousands = mThousandsSymbol.GetValue() != 0 ? mThousandsSymbol : UTF32TextChar(U',');
+  const char32_t decimal = mDecimalSymbol.GetValue() != 0 ? mDecimalSymbol.GetValue() : U'.';
+  const char32_t thousands = mThousandsSymbol.GetValue() != 0 ? mThousandsSymbol.GetValue() : U',';
   const bool parentheses = mNegativeFormat.GetChars() == U"(#)";
   const std::u32string& text = mText.GetChars();
   size_t position = 0;
   bool openingBracket = false;
 
   for (; position < text.size(); ++position) {
-    const UTF32TextChar c(text[position]);
-    if (c == U'+' || c == decimal || UnicodeClass::IsAnyNumber(c) || (!parentheses && c == U'-')) break;
+    const char32_t c = text[position];
+    if (c == U'+' || c == decimal || IsNumberChar(c) || (!parentheses && c == U'-')) break;
     openingBracket = (c == U'(');
   }
 
-  std::u32string number;
+  // Short numbers are gathered in place.
+  char32_t inPlace[64];
+  std::u32string longer;
+  size_t count = 0;
+  auto add = [&](char32_t c) {
+    if (count < sizeof inPlace / sizeof inPlace[0]) {
+      inPlace[count++] = c;
+      return;
+    }
+    if (longer.empty()) longer.assign(inPlace, count);
+    longer.push_back(c);
+    ++count;
+  };
   for (; position < text.size(); ++position) {
-    const UTF32TextChar c(text[position]);
+    const char32_t c = text[position];
     if (c == decimal) {
-      number.push_back(U'.');
+      add(U'.');
     } else if (c == thousands) {
       // Digit-group separators may stand anywhere inside the number and are dropped.
-    } else if (c == U'+' || c == U'E' || c == U'e' || UnicodeClass::IsAnyNumber(c) || (!parentheses && c == U'-')) {
-      number.push_back(c.GetValue());
+    } else if (c == U'+' || c == U'E' || c == U'e' || IsNumberChar(c) || (!parentheses && c == U'-')) {
+      add(c);
     } else {
       break;
     }
   }
 
-  if (number.empty() && !text.empty()) {
+  if (count == 0 && !text.empty()) {
     if (error != nullptr) *error = 1;
     return 0.0;
   }
-  while (position < text.size() && UnicodeClass::IsWhiteSpace(UTF32TextChar(text[position]))) ++position;
+  while (position < text.size() && IsSpaceChar(text[position])) ++position;
 
-  double value = ZelcorNumberText::ConvertPrefix(number);
+  double value = longer.empty() ? ZelcorNumberText::ConvertPrefix(inPlace, count)
+                                : ZelcorNumberText::ConvertPrefix(longer.data(), longer.size());
   if (position < text.size() && text[position] == U'%') {
     value /= 100.0;
     ++position;
@@ -435,6 +542,11 @@ WideString ZelcorNumberText::GeneralText(double value, int precision) {
 double ZelcorNumberText::ConvertPrefix(const WideString& text) { return ConvertPrefix(text.GetChars()); }
 
 double ZelcorNumberText::ConvertPrefix(const std::u32string& chars) {
+  return ConvertPrefix(chars.data(), chars.size());
+}
+
+double ZelcorNumberText::ConvertPrefix(const char32_t* text, size_t size) {
+  const std::u32string_view chars(text, size);
   // Plain digits up to 15 of them make an exact integer, as the conversion below would give it.
   if (!chars.empty() && chars.size() <= 15) {
     int64 whole = 0;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <utility>
+
 #include "host/db/UIDRef.h"
 #include "host/object/HostIDs.h"
 #include "host/strings/PMString.h"
@@ -44,6 +47,11 @@ class ZelcorTerm {
 
   ZelcorTerm() : mType(kEmpty) {}
   virtual ~ZelcorTerm() = default;
+
+  // Terms are made and freed by the thousand per evaluation; freed blocks are kept per size for the
+  // next ones of the thread.
+  static void* operator new(size_t size);
+  static void operator delete(void* block, size_t size) noexcept;
 
   // Transfers the term's own fields after the type code.
   virtual void ReadWrite(IPMStream* stream);
@@ -104,13 +112,13 @@ class ZelcorNameTerm : public ZelcorTerm {
 
 class ZelcorStringTerm : public ZelcorTerm {
  public:
-  explicit ZelcorStringTerm(const WideString& text, UTF32TextChar decimalSymbol = 0, UTF32TextChar thousandsSymbol = 0,
-                            const WideString& negativeFormat = WideString("-#"))
+  explicit ZelcorStringTerm(WideString text, UTF32TextChar decimalSymbol = 0, UTF32TextChar thousandsSymbol = 0,
+                            WideString negativeFormat = WideString("-#"))
       : ZelcorTerm(kString),
-        mText(text),
+        mText(std::move(text)),
         mDecimalSymbol(decimalSymbol),
         mThousandsSymbol(thousandsSymbol),
-        mNegativeFormat(negativeFormat) {}
+        mNegativeFormat(std::move(negativeFormat)) {}
 
   void ReadWrite(IPMStream* stream) override;
   WideString GetAsString(int16 raw) override;
@@ -297,6 +305,7 @@ namespace ZelcorNumberText {
 // exponent), with "." as the decimal point whatever the process locale; 0 when there is none.
 double ConvertPrefix(const WideString& text);
 double ConvertPrefix(const std::u32string& chars);
+double ConvertPrefix(const char32_t* chars, size_t size);
 // The text "%-.*g" prints for the value at the precision, with "." as the decimal point.
 std::string PrintGeneral(double value, int precision);
 // The same text as a wide string.

@@ -187,4 +187,60 @@ TEST_F(ZelcorDependencyListTest, ACellReadByManyFormulasQueuesThemAllInOneComman
   EXPECT_EQ(queued[0].items, formulas);
 }
 
+// Short lists are searched in place and longer ones get a member set: membership, duplicates, removal,
+// undo and reading must agree on both sides of the change and across it.
+TEST_F(ZelcorDependencyListTest, MembershipHoldsForShortAndLongListsThroughUndoAndReading) {
+  struct Case {
+    int count;    // formulas added, each twice
+    int removed;  // the first ones removed again, at least one
+  };
+  const Case cases[] = {{1, 1}, {15, 3}, {16, 16}, {17, 1}, {17, 17}, {40, 25}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    InterfacePtr<IZelcorDependencyList> list = CellList(table, 1, 1);
+    ASSERT_TRUE(list);
+    std::vector<UID> formulas;
+    for (int i = 0; i < c.count; ++i) formulas.push_back(db->NewUID(kZelcorFormulaOwnedItemBoss));
+    db->BeginTransaction("add");
+    for (UID formula : formulas) list->AddDependency(formula);
+    for (UID formula : formulas) list->AddDependency(formula);
+    db->EndTransaction();
+    EXPECT_EQ(Entries(list), formulas) << "a listed formula is not added twice";
+    db->BeginTransaction("remove");
+    for (int i = 0; i < c.removed; ++i) list->RemoveDependency(formulas[i]);
+    const std::vector<UID> kept(formulas.begin() + c.removed, formulas.end());
+    // A kept formula is still known after the removals.
+    if (!kept.empty()) list->AddDependency(kept.front());
+    db->EndTransaction();
+    EXPECT_EQ(Entries(list), kept);
+    for (int i = 0; i < c.count; ++i) EXPECT_EQ(list->HasDependency(formulas[i]), i >= c.removed ? kTrue : kFalse);
+    ASSERT_TRUE(db->Undo());
+    EXPECT_EQ(Entries(list), formulas) << "undo puts the removed ones back";
+    for (UID formula : formulas) EXPECT_TRUE(list->HasDependency(formula));
+    ASSERT_TRUE(db->Undo());
+    EXPECT_TRUE(Entries(list).empty());
+    for (UID formula : formulas) EXPECT_FALSE(list->HasDependency(formula));
+    ASSERT_TRUE(db->Redo());
+    EXPECT_EQ(Entries(list), formulas);
+    for (UID formula : formulas) EXPECT_TRUE(list->HasDependency(formula));
+    for (UID formula : formulas) list->RemoveDependency(formula);
+    EXPECT_TRUE(Entries(list).empty());
+    for (UID formula : formulas) EXPECT_FALSE(list->HasDependency(formula)) << "emptied, the set forgets them";
+  }
+}
+
+TEST_F(ZelcorDependencyListTest, LongListsKnowTheirMembersAfterReading) {
+  std::vector<UID> formulas;
+  for (int i = 0; i < 20; ++i) formulas.push_back(AddCellFormula(table, GridAddress(2, 0), "1"));
+  for (UID formula : formulas) CellList(table, 0, 1)->AddDependency(formula);
+  SaveAndReopen("zelcor_long_dependency_list.doc");
+  InterfacePtr<IZelcorDependencyList> list = CellList(table, 0, 1);
+  EXPECT_EQ(Entries(list), formulas);
+  for (UID formula : formulas) EXPECT_TRUE(list->HasDependency(formula));
+  list->AddDependency(formulas[3]);
+  EXPECT_EQ(Entries(list), formulas) << "read members are not added twice";
+  list->RemoveDependency(formulas[19]);
+  EXPECT_FALSE(list->HasDependency(formulas[19]));
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,11 @@ class ZelcorFormulaListTest : public zelcortest::DependencyFixture {
     return utils->TableToPrimaryTextIndex(model);
   }
   std::vector<UID> Listed() { return FormulaList()->GetFormulaList().GetUIDs(); }
+  void InsertText(UID inStory, TextIndex at, const char* text) {
+    InterfacePtr<ITextModelCmds> cmds(db, inStory, IID_ITEXTMODELCMDS);
+    InterfacePtr<ICommand> insert(cmds->InsertCmd(at, boost::make_shared<WideString>(text)));
+    ASSERT_EQ(CmdUtils::ProcessCommand(insert), kSuccess);
+  }
   ErrorCode ProcessSort(const UIDList& items, bool withItems = true) {
     InterfacePtr<ICommand> sort(CmdUtils::CreateCommand(kZelcorSortFormulaListCmdBoss));
     if (withItems) sort->SetItemList(items);
@@ -194,6 +200,90 @@ TEST_F(ZelcorFormulaListTest, SurvivesSaveAndOpen) {
   EXPECT_EQ(FormulaList()->GetContextNthFormulaUID(table, 0), t1) << "the cache is made again from the stored list";
   EXPECT_TRUE(FormulaList()->ContainsFormula(p1));
   EXPECT_FALSE(db->IsModified());
+}
+
+// The list keeps its formulas' keys between insertions; a change of what a key reads must be seen by the
+// next insertion. The story reads X, Z, Y; X and Y are listed first, then something changes, then Z is
+// added and must land between them.
+TEST_F(ZelcorFormulaListTest, KeptKeysFollowTheChangesBeforeTheNextInsertion) {
+  struct Case {
+    const char* what;
+    std::function<void()> before;  // before X and Y are listed
+    std::function<void()> change;  // after they are
+  };
+  const Case cases[] = {
+      {"text inserted before all three", [] {}, [this] { InsertText(story, 0, "0123456789"); }},
+      {"text deleted before all three", [this] { InsertText(story, 0, "0123456789"); },
+       [this] {
+         InterfacePtr<ITextModelCmds> cmds(db, story, IID_ITEXTMODELCMDS);
+         InterfacePtr<ICommand> remove(cmds->DeleteCmd(0, 10));
+         ASSERT_EQ(CmdUtils::ProcessCommand(remove), kSuccess);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const UID y = PlaceInStory(story, 0);
+    const UID z = PlaceInStory(story, 0);
+    const UID x = PlaceInStory(story, 0);
+    c.before();
+    FormulaList()->AddFormula(x);
+    FormulaList()->AddFormula(y);
+    c.change();
+    FormulaList()->AddFormula(z);
+    EXPECT_EQ(Listed(), (std::vector<UID>{x, z, y}));
+    for (UID uid : {x, y, z}) FormulaList()->RemoveFormula(uid);
+  }
+}
+
+TEST_F(ZelcorFormulaListTest, KeptKeysFollowAFrameThatMovesBeforeTheNextInsertion) {
+  InterfacePtr<ILayoutUtils> layout(static_cast<ILayoutUtils*>(UtilsBoss::QueryUtils(IID_ILAYOUTUTILS)));
+  const UID spread = layout->NewSpread(db, 2, 100.0, 200.0);
+  const UID story2 = NewObject(kTextStoryBoss);
+  const UID story3 = NewObject(kTextStoryBoss);
+  // story high and story2 low on the first page, story3 on the second page.
+  layout->NewTextFrame(UIDRef(db, spread), PMRect(10, 10, 90, 50), story);
+  const UID frame2 = layout->NewTextFrame(UIDRef(db, spread), PMRect(10, 150, 90, 190), story2);
+  layout->NewTextFrame(UIDRef(db, spread), PMRect(110, 10, 190, 50), story3);
+  const UID first = PlaceInStory(story, 0);
+  const UID second = PlaceInStory(story2, 0);
+  const UID third = PlaceInStory(story3, 0);
+  FormulaList()->AddFormula(first);
+  FormulaList()->AddFormula(third);
+  EXPECT_EQ(Listed(), (std::vector<UID>{first, third}));
+  // story2's frame moves onto the second page below story3's: second now comes last.
+  InterfacePtr<ITransform> transform(db, layout->GetPageItem(UIDRef(db, frame2)), IID_ITRANSFORM);
+  transform->Translate(100.0, 0.0);
+  FormulaList()->AddFormula(second);
+  EXPECT_EQ(Listed(), (std::vector<UID>{first, third, second}));
+  // And back, now through the sort, which reads the keys kept by the insertions.
+  transform->Translate(-100.0, 0.0);
+  FormulaList()->Sort();
+  EXPECT_EQ(Listed(), (std::vector<UID>{first, second, third}));
+}
+
+// Undo puts entries back beside their keys: a later insertion still finds its place among them.
+TEST_F(ZelcorFormulaListTest, KeptKeysStayInStepThroughUndoAndRedo) {
+  const UID y = PlaceInStory(story, 0);
+  const UID w = PlaceInStory(story, 0);
+  const UID z = PlaceInStory(story, 0);
+  const UID x = PlaceInStory(story, 0);
+  db->BeginTransaction("list");
+  for (UID uid : {y, x, z}) FormulaList()->AddFormula(uid);
+  db->EndTransaction();
+  db->BeginTransaction("unlist");
+  FormulaList()->RemoveFormula(z);
+  FormulaList()->RemoveFormula(x);
+  db->EndTransaction();
+  EXPECT_EQ(Listed(), (std::vector<UID>{y}));
+  ASSERT_TRUE(db->Undo());
+  EXPECT_EQ(Listed(), (std::vector<UID>{x, z, y}));
+  FormulaList()->AddFormula(w);
+  EXPECT_EQ(Listed(), (std::vector<UID>{x, z, w, y}));
+  ASSERT_TRUE(db->Undo());
+  ASSERT_TRUE(db->Redo());
+  FormulaList()->RemoveFormula(w);
+  FormulaList()->AddFormula(w);
+  EXPECT_EQ(Listed(), (std::vector<UID>{x, z, w, y}));
 }
 
 }  // namespace

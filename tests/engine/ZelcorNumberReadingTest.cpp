@@ -51,6 +51,15 @@ std::vector<ReadCase> Cases() {
       {"lone point", ".", 0, false, 0, 0, "-#"},
       {"huge", "1e999", HUGE_VAL, false, 0, 0, "-#"},
       {"tiny", "1e-999", 0, false, 0, 0, "-#"},
+      // Numbers longer than the reader holds in place.
+      {"seventy digits", "1000000000000000000000000000000000000000000000000000000000000000000000", 1e69, false, 0, 0,
+       "-#"},
+      {"long with groups and a fraction",
+       "1,000,000,000,000,000,000,000,000,000,000,000,000,000,000,000,000,000,000,000,000,000,000,000.5 kg", 1e69,
+       false, 0, 0, "-#"},
+      {"long in brackets", "(0.000000000000000000000000000000000000000000000000000000000000000000000025)", -2.5e-71,
+       false, 0, 0, "(#)"},
+      {"superscript digit is a number", "\xC2\xB2", 0, false, 0, 0, "-#"},
   };
 }
 
