@@ -1,6 +1,7 @@
 #include "src/engine/ZelcorContent.h"
 
 #include <memory>
+#include <vector>
 
 #include "host/db/IPMPersist.h"
 #include "host/object/HostClassIDs.h"
@@ -32,9 +33,7 @@ bool IsNumberChar(char32_t c) {
   return UnicodeClass::IsAnyNumber(UTF32TextChar(c)) != kFalse;
 }
 
-bool ReadSymbol(IComposeScanner* scanner, TextIndex start, TextIndex end, ClassID attrClass, UTF32TextChar* symbol,
-                const char* reportExpression) {
-  InterfacePtr<IPMUnknown> report(scanner->QueryAttributeAt(start, end, attrClass));
+bool ReadSymbol(IPMUnknown* report, ClassID attrClass, UTF32TextChar* symbol, const char* reportExpression) {
   if (report == nullptr) {
     ZELCOR_LOG_NIL(reportExpression);
     return false;
@@ -110,22 +109,28 @@ ZelcorTerm* ZelcorContent::GetAsTerm() {
   InterfacePtr<IComposeScanner> composeScanner(textModel, IID_ICOMPOSESCANNER);
   if (composeScanner == nullptr) {
     ZELCOR_LOG_NIL("composeScanner");
-  } else if (ReadSymbol(composeScanner.get(), numberIndex, end, kDecimalSymbolAttr, &decimalSymbol,
-                        "decimalSymbolAttrReport") &&
-             ReadSymbol(composeScanner.get(), numberIndex, end, kThousandsSymbolAttr, &thousandsSymbol,
-                        "thousandsSymbolAttrReport")) {
-    InterfacePtr<IPMUnknown> report(composeScanner->QueryAttributeAt(numberIndex, end, kNegativeFormatAttr));
-    if (report == nullptr) {
-      ZELCOR_LOG_NIL("negativeFormatStringAttrReport");
-    } else {
-      InterfacePtr<ITextAttrString> attrString(report, IID_ITEXTATTRSTRING);
-      InterfacePtr<IStringData> stringData(report, IID_ISTRINGDATA);
-      if (attrString != nullptr) {
-        negativeFormat = WideString(attrString->Get());
-      } else if (stringData != nullptr) {
-        negativeFormat = WideString(stringData->Get());
+  } else {
+    // The three values are asked for at once; they are used in this order, each only after the one before.
+    const ClassID classes[] = {kDecimalSymbolAttr, kThousandsSymbolAttr, kNegativeFormatAttr};
+    IPMUnknown* reports[3] = {nullptr, nullptr, nullptr};
+    composeScanner->QueryAttributesAt(numberIndex, end, classes, 3, reports);
+    const InterfacePtr<IPMUnknown> decimalReport(reports[0]);
+    const InterfacePtr<IPMUnknown> thousandsReport(reports[1]);
+    const InterfacePtr<IPMUnknown> report(reports[2]);
+    if (ReadSymbol(decimalReport.get(), kDecimalSymbolAttr, &decimalSymbol, "decimalSymbolAttrReport") &&
+        ReadSymbol(thousandsReport.get(), kThousandsSymbolAttr, &thousandsSymbol, "thousandsSymbolAttrReport")) {
+      if (report == nullptr) {
+        ZELCOR_LOG_NIL("negativeFormatStringAttrReport");
       } else {
-        ZELCOR_LOG_NIL("negativeFormatStringAttr");
+        InterfacePtr<ITextAttrString> attrString(report, IID_ITEXTATTRSTRING);
+        InterfacePtr<IStringData> stringData(report, IID_ISTRINGDATA);
+        if (attrString != nullptr) {
+          negativeFormat = WideString(attrString->Get());
+        } else if (stringData != nullptr) {
+          negativeFormat = WideString(stringData->Get());
+        } else {
+          ZELCOR_LOG_NIL("negativeFormatStringAttr");
+        }
       }
     }
   }
@@ -156,11 +161,11 @@ UIDList ZelcorContent::GetFormulaList() {
   UIDList formulas(::GetDataBase(textModel));
   const TextIndex start = textStoryThread->GetTextStart();
   const TextIndex end = textStoryThread->GetTextEnd();
-  // Most cells own no item at all; one count over the range tells.
-  if (end <= start || itemStrand->CountOwnedItems(start, end - start) == 0) return formulas;
-  for (TextIndex index = start; index < end; ++index) {
-    const UID uid = itemStrand->GetOwnedUID(index, kZelcorFormulaOwnedItemBoss);
-    if (uid != kInvalidUID) formulas.Append(uid);
+  if (end <= start) return formulas;
+  std::vector<OwnedItemAt> items;
+  itemStrand->CollectOwnedItems(start, end, &items);
+  for (const OwnedItemAt& item : items) {
+    if (item.classID == kZelcorFormulaOwnedItemBoss) formulas.Append(item.uid);
   }
   return formulas;
 }
