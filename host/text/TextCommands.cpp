@@ -88,17 +88,18 @@ ErrorCode DeleteTextCmd::Change(TextModel* story, TextIndex start, int32 length)
   if (IsReplace() && !text) return kFailure;
   IDataBase* db = ::GetDataBase(story);
   const UIDRef storyRef = ::GetUIDRef(story);
-  const K2Vector<Text::StoryRange> ranges(1, Text::StoryRange(start, start + length));
   const int32 newLength = text ? text->CharCount() : 0;
 
   // Every owned item in the range has its say before any text goes.
   K2Vector<InterfacePtr<ICommand>> handedBack;
+  K2Vector<Text::StoryRange> ranges;  // made for the first memento
   std::vector<UID> withMemento;
   for (const auto& item : story->GetOwnedItems(start, length)) {
     InterfacePtr<IOwnedItem> owned(db, item.second, IID_IOWNEDITEM);
     if (!owned) continue;
     InterfacePtr<ITextModelMemento> memento(owned->QueryMemento());
     if (!memento) continue;
+    if (ranges.empty()) ranges.push_back(Text::StoryRange(start, start + length));
     withMemento.push_back(item.second);
     const ErrorCode answer = IsReplace() ? memento->OnReplace(storyRef, start, length, newLength, ranges, handedBack)
                                          : memento->OnDelete(storyRef, start, length, ranges, handedBack);

@@ -712,6 +712,10 @@ ErrorCode TextModel::Bind(TextIndex index, UID uid) {
     mOwnedThread.Erase(old.Get());
   }
   if (uid != kInvalidUID) {
+    if (thread->strand.capacity() == 0) {
+      thread->strand.reserve(4);  // a thread with an item soon has a few
+      at = thread->strand.begin();
+    }
     thread->strand.insert(at, {offset, uid});
     mOwnedThread.Set(uid.Get(), slot);
   }
