@@ -39,7 +39,7 @@ const std::vector<ImplementationID>& ImplementationsOf(ClassID classID) {
   return found->second;
 }
 
-// Calls visit with each persistent implementation of the attribute's class, as
+// Calls visit with each persistent implementation of the attribute's class and its factory, as
 // HostBoss::GetPersistentImplementations lists them; the factories are asked each time (they are only
 // ever added).
 template <class Visit>
@@ -47,8 +47,25 @@ void ForEachPersistent(const HostBoss* boss, Visit visit) {
   const FactoryRegistry& factories = FactoryRegistry::Instance();
   for (ImplementationID id : ImplementationsOf(boss->GetClass())) {
     const ImplementationFactory* factory = factories.Find(id);
-    if (factory != nullptr && factory->readWrite != nullptr) visit(id);
+    if (factory != nullptr && factory->readWrite != nullptr) visit(id, factory);
   }
+}
+
+struct KnownCopy {
+  const ImplementationFactory* factory;
+  AttributeBossList::ValueCopy copy;
+};
+
+std::vector<KnownCopy>& KnownCopies() {
+  static auto* copies = new std::vector<KnownCopy>();  // never destroyed, as the kept implementations
+  return *copies;
+}
+
+AttributeBossList::ValueCopy CopyFor(const ImplementationFactory* factory) {
+  for (const KnownCopy& known : KnownCopies()) {
+    if (known.factory == factory) return known.copy;
+  }
+  return nullptr;
 }
 
 // A fresh object of the class holding a copy of the source's values; counted.
@@ -57,7 +74,13 @@ IPMUnknown* CopyAttribute(const IPMUnknown* source, ClassID classID) {
   HostBoss* from = BossOf(source);
   HostBoss* to = static_cast<HostBoss*>(static_cast<IPMPersist*>(copy));
   if (copy == nullptr || from == nullptr) return copy;
-  ForEachPersistent(to, [&](ImplementationID id) {
+  ForEachPersistent(to, [&](ImplementationID id, const ImplementationFactory* factory) {
+    if (AttributeBossList::ValueCopy direct = CopyFor(factory)) {
+      const IPMUnknown* value = from->GetImplementation(id);
+      IPMUnknown* target = value != nullptr ? to->GetImplementation(id) : nullptr;
+      if (target != nullptr) direct(value, target);
+      return;
+    }
     MemoryStream out;
     if (!from->ReadWriteImplementation(id, &out)) return;
     MemoryStream in(out.TakeBytes());
@@ -66,6 +89,18 @@ IPMUnknown* CopyAttribute(const IPMUnknown* source, ClassID classID) {
   return copy;
 }
 }  // namespace
+
+void AttributeBossList::RegisterValueCopy(ImplementationID id, ValueCopy copy) {
+  const ImplementationFactory* factory = FactoryRegistry::Instance().Find(id);
+  if (factory == nullptr || copy == nullptr) return;
+  for (KnownCopy& known : KnownCopies()) {
+    if (known.factory == factory) {
+      known.copy = copy;
+      return;
+    }
+  }
+  KnownCopies().push_back(KnownCopy{factory, copy});
+}
 
 AttributeBossList::AttributeBossList(const AttributeBossList& other) { *this = other; }
 
@@ -148,7 +183,7 @@ std::vector<uint8> AttributeBossList::ValueBytes(const IPMUnknown* attribute) {
   MemoryStream out;
   HostBoss* boss = BossOf(attribute);
   if (boss == nullptr) return {};
-  ForEachPersistent(boss, [&](ImplementationID id) {
+  ForEachPersistent(boss, [&](ImplementationID id, const ImplementationFactory*) {
     ImplementationID tag = id;
     out.XferID(tag);
     boss->ReadWriteImplementation(id, &out);
@@ -174,7 +209,7 @@ void AttributeBossList::ReadWrite(IPMStream* stream) {
       stream->XferID(classID);
       HostBoss* boss = BossOf(entry.second);
       std::vector<ImplementationID> ids;
-      ForEachPersistent(boss, [&](ImplementationID id) { ids.push_back(id); });
+      ForEachPersistent(boss, [&](ImplementationID id, const ImplementationFactory*) { ids.push_back(id); });
       int32 implementations = static_cast<int32>(ids.size());
       stream->XferInt32(implementations);
       for (ImplementationID id : ids) {

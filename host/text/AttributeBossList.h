@@ -56,6 +56,13 @@ class AttributeBossList {
   // The stored bytes of one attribute's value (every persistent implementation, in class order).
   static std::vector<uint8> ValueBytes(const IPMUnknown* attribute);
 
+  // Copies one implementation's value from one attribute's implementation to another's, as a write and a
+  // read of its stream form would.
+  using ValueCopy = void (*)(const IPMUnknown* from, IPMUnknown* to);
+  // Lets copies of the implementation go without a stream while the factory registered now for the ID
+  // stays the one found. Registered after the factory.
+  static void RegisterValueCopy(ImplementationID id, ValueCopy copy);
+
  private:
   int32 Find(ClassID classID) const;
   std::vector<std::pair<ClassID, IPMUnknown*>> mBosses;  // each holds one reference

@@ -12,6 +12,7 @@
 #include "host/object/ImplementationFactory.h"
 #include "host/object/InterfacePtr.h"
 #include "host/services/IDocument.h"
+#include "host/text/AttributeBossList.h"
 #include "host/text/COwnedItem.h"
 #include "host/text/IComposeScanner.h"
 #include "host/text/IItemStrand.h"
@@ -398,6 +399,13 @@ void SetUpWorkspace(IDataBase* db, UID workspace) {
   face->Release();
 }
 
+namespace {
+template <class Value>
+void CopyValue(const IPMUnknown* from, IPMUnknown* to) {
+  static_cast<Value*>(to)->Set(static_cast<const Value*>(from)->Get());
+}
+}  // namespace
+
 void RegisterTextBosses() {
   FactoryRegistry& factories = FactoryRegistry::Instance();
   factories.Register(CREATE_PERSIST_PMINTERFACE(TextModel, kTextModelImpl));
@@ -430,6 +438,11 @@ void RegisterTextBosses() {
   factories.Register(CREATE_PERSIST_PMINTERFACE(Int32Value, kTextAttrInt32Impl));
   factories.Register(CREATE_PERSIST_PMINTERFACE(TextAttrBooleanImpl, kTextAttrBooleanImpl));
   factories.Register(CREATE_PERSIST_PMINTERFACE(StringValue, kTextAttrStringImpl));
+  // The small values copy directly; a string goes through its stream form.
+  AttributeBossList::RegisterValueCopy(kTextAttrUIDImpl, &CopyValue<UIDValue>);
+  AttributeBossList::RegisterValueCopy(kTextAttrInt16Impl, &CopyValue<Int16Value>);
+  AttributeBossList::RegisterValueCopy(kTextAttrInt32Impl, &CopyValue<Int32Value>);
+  AttributeBossList::RegisterValueCopy(kTextAttrBooleanImpl, &CopyValue<TextAttrBooleanImpl>);
 
   ClassRegistry& classes = ClassRegistry::Instance();
   classes.DefineClass(kTextStoryBoss, "kTextStoryBoss");

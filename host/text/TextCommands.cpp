@@ -20,14 +20,22 @@
 #include "host/text/TextIDs.h"
 #include "host/text/TextModel.h"
 
+void TextCmd::FindArguments() const {
+  InterfacePtr<ITextCmdData> data(this, IID_ITEXTCMDDATA);
+  InterfacePtr<IRangeData> range(this, IID_IRANGEDATA);
+  mData = data.get();
+  mRange = range.get();
+  mDataGeneration = ClassRegistry::Instance().GetGeneration();
+}
+
 ITextCmdData* TextCmd::Data() const {
-  const uint64 generation = ClassRegistry::Instance().GetGeneration();
-  if (mData == nullptr || mDataGeneration != generation) {
-    InterfacePtr<ITextCmdData> data(this, IID_ITEXTCMDDATA);
-    mData = data.get();
-    mDataGeneration = generation;
-  }
+  if (mData == nullptr || mDataGeneration != ClassRegistry::Instance().GetGeneration()) FindArguments();
   return mData;
+}
+
+IRangeData* TextCmd::Range() const {
+  if (mData == nullptr || mDataGeneration != ClassRegistry::Instance().GetGeneration()) FindArguments();
+  return mRange;
 }
 
 void TextCmd::Do() {
@@ -52,8 +60,8 @@ void TextCmd::DoNotify() {
   // The story's own observers hear the change first, with the changed range on the command: from the
   // start over the new text, or over the range the command was given.
   ITextCmdData* data = Data();
-  InterfacePtr<IRangeData> range(this, IID_IRANGEDATA);
-  if (data != nullptr && range) {
+  IRangeData* range = Range();
+  if (data != nullptr && range != nullptr) {
     const boost::shared_ptr<WideString> text = data->GetText();
     const TextIndex start = data->GetStart();
     range->Set(RangeData(start, start + (text ? text->CharCount() : data->GetLength())));
@@ -61,14 +69,12 @@ void TextCmd::DoNotify() {
   const ClassID commandClass = ::GetClass(this);
   InterfacePtr<ISubject> storySubject(items->GetRef(0), IID_ISUBJECT);
   if (storySubject) storySubject->Change(commandClass, IID_ITEXTMODEL, this);
+  InterfacePtr<IBroadcastUtils> broadcast(static_cast<IBroadcastUtils*>(UtilsBoss::QueryUtils(IID_IBROADCASTUTILS)));
+  IDataBase* db = items->GetDataBase();
+  if (!broadcast || !broadcast->HasListeners(db, IID_ITEXTMODEL)) return;
   auto* record = new ListLazyNotificationData<UID>();
   record->ItemChanged(items->At(0));
-  InterfacePtr<IBroadcastUtils> broadcast(static_cast<IBroadcastUtils*>(UtilsBoss::QueryUtils(IID_IBROADCASTUTILS)));
-  if (!broadcast) {
-    delete record;
-    return;
-  }
-  broadcast->BroadcastModelChange(items->GetDataBase(), commandClass, IID_ITEXTMODEL, this, record);
+  broadcast->BroadcastModelChange(db, commandClass, IID_ITEXTMODEL, this, record);
 }
 
 ErrorCode InsertTextCmd::Change(TextModel* story, TextIndex start, int32) {
@@ -82,17 +88,18 @@ ErrorCode DeleteTextCmd::Change(TextModel* story, TextIndex start, int32 length)
   if (IsReplace() && !text) return kFailure;
   IDataBase* db = ::GetDataBase(story);
   const UIDRef storyRef = ::GetUIDRef(story);
-  const K2Vector<Text::StoryRange> ranges(1, Text::StoryRange(start, start + length));
   const int32 newLength = text ? text->CharCount() : 0;
 
   // Every owned item in the range has its say before any text goes.
   K2Vector<InterfacePtr<ICommand>> handedBack;
+  K2Vector<Text::StoryRange> ranges;  // made for the first memento
   std::vector<UID> withMemento;
   for (const auto& item : story->GetOwnedItems(start, length)) {
     InterfacePtr<IOwnedItem> owned(db, item.second, IID_IOWNEDITEM);
     if (!owned) continue;
     InterfacePtr<ITextModelMemento> memento(owned->QueryMemento());
     if (!memento) continue;
+    if (ranges.empty()) ranges.push_back(Text::StoryRange(start, start + length));
     withMemento.push_back(item.second);
     const ErrorCode answer = IsReplace() ? memento->OnReplace(storyRef, start, length, newLength, ranges, handedBack)
                                          : memento->OnDelete(storyRef, start, length, ranges, handedBack);

@@ -2,6 +2,7 @@
 
 #include "host/commands/Command.h"
 
+class IRangeData;
 class ITextCmdData;
 class TextModel;
 
@@ -19,9 +20,14 @@ class TextCmd : public Command {
   virtual bool16 InsertsOnly() const { return kFalse; }
   // The command's arguments, found once: they live as long as the command's boss.
   ITextCmdData* Data() const;
+  // The range the command tells its story's observers of; nil for commands that change no character.
+  IRangeData* Range() const;
 
  private:
+  void FindArguments() const;
+
   mutable ITextCmdData* mData = nullptr;
+  mutable IRangeData* mRange = nullptr;
   mutable uint64 mDataGeneration = 0;
 };
 

@@ -75,13 +75,12 @@ class TextModel::EditDelta : public Delta {
     const auto first = StrandAt(&strand, offset), last = StrandAt(&strand, offset + itemSpan);
     inverse->items.assign(first, last);
     for (auto it = first; it != last; ++it) {
-      auto owned = model->mOwnedThread.find(it->second.Get());
-      if (owned != model->mOwnedThread.end() && owned->second == slot) model->mOwnedThread.erase(owned);
+      if (model->mOwnedThread.Find(it->second.Get()) == slot) model->mOwnedThread.Erase(it->second.Get());
     }
     for (auto it = last; it != strand.end(); ++it) it->first += restored - count;
     const auto at = strand.erase(first, last);
     strand.insert(at, items.begin(), items.end());
-    for (const auto& item : items) model->mOwnedThread[item.second.Get()] = slot;
+    for (const auto& item : items) model->mOwnedThread.Set(item.second.Get(), slot);
     thread->chars.replace(static_cast<size_t>(offset), static_cast<size_t>(count), chars);
     if (wholeRuns) {
       inverse->wholeRuns = true;
@@ -120,12 +119,12 @@ void TextModel::Rebuild(std::vector<std::unique_ptr<ThreadData>> threads) {
   mSlots.clear();
   mSpans.Clear();
   mLive.Clear();
-  mSlotOf.clear();
-  mOwnedThread.clear();
+  mSlotOf.Clear();
+  mOwnedThread.Clear();
   for (auto& thread : threads) {
     const size_t slot = mSlots.size();
-    mSlotOf[thread->id] = slot;
-    for (const auto& item : thread->strand) mOwnedThread[item.second.Get()] = slot;
+    mSlotOf.Set(static_cast<uint32>(thread->id), slot);
+    for (const auto& item : thread->strand) mOwnedThread.Set(item.second.Get(), slot);
     mSpans.Append(static_cast<int64>(thread->chars.size()));
     mLive.Append(1);
     mSlots.push_back(Slot{std::move(thread)});
@@ -154,11 +153,11 @@ TextIndex TextModel::SlotStart(size_t slot) const {
 }
 
 TextModel::ThreadData* TextModel::ThreadByID(int32 id, size_t* slot) const {
-  auto found = mSlotOf.find(id);
-  if (found == mSlotOf.end()) return nullptr;
-  ThreadData* thread = mSlots[found->second].data.get();
+  const size_t found = mSlotOf.Find(static_cast<uint32>(id));
+  if (found == SlotIndex::kNone) return nullptr;
+  ThreadData* thread = mSlots[found].data.get();
   if (thread == nullptr || thread->id != id) return nullptr;
-  if (slot != nullptr) *slot = found->second;
+  if (slot != nullptr) *slot = found;
   return thread;
 }
 
@@ -173,8 +172,8 @@ void TextModel::AddSpan(size_t slot, int32 delta) {
 }
 
 void TextModel::PlaceThread(size_t slot, std::unique_ptr<ThreadData> data) {
-  mSlotOf[data->id] = slot;
-  for (const auto& item : data->strand) mOwnedThread[item.second.Get()] = slot;
+  mSlotOf.Set(static_cast<uint32>(data->id), slot);
+  for (const auto& item : data->strand) mOwnedThread.Set(item.second.Get(), slot);
   mSpans.Add(slot, static_cast<int64>(data->chars.size()));
   mLive.Add(slot, 1);
   mSlots[slot].data = std::move(data);
@@ -183,8 +182,7 @@ void TextModel::PlaceThread(size_t slot, std::unique_ptr<ThreadData> data) {
 std::unique_ptr<TextModel::ThreadData> TextModel::TakeThread(size_t slot) {
   std::unique_ptr<ThreadData> data = std::move(mSlots[slot].data);
   for (const auto& item : data->strand) {
-    auto owned = mOwnedThread.find(item.second.Get());
-    if (owned != mOwnedThread.end() && owned->second == slot) mOwnedThread.erase(owned);
+    if (mOwnedThread.Find(item.second.Get()) == slot) mOwnedThread.Erase(item.second.Get());
   }
   mSpans.Add(slot, -static_cast<int64>(data->chars.size()));
   mLive.Add(slot, -1);
@@ -198,9 +196,9 @@ std::unique_ptr<TextModel::ThreadData> TextModel::SwapThread(int32 id, std::uniq
   if (ThreadByID(id, &slot) != nullptr) {
     current = TakeThread(slot);
   } else if (state != nullptr) {
-    auto found = mSlotOf.find(id);
-    if (found != mSlotOf.end() && mSlots[found->second].data == nullptr) {
-      slot = found->second;
+    const size_t found = mSlotOf.Find(static_cast<uint32>(id));
+    if (found != SlotIndex::kNone && mSlots[found].data == nullptr) {
+      slot = found;
     } else {
       // The slot went when the story was read anew: put the thread back where it started.
       std::vector<std::unique_ptr<ThreadData>> threads;
@@ -435,7 +433,7 @@ int32 TextModel::NewThread(UID owner) {
   const int32 id = mNextThread;
   if (HostIsRecordingUndo(mBoss)) RecordDelta(id, nullptr, TotalLength());
   ++mNextThread;
-  mSlotOf[id] = mSlots.size();
+  mSlotOf.Set(static_cast<uint32>(id), mSlots.size());
   mSpans.Append(1);
   mLive.Append(1);
   std::unique_ptr<ThreadData> thread(new ThreadData{id, owner, std::u32string(1, kTerminator), {}, {}});
@@ -554,7 +552,7 @@ void TextModel::RemoveChars(ThreadData* thread, size_t slot, int32 offset, int32
   const auto from = StrandAt(&strand, offset), to = StrandAt(&strand, offset + length);
   for (auto it = from; it != to; ++it) {
     const UID uid = it->second;
-    mOwnedThread.erase(uid.Get());
+    mOwnedThread.Erase(uid.Get());
     TellOwnedItem(uid, kInvalidUID);
     if (unbound != nullptr) unbound->push_back(uid);
   }
@@ -679,9 +677,8 @@ UID TextModel::GetOwnedUID(TextIndex index) const {
 
 TextIndex TextModel::GetIndexOf(UID uid) const {
   if (uid == kInvalidUID) return -1;
-  auto owned = mOwnedThread.find(uid.Get());
-  if (owned == mOwnedThread.end()) return -1;
-  const size_t slot = owned->second;
+  const size_t slot = mOwnedThread.Find(uid.Get());
+  if (slot == SlotIndex::kNone) return -1;
   const ThreadData* thread = mSlots[slot].data.get();
   if (thread == nullptr) return -1;
   for (const auto& entry : thread->strand) {
@@ -712,11 +709,15 @@ ErrorCode TextModel::Bind(TextIndex index, UID uid) {
   if (at != thread->strand.end() && at->first == offset) {
     old = at->second;
     at = thread->strand.erase(at);
-    mOwnedThread.erase(old.Get());
+    mOwnedThread.Erase(old.Get());
   }
   if (uid != kInvalidUID) {
+    if (thread->strand.capacity() == 0) {
+      thread->strand.reserve(4);  // a thread with an item soon has a few
+      at = thread->strand.begin();
+    }
     thread->strand.insert(at, {offset, uid});
-    mOwnedThread[uid.Get()] = slot;
+    mOwnedThread.Set(uid.Get(), slot);
   }
   if (old != kInvalidUID) TellOwnedItem(old, kInvalidUID);
   if (item) item->SetTextModelUID(::GetUID(this));

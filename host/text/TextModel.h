@@ -14,6 +14,7 @@
 #include "host/text/AttributeBossList.h"
 #include "host/text/ITextModel.h"
 #include "host/text/OwnBoss.h"
+#include "host/text/SlotIndex.h"
 #include "host/text/SpanTree.h"
 
 class IPMStream;
@@ -185,10 +186,10 @@ class TextModel : public CPMUnknown<ITextModel> {
   void ChangeRuns(TextIndex start, int32 length, Change change);
 
   std::vector<Slot> mSlots;
-  SpanTree mSpans;                                  // each slot's span
-  SpanTree mLive;                                   // 1 for each slot that holds a thread
-  std::unordered_map<int32, size_t> mSlotOf;        // thread ID -> slot, the last one it had
-  std::unordered_map<uint32, size_t> mOwnedThread;  // owned item UID -> its thread's slot
+  SpanTree mSpans;         // each slot's span
+  SpanTree mLive;          // 1 for each slot that holds a thread
+  SlotIndex mSlotOf;       // thread ID -> slot, the last one it had
+  SlotIndex mOwnedThread;  // owned item UID -> its thread's slot
   int32 mNextThread = 1;
   // The thread ThreadAt found last, valid while mSpans has the generation.
   struct Hit {

@@ -448,6 +448,64 @@ TEST(TextModelTest, AttributeCopiesFollowTheirClassDefinition) {
   EXPECT_EQ(copied(make(5, 6)), std::make_pair(5, 6)) << "the value the class gained is copied too";
 }
 
+// A copy holds the same stored value as its source, in an object of its own, whether its values copy
+// directly or through their stream form.
+TEST(TextModelTest, AttributeCopiesHoldTheValueInTheirOwnObject) {
+  constexpr ClassID kMixedAttrBoss(0x4F3);
+  ClassRegistry::Instance().DefineClass(kMixedAttrBoss, "kMixedAttrBoss");
+  ClassRegistry::Instance().AddInterface(kMixedAttrBoss, IID_ITEXTATTRINT16, kTextAttrInt16Impl);
+  ClassRegistry::Instance().AddInterface(kMixedAttrBoss, IID_ITEXTATTRSTRING, kTextAttrStringImpl);
+  ClassRegistry::Instance().AddInterface(kMixedAttrBoss, IID_ITEXTATTRBOOLEAN, kTextAttrBooleanImpl);
+  const struct {
+    const char* what;
+    ClassID classID;
+    std::function<void(IPMUnknown*)> set;
+  } cases[] = {
+      {"a UID", kTextAttrUIDBoss, [](IPMUnknown* a) { InterfacePtr<ITextAttrUID>(a, IID_ITEXTATTRUID)->Set(UID(77)); }},
+      {"an int16", kTextAttrInt16Boss,
+       [](IPMUnknown* a) { InterfacePtr<ITextAttrInt16>(a, IID_ITEXTATTRINT16)->Set(int16(-12)); }},
+      {"an int32", kTextAttrInt32Boss,
+       [](IPMUnknown* a) { InterfacePtr<ITextAttrInt32>(a, IID_ITEXTATTRINT32)->Set(123456789); }},
+      {"a boolean", kTextAttrBooleanBoss,
+       [](IPMUnknown* a) { InterfacePtr<ITextAttrBoolean>(a, IID_ITEXTATTRBOOLEAN)->Set(kTrue); }},
+      {"a string", kTextAttrStringBoss,
+       [](IPMUnknown* a) { InterfacePtr<ITextAttrString>(a, IID_ITEXTATTRSTRING)->Set(PMString("abc")); }},
+      {"a style", kCharStyleAttrBoss,
+       [](IPMUnknown* a) { InterfacePtr<ITextAttrUID>(a, IID_ITEXTATTRUID)->Set(UID(5)); }},
+      {"values of both kinds", kMixedAttrBoss,
+       [](IPMUnknown* a) {
+         InterfacePtr<ITextAttrInt16>(a, IID_ITEXTATTRINT16)->Set(int16(9));
+         InterfacePtr<ITextAttrString>(a, IID_ITEXTATTRSTRING)->Set(PMString("mixed"));
+         InterfacePtr<ITextAttrBoolean>(a, IID_ITEXTATTRBOOLEAN)->Set(kTrue);
+       }},
+  };
+  for (const auto& c : cases) {
+    InterfacePtr<IPMUnknown> source(CreateObject(c.classID, IID_IPMPERSIST));
+    ASSERT_TRUE(source) << c.what;
+    const std::vector<uint8> fresh = AttributeBossList::ValueBytes(source);
+    c.set(source);
+    const std::vector<uint8> value = AttributeBossList::ValueBytes(source);
+    EXPECT_NE(value, fresh) << c.what;
+    AttributeBossList list;
+    list.ApplyAttribute(source);
+    InterfacePtr<IPMUnknown> held(list.QueryByClassID(c.classID, IID_IPMPERSIST));
+    ASSERT_TRUE(held) << c.what;
+    EXPECT_NE(held.get(), source.get()) << c.what;
+    EXPECT_EQ(AttributeBossList::ValueBytes(held), value) << c.what;
+    const AttributeBossList copy(list);
+    InterfacePtr<IPMUnknown> copied(copy.QueryByClassID(c.classID, IID_IPMPERSIST));
+    EXPECT_NE(copied.get(), held.get()) << c.what << ", list copied";
+    EXPECT_EQ(AttributeBossList::ValueBytes(copied), value) << c.what << ", list copied";
+    EXPECT_TRUE(copy == list) << c.what;
+    // The list replacing its attribute leaves the copied list as it was.
+    InterfacePtr<IPMUnknown> reset(CreateObject(c.classID, IID_IPMPERSIST));
+    list.ApplyAttribute(reset);
+    InterfacePtr<IPMUnknown> replaced(list.QueryByClassID(c.classID, IID_IPMPERSIST));
+    EXPECT_EQ(AttributeBossList::ValueBytes(replaced), fresh) << c.what << ", replaced";
+    EXPECT_EQ(AttributeBossList::ValueBytes(copied), value) << c.what << ", after the list changed";
+  }
+}
+
 TEST(TextModelTest, AStyleUnpacksWithItsParentsAttributes) {
   StoryFixture f;
   InterfacePtr<IStyleGroupManager> styles(f.document->GetDocWorkSpace(), IID_ISTYLEGROUPMANAGER);
