@@ -47,7 +47,10 @@ struct ClassLayout {
 // map of a parent class.
 class ClassRegistry {
  public:
-  static ClassRegistry& Instance();
+  static ClassRegistry& Instance() {
+    static ClassRegistry registry;
+    return registry;
+  }
 
   // False when the class is defined already.
   bool DefineClass(ClassID id, const std::string& name, ClassID parent = kInvalidClass);

@@ -7,11 +7,6 @@
 #include "host/object/PlugIn.h"
 #include "host/strings/StringTable.h"
 
-FactoryRegistry& FactoryRegistry::Instance() {
-  static FactoryRegistry registry;
-  return registry;
-}
-
 bool FactoryRegistry::Register(const ImplementationFactory& factory) {
   if (!mFactories.emplace(factory.id, factory).second) return false;
   // Class layouts hold the factories of their implementations.
@@ -22,11 +17,6 @@ bool FactoryRegistry::Register(const ImplementationFactory& factory) {
 const ImplementationFactory* FactoryRegistry::Find(ImplementationID id) const {
   auto found = mFactories.find(id);
   return found == mFactories.end() ? nullptr : &found->second;
-}
-
-ClassRegistry& ClassRegistry::Instance() {
-  static ClassRegistry registry;
-  return registry;
 }
 
 bool ClassRegistry::DefineClass(ClassID id, const std::string& name, ClassID parent) {
