@@ -9,6 +9,7 @@
 #include "host/object/ClassRegistry.h"
 #include "host/object/HostClassIDs.h"
 #include "host/object/ImplementationFactory.h"
+#include "host/object/SmallBlocks.h"
 
 HostBoss::HostBoss(ClassID classID, DataBase* db, UID uid, uint32 inlineSlots)
     : mClass(classID), mUID(uid), mDataBase(db), mInlineCapacity(inlineSlots) {
@@ -35,7 +36,7 @@ void* TakeBlock(size_t size) {
     int32& count = gSpare.counts[size / kBlockGrain];
     if (count > 0) return gSpare.blocks[size / kBlockGrain][--count];
   }
-  return ::operator new(size);
+  return SmallBlocks::Take(size);
 }
 
 void GiveBlock(void* memory, size_t size) {
@@ -46,7 +47,7 @@ void GiveBlock(void* memory, size_t size) {
       return;
     }
   }
-  ::operator delete(memory);
+  SmallBlocks::Give(memory);
 }
 }  // namespace
 
@@ -110,6 +111,8 @@ HostBoss::~HostBoss() {
   }
   if (mSlots != InlineSlots()) ::operator delete(mSlots);
 }
+
+void HostBoss::operator delete(void* memory) { SmallBlocks::Give(memory); }
 
 IDataBase* HostBoss::GetDataBase() const { return mDataBase; }
 

@@ -23,7 +23,7 @@ class HostBoss final : public IPMPersist {
   HostBoss(const HostBoss&) = delete;
   HostBoss& operator=(const HostBoss&) = delete;
   // Bosses are made with room for their implementations behind them, and go by Destroy.
-  void operator delete(void* memory) { ::operator delete(memory); }
+  void operator delete(void* memory);
   static void Destroy(const HostBoss* boss);
 
   IPMUnknown* QueryInterface(PMIID interfaceID) const override {

@@ -186,8 +186,9 @@ Made MakeSized(unsigned char mark) {
 // each keeps its own bytes and its alignment.
 TEST(UndoDeltaTest, DeltasOfManySizesKeepTheirOwnMemory) {
   using Maker = Made (*)(unsigned char);
-  const Maker makers[] = {&MakeSized<1>,   &MakeSized<8>,   &MakeSized<40>,  &MakeSized<100>, &MakeSized<230>,
-                          &MakeSized<240>, &MakeSized<241>, &MakeSized<600>, &MakeSized<5000>};
+  const Maker makers[] = {&MakeSized<1>,    &MakeSized<8>,    &MakeSized<40>,  &MakeSized<100>,
+                          &MakeSized<230>,  &MakeSized<240>,  &MakeSized<241>, &MakeSized<600>,
+                          &MakeSized<1008>, &MakeSized<1009>, &MakeSized<5000>};
   struct Case {
     const char* name;
     int count;
