@@ -129,11 +129,15 @@ IPMUnknown* HostBoss::QueryNew(PMIID interfaceID) const {
   const int32 slot = mLayout->FindSlot(interfaceID);
   if (slot < 0) return nullptr;
   IPMUnknown* implementation = mSlots[slot].implementation;
-  if (implementation == nullptr) {
-    const ImplementationFactory* factory = mLayout->factories[static_cast<size_t>(slot)];
-    if (factory == nullptr) return nullptr;
-    implementation = MakeImplementation(slot, mSlots[slot].id, factory);
-  }
+  if (implementation == nullptr) return QueryMade(slot);
+  AddRef();
+  return implementation;
+}
+
+IPMUnknown* HostBoss::QueryMade(int32 slot) const {
+  const ImplementationFactory* factory = mLayout->factories[static_cast<size_t>(slot)];
+  if (factory == nullptr) return nullptr;
+  IPMUnknown* implementation = MakeImplementation(slot, mSlots[slot].id, factory);
   AddRef();
   return implementation;
 }
@@ -209,18 +213,19 @@ IPMUnknown* HostBoss::MakeImplementation(int32 slot, ImplementationID id, const 
   }
   place->implementation = implementation;
   place->placed = placed;
-  if (!mStored.empty()) {
-    auto stored = mStored.find(id);
-    if (stored != mStored.end()) {
-      if (factory->readWrite != nullptr) {
-        MemoryStream stream(std::move(stored->second));
-        factory->readWrite(implementation, &stream, id);
-        if (stream.Failed() || !stream.AtEnd()) mLoadError = true;
-      }
-      mStored.erase(stored);
-    }
-  }
+  if (!mStored.empty()) LoadStored(id, implementation, factory);
   return implementation;
+}
+
+void HostBoss::LoadStored(ImplementationID id, IPMUnknown* implementation, const ImplementationFactory* factory) const {
+  auto stored = mStored.find(id);
+  if (stored == mStored.end()) return;
+  if (factory->readWrite != nullptr) {
+    MemoryStream stream(std::move(stored->second));
+    factory->readWrite(implementation, &stream, id);
+    if (stream.Failed() || !stream.AtEnd()) mLoadError = true;
+  }
+  mStored.erase(stored);
 }
 
 IPMUnknown* HostBoss::GetImplementation(ImplementationID id) const {
