@@ -265,9 +265,24 @@ const std::vector<ImplementationID>& HostBoss::GetPersistentImplementations() co
 }
 
 bool HostBoss::ReadWriteImplementation(ImplementationID id, IPMStream* stream) const {
-  const ImplementationFactory* factory = FactoryRegistry::Instance().Find(id);
+  if (mLayoutGeneration != ClassRegistry::GetGeneration()) Relayout();
+  int32 slot = -1;
+  for (uint32 i = 0; i < mSlotCount; ++i) {
+    if (mSlots[i].id == id) {
+      slot = static_cast<int32>(i);
+      break;
+    }
+  }
+  // A slot that follows the layout has its factory there.
+  const ImplementationFactory* factory = nullptr;
+  if (slot >= 0 && mLayout != nullptr && static_cast<size_t>(slot) < mLayout->factories.size()) {
+    factory = mLayout->factories[static_cast<size_t>(slot)];
+  } else {
+    factory = FactoryRegistry::Instance().Find(id);
+  }
   if (factory == nullptr || factory->readWrite == nullptr) return false;
-  IPMUnknown* implementation = GetImplementation(id);
+  IPMUnknown* implementation = slot >= 0 ? mSlots[slot].implementation : nullptr;
+  if (implementation == nullptr) implementation = MakeImplementation(slot, id, factory);
   if (implementation == nullptr) return false;
   factory->readWrite(implementation, stream, id);
   return !stream->Failed();
