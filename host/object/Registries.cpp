@@ -83,7 +83,7 @@ namespace {
 constexpr uint32 kMaxPlacedSize = 1024;
 }  // namespace
 
-const ClassLayout* ClassRegistry::GetLayout(ClassID id) const {
+const ClassLayout* ClassRegistry::FindLayout(ClassID id) const {
   RecentLayout& recent = mRecent[(id.Get() * 0x9E3779B1u) >> (32 - kRecentBits)];
   if (recent.layout != nullptr && recent.classID == id.Get()) {
     if (recent.layout->generation != sGeneration) FillLayout(id, recent.layout);
