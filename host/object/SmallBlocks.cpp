@@ -3,6 +3,23 @@
 #include <cstdint>
 #include <new>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ZELCOR_POOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZELCOR_POOL_ASAN 1
+#endif
+#endif
+#ifdef ZELCOR_POOL_ASAN
+#include <sanitizer/asan_interface.h>
+// Cells not in use stay poisoned, so that a use after Give is still caught.
+#define POOL_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
+#define POOL_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
+#else
+#define POOL_POISON(address, size) ((void)(address), (void)(size))
+#define POOL_UNPOISON(address, size) ((void)(address), (void)(size))
+#endif
+
 namespace {
 // Each cell starts with a header naming its block; a block serves one size class, hands out fresh room
 // from its end and reuses the cells given back, and is let go when its last cell goes.
@@ -65,18 +82,20 @@ Block* NewBlock(std::size_t sizeClass) {
   block->fresh = memory + BlockStart();
   block->end = memory + kBlockSize;
   block->sizeClass = sizeClass;
+  POOL_POISON(block->fresh, static_cast<std::size_t>(block->end - block->fresh));
   List(block);
   return block;
 }
 }  // namespace
 
 void* SmallBlocks::Take(std::size_t size) {
-  const std::size_t cell = (size + kHeader + kGrain - 1) / kGrain * kGrain;
-  if (cell > kMaxPooled) {
+  if (size > kMaxPooled - kHeader) {
+    if (size > SIZE_MAX - kHeader) throw std::bad_alloc();
     auto* memory = static_cast<char*>(::operator new(size + kHeader));
     *reinterpret_cast<Block**>(memory) = nullptr;
     return memory + kHeader;
   }
+  const std::size_t cell = (size + kHeader + kGrain - 1) / kGrain * kGrain;
   const std::size_t sizeClass = cell / kGrain - 1;
   Block* block = gPool.withRoom[sizeClass];
   if (block == nullptr) block = NewBlock(sizeClass);
@@ -84,9 +103,11 @@ void* SmallBlocks::Take(std::size_t size) {
   if (block->free != nullptr) {
     memory = reinterpret_cast<char*>(block->free);
     block->free = block->free->next;
+    POOL_UNPOISON(memory + kHeader, cell - kHeader);
   } else {
     memory = block->fresh;
     block->fresh += cell;
+    POOL_UNPOISON(memory, cell);
   }
   ++block->live;
   if (block->free == nullptr && block->end - block->fresh < static_cast<std::ptrdiff_t>(cell)) Unlist(block);
@@ -102,17 +123,21 @@ void SmallBlocks::Give(void* object) {
     ::operator delete(memory);
     return;
   }
+  POOL_POISON(memory + kHeader, (block->sizeClass + 1) * kGrain - kHeader);
   auto* cell = reinterpret_cast<FreeCell*>(memory);
   cell->next = block->free;
   block->free = cell;
   if (--block->live == 0) {
     if (block->listed) Unlist(block);
+    char* start = reinterpret_cast<char*>(block) + BlockStart();
     if (gPool.spare[block->sizeClass] == nullptr) {
       // Fresh again from the start.
       block->free = nullptr;
-      block->fresh = reinterpret_cast<char*>(block) + BlockStart();
+      block->fresh = start;
+      POOL_POISON(start, static_cast<std::size_t>(block->end - start));
       gPool.spare[block->sizeClass] = block;
     } else {
+      POOL_UNPOISON(start, static_cast<std::size_t>(block->end - start));
       block->~Block();
       ::operator delete(block);
     }
