@@ -4,4 +4,4 @@
 
 void* UndoDelta::operator new(std::size_t size) { return SmallBlocks::Take(size); }
 
-void UndoDelta::operator delete(void* memory, std::size_t) { SmallBlocks::Give(memory); }
+void UndoDelta::operator delete(void* memory, std::size_t size) { SmallBlocks::Give(memory, size); }

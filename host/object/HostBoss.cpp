@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <new>
 
 #include "host/db/DataBase.h"
@@ -47,7 +48,7 @@ void GiveBlock(void* memory, size_t size) {
       return;
     }
   }
-  SmallBlocks::Give(memory);
+  SmallBlocks::Give(memory, size);
 }
 }  // namespace
 
@@ -112,7 +113,8 @@ HostBoss::~HostBoss() {
   if (mSlots != InlineSlots()) ::operator delete(mSlots);
 }
 
-void HostBoss::operator delete(void* memory) { SmallBlocks::Give(memory); }
+// The size of a boss's memory is its own; only Destroy knows it.
+void HostBoss::operator delete(void*) { std::abort(); }
 
 IDataBase* HostBoss::GetDataBase() const { return mDataBase; }
 

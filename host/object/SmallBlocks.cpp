@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <new>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ZELCOR_POOL_ASAN 1
@@ -21,14 +22,15 @@
 #endif
 
 namespace {
-// Each cell starts with a header naming its block; a block serves one size class, hands out fresh room
-// from its end and reuses the cells given back, and is let go when its last cell goes.
+// Blocks are aligned to their size, so that a cell's address names its block; a block serves one size
+// class, hands out fresh room from its end and reuses the cells given back, and goes back to the empty
+// blocks when its last cell goes. Blocks are cut from large chunks, which are kept.
 constexpr std::size_t kAlign = alignof(std::max_align_t);
-constexpr std::size_t kHeader = kAlign;
 constexpr std::size_t kGrain = 16;
 constexpr std::size_t kMaxPooled = 1024;
 constexpr std::size_t kClasses = kMaxPooled / kGrain;
 constexpr std::size_t kBlockSize = 32 * 1024;
+constexpr std::size_t kChunkSize = 32 * kBlockSize;
 
 struct Block;
 struct FreeCell {
@@ -46,9 +48,17 @@ struct Block {
 };
 struct Pool {
   Block* withRoom[kClasses] = {};
-  Block* spare[kClasses] = {};  // one empty block per class, so that a cell taken and given back costs no block
+  Block* empty = nullptr;  // linked by next
+  char* chunkRest = nullptr;
+  char* chunkEnd = nullptr;
 };
 Pool gPool;
+
+// Never destroyed: the chunks stay for the life of the process.
+std::vector<void*>& Chunks() {
+  static auto* chunks = new std::vector<void*>();
+  return *chunks;
+}
 
 constexpr std::size_t BlockStart() { return (sizeof(Block) + kAlign - 1) / kAlign * kAlign; }
 
@@ -72,12 +82,20 @@ void Unlist(Block* block) {
 }
 
 Block* NewBlock(std::size_t sizeClass) {
-  if (Block* spare = gPool.spare[sizeClass]) {
-    gPool.spare[sizeClass] = nullptr;
-    List(spare);
-    return spare;
+  char* memory;
+  if (gPool.empty != nullptr) {
+    memory = reinterpret_cast<char*>(gPool.empty);
+    gPool.empty = gPool.empty->next;
+  } else {
+    if (gPool.chunkRest == gPool.chunkEnd) {
+      char* chunk = static_cast<char*>(::operator new(kChunkSize, std::align_val_t(kBlockSize)));
+      Chunks().push_back(chunk);
+      gPool.chunkRest = chunk;
+      gPool.chunkEnd = chunk + kChunkSize;
+    }
+    memory = gPool.chunkRest;
+    gPool.chunkRest += kBlockSize;
   }
-  char* memory = static_cast<char*>(::operator new(kBlockSize));
   auto* block = new (memory) Block();
   block->fresh = memory + BlockStart();
   block->end = memory + kBlockSize;
@@ -89,13 +107,8 @@ Block* NewBlock(std::size_t sizeClass) {
 }  // namespace
 
 void* SmallBlocks::Take(std::size_t size) {
-  if (size > kMaxPooled - kHeader) {
-    if (size > SIZE_MAX - kHeader) throw std::bad_alloc();
-    auto* memory = static_cast<char*>(::operator new(size + kHeader));
-    *reinterpret_cast<Block**>(memory) = nullptr;
-    return memory + kHeader;
-  }
-  const std::size_t cell = (size + kHeader + kGrain - 1) / kGrain * kGrain;
+  if (size > kMaxPooled) return ::operator new(size);
+  const std::size_t cell = size == 0 ? kGrain : (size + kGrain - 1) / kGrain * kGrain;
   const std::size_t sizeClass = cell / kGrain - 1;
   Block* block = gPool.withRoom[sizeClass];
   if (block == nullptr) block = NewBlock(sizeClass);
@@ -103,7 +116,7 @@ void* SmallBlocks::Take(std::size_t size) {
   if (block->free != nullptr) {
     memory = reinterpret_cast<char*>(block->free);
     block->free = block->free->next;
-    POOL_UNPOISON(memory + kHeader, cell - kHeader);
+    POOL_UNPOISON(memory, cell);
   } else {
     memory = block->fresh;
     block->fresh += cell;
@@ -111,36 +124,28 @@ void* SmallBlocks::Take(std::size_t size) {
   }
   ++block->live;
   if (block->free == nullptr && block->end - block->fresh < static_cast<std::ptrdiff_t>(cell)) Unlist(block);
-  *reinterpret_cast<Block**>(memory) = block;
-  return memory + kHeader;
+  return memory;
 }
 
-void SmallBlocks::Give(void* object) {
+void SmallBlocks::Give(void* object, std::size_t size) {
   if (object == nullptr) return;
-  char* memory = static_cast<char*>(object) - kHeader;
-  Block* block = *reinterpret_cast<Block**>(memory);
-  if (block == nullptr) {
-    ::operator delete(memory);
+  if (size > kMaxPooled) {
+    ::operator delete(object);
     return;
   }
-  POOL_POISON(memory + kHeader, (block->sizeClass + 1) * kGrain - kHeader);
+  char* memory = static_cast<char*>(object);
+  auto* block = reinterpret_cast<Block*>(reinterpret_cast<std::uintptr_t>(memory) & ~(kBlockSize - 1));
+  const std::size_t cellSize = (block->sizeClass + 1) * kGrain;
+  POOL_POISON(memory + sizeof(FreeCell), cellSize - sizeof(FreeCell));
   auto* cell = reinterpret_cast<FreeCell*>(memory);
   cell->next = block->free;
   block->free = cell;
   if (--block->live == 0) {
     if (block->listed) Unlist(block);
     char* start = reinterpret_cast<char*>(block) + BlockStart();
-    if (gPool.spare[block->sizeClass] == nullptr) {
-      // Fresh again from the start.
-      block->free = nullptr;
-      block->fresh = start;
-      POOL_POISON(start, static_cast<std::size_t>(block->end - start));
-      gPool.spare[block->sizeClass] = block;
-    } else {
-      POOL_UNPOISON(start, static_cast<std::size_t>(block->end - start));
-      block->~Block();
-      ::operator delete(block);
-    }
+    POOL_POISON(start, static_cast<std::size_t>(block->end - start));
+    block->next = gPool.empty;
+    gPool.empty = block;
     return;
   }
   if (!block->listed) List(block);

@@ -188,7 +188,7 @@ TEST(UndoDeltaTest, DeltasOfManySizesKeepTheirOwnMemory) {
   using Maker = Made (*)(unsigned char);
   const Maker makers[] = {&MakeSized<1>,    &MakeSized<8>,    &MakeSized<40>,  &MakeSized<100>,
                           &MakeSized<230>,  &MakeSized<240>,  &MakeSized<241>, &MakeSized<600>,
-                          &MakeSized<1008>, &MakeSized<1009>, &MakeSized<5000>};
+                          &MakeSized<1024>, &MakeSized<1025>, &MakeSized<5000>};
   struct Case {
     const char* name;
     int count;
