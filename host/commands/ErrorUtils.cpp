@@ -4,6 +4,7 @@ namespace {
 struct GlobalError {
   ErrorCode code;
   PMString text;
+  bool textGiven = false;  // false while text is a plain empty string
 };
 
 GlobalError& Global() {
@@ -17,8 +18,10 @@ void ErrorUtils::PMSetGlobalErrorCode(ErrorCode code, const PMString* errorStrin
   global.code = code;
   if (errorString != nullptr) {
     global.text = *errorString;
-  } else if (!global.text.IsEmpty() || !global.text.IsTranslatable() || global.text.HasTranslated()) {
+    global.textGiven = true;
+  } else if (global.textGiven) {
     global.text = PMString();
+    global.textGiven = false;
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 
 #include "host/object/IPMUnknown.h"
@@ -11,6 +12,10 @@ class UndoDelta {
  public:
   virtual ~UndoDelta() = default;
   virtual std::unique_ptr<UndoDelta> Apply(IPMUnknown* implementation) = 0;
+
+  // Deltas pile up in the undo history and go together: small ones share blocks by size.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* memory, std::size_t size);
 };
 
 // Whether a change of the implementation of the boss is recorded for undo now: false outside a

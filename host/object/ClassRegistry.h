@@ -47,7 +47,10 @@ struct ClassLayout {
 // map of a parent class.
 class ClassRegistry {
  public:
-  static ClassRegistry& Instance();
+  static ClassRegistry& Instance() {
+    static ClassRegistry registry;
+    return registry;
+  }
 
   // False when the class is defined already.
   bool DefineClass(ClassID id, const std::string& name, ClassID parent = kInvalidClass);
@@ -65,7 +68,13 @@ class ClassRegistry {
   static void NextGeneration() { ++sGeneration; }
   // The layout of the class at the current generation; nil for an unknown class. It stays at its address
   // for the life of the registry, filled anew when the generation has moved.
-  const ClassLayout* GetLayout(ClassID id) const;
+  const ClassLayout* GetLayout(ClassID id) const {
+    const RecentLayout& recent = mRecent[(id.Get() * 0x9E3779B1u) >> (32 - kRecentBits)];
+    if (recent.layout != nullptr && recent.classID == id.Get() && recent.layout->generation == sGeneration) {
+      return recent.layout;
+    }
+    return FindLayout(id);
+  }
   // The implementation that serves the interface on the class or its parents; kInvalidImpl when none.
   ImplementationID FindImplementation(ClassID id, PMIID interfaceID) const;
   // All implementations of the class with its parents' (each once, the class's own first).
@@ -86,6 +95,8 @@ class ClassRegistry {
   };
   ImplementationID WalkImplementation(ClassID id, PMIID interfaceID) const;
   void FillLayout(ClassID id, ClassLayout* layout) const;
+  // GetLayout past the recent layouts, or when the generation has moved.
+  const ClassLayout* FindLayout(ClassID id) const;
 
   std::map<ClassID, Definition> mClasses;
   // Answers of FindImplementation, keyed by class and interface; every query of an interface goes

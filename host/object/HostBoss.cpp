@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdlib>
 #include <new>
 
 #include "host/db/DataBase.h"
@@ -9,6 +10,7 @@
 #include "host/object/ClassRegistry.h"
 #include "host/object/HostClassIDs.h"
 #include "host/object/ImplementationFactory.h"
+#include "host/object/SmallBlocks.h"
 
 HostBoss::HostBoss(ClassID classID, DataBase* db, UID uid, uint32 inlineSlots)
     : mClass(classID), mUID(uid), mDataBase(db), mInlineCapacity(inlineSlots) {
@@ -35,7 +37,7 @@ void* TakeBlock(size_t size) {
     int32& count = gSpare.counts[size / kBlockGrain];
     if (count > 0) return gSpare.blocks[size / kBlockGrain][--count];
   }
-  return ::operator new(size);
+  return SmallBlocks::Take(size);
 }
 
 void GiveBlock(void* memory, size_t size) {
@@ -46,7 +48,7 @@ void GiveBlock(void* memory, size_t size) {
       return;
     }
   }
-  ::operator delete(memory);
+  SmallBlocks::Give(memory, size);
 }
 }  // namespace
 
@@ -111,6 +113,9 @@ HostBoss::~HostBoss() {
   if (mSlots != InlineSlots()) ::operator delete(mSlots);
 }
 
+// The size of a boss's memory is its own; only Destroy knows it.
+void HostBoss::operator delete(void*) { std::abort(); }
+
 IDataBase* HostBoss::GetDataBase() const { return mDataBase; }
 
 void HostBoss::Destroy(const HostBoss* boss) {
@@ -126,11 +131,15 @@ IPMUnknown* HostBoss::QueryNew(PMIID interfaceID) const {
   const int32 slot = mLayout->FindSlot(interfaceID);
   if (slot < 0) return nullptr;
   IPMUnknown* implementation = mSlots[slot].implementation;
-  if (implementation == nullptr) {
-    const ImplementationFactory* factory = mLayout->factories[static_cast<size_t>(slot)];
-    if (factory == nullptr) return nullptr;
-    implementation = MakeImplementation(slot, mSlots[slot].id, factory);
-  }
+  if (implementation == nullptr) return QueryMade(slot);
+  AddRef();
+  return implementation;
+}
+
+IPMUnknown* HostBoss::QueryMade(int32 slot) const {
+  const ImplementationFactory* factory = mLayout->factories[static_cast<size_t>(slot)];
+  if (factory == nullptr) return nullptr;
+  IPMUnknown* implementation = MakeImplementation(slot, mSlots[slot].id, factory);
   AddRef();
   return implementation;
 }
@@ -206,18 +215,19 @@ IPMUnknown* HostBoss::MakeImplementation(int32 slot, ImplementationID id, const 
   }
   place->implementation = implementation;
   place->placed = placed;
-  if (!mStored.empty()) {
-    auto stored = mStored.find(id);
-    if (stored != mStored.end()) {
-      if (factory->readWrite != nullptr) {
-        MemoryStream stream(std::move(stored->second));
-        factory->readWrite(implementation, &stream, id);
-        if (stream.Failed() || !stream.AtEnd()) mLoadError = true;
-      }
-      mStored.erase(stored);
-    }
-  }
+  if (!mStored.empty()) LoadStored(id, implementation, factory);
   return implementation;
+}
+
+void HostBoss::LoadStored(ImplementationID id, IPMUnknown* implementation, const ImplementationFactory* factory) const {
+  auto stored = mStored.find(id);
+  if (stored == mStored.end()) return;
+  if (factory->readWrite != nullptr) {
+    MemoryStream stream(std::move(stored->second));
+    factory->readWrite(implementation, &stream, id);
+    if (stream.Failed() || !stream.AtEnd()) mLoadError = true;
+  }
+  mStored.erase(stored);
 }
 
 IPMUnknown* HostBoss::GetImplementation(ImplementationID id) const {
@@ -257,9 +267,24 @@ const std::vector<ImplementationID>& HostBoss::GetPersistentImplementations() co
 }
 
 bool HostBoss::ReadWriteImplementation(ImplementationID id, IPMStream* stream) const {
-  const ImplementationFactory* factory = FactoryRegistry::Instance().Find(id);
+  if (mLayoutGeneration != ClassRegistry::GetGeneration()) Relayout();
+  int32 slot = -1;
+  for (uint32 i = 0; i < mSlotCount; ++i) {
+    if (mSlots[i].id == id) {
+      slot = static_cast<int32>(i);
+      break;
+    }
+  }
+  // A slot that follows the layout has its factory there.
+  const ImplementationFactory* factory = nullptr;
+  if (slot >= 0 && mLayout != nullptr && static_cast<size_t>(slot) < mLayout->factories.size()) {
+    factory = mLayout->factories[static_cast<size_t>(slot)];
+  } else {
+    factory = FactoryRegistry::Instance().Find(id);
+  }
   if (factory == nullptr || factory->readWrite == nullptr) return false;
-  IPMUnknown* implementation = GetImplementation(id);
+  IPMUnknown* implementation = slot >= 0 ? mSlots[slot].implementation : nullptr;
+  if (implementation == nullptr) implementation = MakeImplementation(slot, id, factory);
   if (implementation == nullptr) return false;
   factory->readWrite(implementation, stream, id);
   return !stream->Failed();

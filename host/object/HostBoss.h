@@ -23,7 +23,7 @@ class HostBoss final : public IPMPersist {
   HostBoss(const HostBoss&) = delete;
   HostBoss& operator=(const HostBoss&) = delete;
   // Bosses are made with room for their implementations behind them, and go by Destroy.
-  void operator delete(void* memory) { ::operator delete(memory); }
+  void operator delete(void* memory);
   static void Destroy(const HostBoss* boss);
 
   IPMUnknown* QueryInterface(PMIID interfaceID) const override {
@@ -40,6 +40,7 @@ class HostBoss final : public IPMPersist {
         ++mRefCount;
         return implementation;
       }
+      return QueryMade(slot);
     }
     return QueryNew(interfaceID);
   }
@@ -85,6 +86,10 @@ class HostBoss final : public IPMPersist {
   Slot* InlineSlots() const { return reinterpret_cast<Slot*>(const_cast<HostBoss*>(this) + 1); }
   // QueryInterface when the implementation is not made yet or the layout has moved.
   IPMUnknown* QueryNew(PMIID interfaceID) const;
+  // QueryInterface for a slot of the current layout whose implementation is not made yet.
+  IPMUnknown* QueryMade(int32 slot) const;
+  // Loads the stored data of the implementation just made.
+  void LoadStored(ImplementationID id, IPMUnknown* implementation, const ImplementationFactory* factory) const;
   // Follows the class layout of the current generation, keeping the implementations made so far.
   void Relayout() const;
   // Makes the implementation of the slot, or of the ID when the slot is not the ID's.

@@ -45,7 +45,10 @@ struct ImplementationFactory {
 // Every implementation factory the host knows, host and plug-ins alike, by implementation ID.
 class FactoryRegistry {
  public:
-  static FactoryRegistry& Instance();
+  static FactoryRegistry& Instance() {
+    static FactoryRegistry registry;
+    return registry;
+  }
   // False when another factory already has the ID.
   bool Register(const ImplementationFactory& factory);
   const ImplementationFactory* Find(ImplementationID id) const;

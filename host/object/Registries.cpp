@@ -7,11 +7,6 @@
 #include "host/object/PlugIn.h"
 #include "host/strings/StringTable.h"
 
-FactoryRegistry& FactoryRegistry::Instance() {
-  static FactoryRegistry registry;
-  return registry;
-}
-
 bool FactoryRegistry::Register(const ImplementationFactory& factory) {
   if (!mFactories.emplace(factory.id, factory).second) return false;
   // Class layouts hold the factories of their implementations.
@@ -22,11 +17,6 @@ bool FactoryRegistry::Register(const ImplementationFactory& factory) {
 const ImplementationFactory* FactoryRegistry::Find(ImplementationID id) const {
   auto found = mFactories.find(id);
   return found == mFactories.end() ? nullptr : &found->second;
-}
-
-ClassRegistry& ClassRegistry::Instance() {
-  static ClassRegistry registry;
-  return registry;
 }
 
 bool ClassRegistry::DefineClass(ClassID id, const std::string& name, ClassID parent) {
@@ -93,7 +83,7 @@ namespace {
 constexpr uint32 kMaxPlacedSize = 1024;
 }  // namespace
 
-const ClassLayout* ClassRegistry::GetLayout(ClassID id) const {
+const ClassLayout* ClassRegistry::FindLayout(ClassID id) const {
   RecentLayout& recent = mRecent[(id.Get() * 0x9E3779B1u) >> (32 - kRecentBits)];
   if (recent.layout != nullptr && recent.classID == id.Get()) {
     if (recent.layout->generation != sGeneration) FillLayout(id, recent.layout);

@@ -1,7 +1,12 @@
 // Implementations that record their changes as deltas instead of snapshots.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include "host/db/DataBase.h"
 #include "host/db/IPMStream.h"
@@ -144,3 +149,83 @@ TEST(UndoDeltaTest, ChangesAfterClearingUndoAreRecorded) {
 }
 
 }  // namespace
+
+namespace {
+// A delta of a chosen size that fills its bytes with a mark, to tell whether another delta wrote over it.
+template <size_t kSize>
+class SizedDelta : public UndoDelta {
+ public:
+  explicit SizedDelta(unsigned char mark) { std::memset(mBytes, mark, kSize); }
+  std::unique_ptr<UndoDelta> Apply(IPMUnknown*) override { return nullptr; }
+  bool Holds(unsigned char mark) const {
+    for (unsigned char byte : mBytes) {
+      if (byte != mark) return false;
+    }
+    return true;
+  }
+
+ private:
+  unsigned char mBytes[kSize];
+};
+
+struct Made {
+  std::unique_ptr<UndoDelta> delta;
+  std::function<bool(const UndoDelta*)> holds;
+  unsigned char mark;
+};
+
+template <size_t kSize>
+Made MakeSized(unsigned char mark) {
+  return Made{std::make_unique<SizedDelta<kSize>>(mark),
+              [mark](const UndoDelta* delta) { return static_cast<const SizedDelta<kSize>*>(delta)->Holds(mark); },
+              mark};
+}
+}  // namespace
+
+// Deltas share memory blocks by size: many of each size, dropped in different orders and made again,
+// each keeps its own bytes and its alignment.
+TEST(UndoDeltaTest, DeltasOfManySizesKeepTheirOwnMemory) {
+  using Maker = Made (*)(unsigned char);
+  const Maker makers[] = {&MakeSized<1>,    &MakeSized<8>,    &MakeSized<40>,  &MakeSized<100>,
+                          &MakeSized<230>,  &MakeSized<240>,  &MakeSized<241>, &MakeSized<600>,
+                          &MakeSized<1024>, &MakeSized<1025>, &MakeSized<5000>};
+  struct Case {
+    const char* name;
+    int count;
+    int dropEvery;  // drops every n-th delta before making more
+    bool dropFromEnd;
+  };
+  const Case cases[] = {
+      {"few, none dropped", 10, 0, false},
+      {"more than a block, every second dropped", 3000, 2, false},
+      {"more than a block, every third dropped", 3000, 3, true},
+      {"all dropped and made again", 2000, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Made> made;
+    for (int i = 0; i < c.count; ++i) {
+      made.push_back(makers[i % std::size(makers)](static_cast<unsigned char>(i * 7 + 1)));
+    }
+    if (c.dropEvery > 0) {
+      std::vector<Made> kept;
+      for (size_t i = 0; i < made.size(); ++i) {
+        const size_t at = c.dropFromEnd ? made.size() - 1 - i : i;
+        if (at % static_cast<size_t>(c.dropEvery) == 0) {
+          made[at].delta.reset();
+        }
+      }
+      for (Made& entry : made) {
+        if (entry.delta) kept.push_back(std::move(entry));
+      }
+      made = std::move(kept);
+      for (int i = 0; i < c.count; ++i) {
+        made.push_back(makers[(i * 5) % std::size(makers)](static_cast<unsigned char>(i * 3 + 2)));
+      }
+    }
+    for (const Made& entry : made) {
+      ASSERT_TRUE(entry.holds(entry.delta.get())) << "mark " << int(entry.mark);
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(entry.delta.get()) % alignof(std::max_align_t), 0u);
+    }
+  }
+}

@@ -1,0 +1,152 @@
+#include "host/object/SmallBlocks.h"
+
+#include <cstdint>
+#include <new>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZELCOR_POOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZELCOR_POOL_ASAN 1
+#endif
+#endif
+#ifdef ZELCOR_POOL_ASAN
+#include <sanitizer/asan_interface.h>
+// Cells not in use stay poisoned, so that a use after Give is still caught.
+#define POOL_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
+#define POOL_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
+#else
+#define POOL_POISON(address, size) ((void)(address), (void)(size))
+#define POOL_UNPOISON(address, size) ((void)(address), (void)(size))
+#endif
+
+namespace {
+// Blocks are aligned to their size, so that a cell's address names its block; a block serves one size
+// class, hands out fresh room from its end and reuses the cells given back, and goes back to the empty
+// blocks when its last cell goes. Blocks are cut from large chunks, which are kept.
+constexpr std::size_t kAlign = alignof(std::max_align_t);
+constexpr std::size_t kGrain = 16;
+constexpr std::size_t kMaxPooled = 1024;
+constexpr std::size_t kClasses = kMaxPooled / kGrain;
+constexpr std::size_t kBlockSize = 32 * 1024;
+constexpr std::size_t kChunkSize = 32 * kBlockSize;
+
+struct Block;
+struct FreeCell {
+  FreeCell* next;
+};
+struct Block {
+  Block* prev;  // among the blocks of the class with room
+  Block* next;
+  FreeCell* free = nullptr;
+  char* fresh;
+  char* end;
+  std::size_t live = 0;
+  std::size_t sizeClass;
+  bool listed = false;
+};
+struct Pool {
+  Block* withRoom[kClasses] = {};
+  Block* empty = nullptr;  // linked by next
+  char* chunkRest = nullptr;
+  char* chunkEnd = nullptr;
+};
+Pool gPool;
+
+// Never destroyed: the chunks stay for the life of the process.
+std::vector<void*>& Chunks() {
+  static auto* chunks = new std::vector<void*>();
+  return *chunks;
+}
+
+constexpr std::size_t BlockStart() { return (sizeof(Block) + kAlign - 1) / kAlign * kAlign; }
+
+void List(Block* block) {
+  Block*& head = gPool.withRoom[block->sizeClass];
+  block->prev = nullptr;
+  block->next = head;
+  if (head != nullptr) head->prev = block;
+  head = block;
+  block->listed = true;
+}
+
+void Unlist(Block* block) {
+  if (block->prev != nullptr) {
+    block->prev->next = block->next;
+  } else {
+    gPool.withRoom[block->sizeClass] = block->next;
+  }
+  if (block->next != nullptr) block->next->prev = block->prev;
+  block->listed = false;
+}
+
+Block* NewBlock(std::size_t sizeClass) {
+  char* memory;
+  if (gPool.empty != nullptr) {
+    memory = reinterpret_cast<char*>(gPool.empty);
+    gPool.empty = gPool.empty->next;
+  } else {
+    if (gPool.chunkRest == gPool.chunkEnd) {
+      char* chunk = static_cast<char*>(::operator new(kChunkSize, std::align_val_t(kBlockSize)));
+      Chunks().push_back(chunk);
+      gPool.chunkRest = chunk;
+      gPool.chunkEnd = chunk + kChunkSize;
+    }
+    memory = gPool.chunkRest;
+    gPool.chunkRest += kBlockSize;
+  }
+  auto* block = new (memory) Block();
+  block->fresh = memory + BlockStart();
+  block->end = memory + kBlockSize;
+  block->sizeClass = sizeClass;
+  POOL_POISON(block->fresh, static_cast<std::size_t>(block->end - block->fresh));
+  List(block);
+  return block;
+}
+}  // namespace
+
+void* SmallBlocks::Take(std::size_t size) {
+  if (size > kMaxPooled) return ::operator new(size);
+  const std::size_t cell = size == 0 ? kGrain : (size + kGrain - 1) / kGrain * kGrain;
+  const std::size_t sizeClass = cell / kGrain - 1;
+  Block* block = gPool.withRoom[sizeClass];
+  if (block == nullptr) block = NewBlock(sizeClass);
+  char* memory;
+  if (block->free != nullptr) {
+    memory = reinterpret_cast<char*>(block->free);
+    block->free = block->free->next;
+    POOL_UNPOISON(memory, cell);
+  } else {
+    memory = block->fresh;
+    block->fresh += cell;
+    POOL_UNPOISON(memory, cell);
+  }
+  ++block->live;
+  if (block->free == nullptr && block->end - block->fresh < static_cast<std::ptrdiff_t>(cell)) Unlist(block);
+  return memory;
+}
+
+void SmallBlocks::Give(void* object, std::size_t size) {
+  if (object == nullptr) return;
+  if (size > kMaxPooled) {
+    ::operator delete(object);
+    return;
+  }
+  char* memory = static_cast<char*>(object);
+  auto* block = reinterpret_cast<Block*>(reinterpret_cast<std::uintptr_t>(memory) & ~(kBlockSize - 1));
+  const std::size_t cellSize = (block->sizeClass + 1) * kGrain;
+  POOL_POISON(memory + sizeof(FreeCell), cellSize - sizeof(FreeCell));
+  auto* cell = reinterpret_cast<FreeCell*>(memory);
+  cell->next = block->free;
+  block->free = cell;
+  if (--block->live == 0) {
+    if (block->listed) Unlist(block);
+    char* start = reinterpret_cast<char*>(block) + BlockStart();
+    POOL_POISON(start, static_cast<std::size_t>(block->end - start));
+    block->next = gPool.empty;
+    gPool.empty = block;
+    return;
+  }
+  if (!block->listed) List(block);
+}
