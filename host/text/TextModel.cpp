@@ -12,6 +12,7 @@
 #include "host/object/HostClassIDs.h"
 #include "host/object/InterfacePtr.h"
 #include "host/tables/TableIDs.h"
+#include "host/text/BlockPool.h"
 #include "host/text/IOwnedItem.h"
 #include "host/text/ITextStoryThread.h"
 #include "host/text/TextAttrValues.h"
@@ -35,8 +36,10 @@ class TextModel::Delta : public UndoDelta {
 
 // The state of one thread before a change (nil: the thread did not exist), with the story's next thread
 // ID then and where the thread starts.
-class TextModel::ThreadDelta : public Delta {
+class TextModel::ThreadDelta final : public Delta {
  public:
+  static void* operator new(size_t size);
+  static void operator delete(void* block);
   ThreadDelta(int32 id, std::unique_ptr<ThreadData> state, int32 nextThread, TextIndex start)
       : Delta(id, true), mState(std::move(state)), mNextThread(nextThread), mStart(start) {}
   std::unique_ptr<UndoDelta> Apply(IPMUnknown* implementation) override {
@@ -58,8 +61,11 @@ class TextModel::ThreadDelta : public Delta {
 // One edit of a thread, taken back in place: the count characters at offset give way to the characters
 // the edit took out, the owned items at offset up to itemSpan give way to the items there before, and
 // the runs get back one run's length or their whole list. Applied, it answers the edit made again.
-class TextModel::EditDelta : public Delta {
+class TextModel::EditDelta final : public Delta {
  public:
+  // Many are made, one or more for each edit, and most are freed together with the undo history.
+  static void* operator new(size_t size);
+  static void operator delete(void* block);
   EditDelta(int32 threadID, int32 next, int32 at) : Delta(threadID, false), nextThread(next), offset(at) {}
   std::unique_ptr<UndoDelta> Apply(IPMUnknown* implementation) override {
     auto* model = static_cast<TextModel*>(implementation);
@@ -107,6 +113,19 @@ class TextModel::EditDelta : public Delta {
   size_t run = 0;         // else the run that takes resize
   int32 resize = 0;
 };
+
+namespace {
+template <class Record>
+BlockPool<sizeof(Record)>& PoolOf() {
+  static BlockPool<sizeof(Record)> pool;
+  return pool;
+}
+}  // namespace
+
+void* TextModel::ThreadDelta::operator new(size_t) { return PoolOf<ThreadDelta>().Allocate(); }
+void TextModel::ThreadDelta::operator delete(void* block) { PoolOf<ThreadDelta>().Free(block); }
+void* TextModel::EditDelta::operator new(size_t) { return PoolOf<EditDelta>().Allocate(); }
+void TextModel::EditDelta::operator delete(void* block) { PoolOf<EditDelta>().Free(block); }
 
 TextModel::TextModel(IPMUnknown* boss) : CPMUnknown<ITextModel>(boss) {
   std::vector<std::unique_ptr<ThreadData>> threads;
