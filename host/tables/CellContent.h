@@ -40,6 +40,8 @@ class CellStoryThread : public CPMUnknown<ITextStoryThread> {
 
   int32 GetThreadID() const { return mThread; }
   void SetThread(UID story, int32 thread);
+  // Keeps the story's model another object holds for the same story.
+  void KeepModel(const StoryModelCache& model) { mModel.Keep(model); }
   void ReadWrite(IPMStream* stream, ImplementationID id);
 
  private:

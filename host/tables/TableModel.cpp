@@ -162,6 +162,7 @@ UID TableModel::NewCell(const GridAddress& address) {
   content->SetTable(::GetUID(this));
   content->SetGridAddress(address);
   thread->SetThread(mStory, story->NewThread(uid));
+  thread->KeepModel(mStoryModel);
   return uid;
 }
 

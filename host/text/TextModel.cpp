@@ -13,6 +13,7 @@
 #include "host/object/InterfacePtr.h"
 #include "host/tables/TableIDs.h"
 #include "host/text/BlockPool.h"
+#include "host/text/COwnedItem.h"
 #include "host/text/IOwnedItem.h"
 #include "host/text/ITextStoryThread.h"
 #include "host/text/TextAttrValues.h"
@@ -739,7 +740,14 @@ ErrorCode TextModel::Bind(TextIndex index, UID uid) {
     mOwnedThread.Set(uid.Get(), slot);
   }
   if (old != kInvalidUID) TellOwnedItem(old, kInvalidUID);
-  if (item) item->SetTextModelUID(::GetUID(this));
+  if (item) {
+    const UID story = ::GetUID(this);
+    // The host's items keep their story's model, found here already.
+    const COwnedItem::Binding binding{item.get(), uid, this};
+    COwnedItem::sBinding = &binding;
+    item->SetTextModelUID(story);
+    COwnedItem::sBinding = nullptr;
+  }
   return kSuccess;
 }
 
@@ -966,6 +974,37 @@ ErrorCode TextModel::ApplyStyle(TextIndex start, int32 length, UID style, bool16
   list.ApplyAttribute(attribute);
   attribute->Release();
   return ApplyAttributes(from, to - from, list);
+}
+
+const IPMPersist* TextModel::GetHostStory() const {
+  const IPMPersist* boss = mOwnBoss.Get(this);
+  if (boss == nullptr) return nullptr;
+  const ClassRegistry& classes = ClassRegistry::Instance();
+  if (mHostStoryGeneration != classes.GetGeneration()) {
+    const ClassID storyClass = ::GetClass(this);
+    mHostStory = classes.FindImplementation(storyClass, IID_ITEXTMODEL) == kTextModelImpl &&
+                 classes.FindImplementation(storyClass, IID_IITEMSTRAND) == kItemStrandImpl;
+    mHostStoryGeneration = classes.GetGeneration();
+  }
+  return mHostStory ? boss : nullptr;
+}
+
+void StoryModelCache::Keep(TextModel* model, UID story) const {
+  const IPMPersist* boss = model->GetHostStory();
+  if (boss == nullptr || boss->GetDataBase() == nullptr || story == kInvalidUID) return;
+  boss->AddRef();
+  mStoryBoss.reset(const_cast<IPMPersist*>(boss));
+  mModel = model;
+  mStory = story;
+  mGeneration = ClassRegistry::Instance().GetGeneration();
+}
+
+void StoryModelCache::Keep(const StoryModelCache& other) const {
+  if (other.mModel == nullptr) return;
+  mStoryBoss = other.mStoryBoss;
+  mModel = other.mModel;
+  mStory = other.mStory;
+  mGeneration = other.mGeneration;
 }
 
 TextModel* StoryModelCache::Find(const IPMUnknown* owner, UID story) const {

@@ -116,6 +116,9 @@ class TextModel : public CPMUnknown<ITextModel> {
 
   void ReadWrite(IPMStream* stream, ImplementationID id);
 
+  // The story's boss, when the story's model and strand are the host's (as StoryModelCache asks).
+  const IPMPersist* GetHostStory() const;
+
  private:
   class Delta;
   class ThreadDelta;
@@ -200,6 +203,9 @@ class TextModel : public CPMUnknown<ITextModel> {
   };
   mutable Hit mHit;
   OwnBoss mOwnBoss;
+  // Whether the story's class has the host's strand, as of the class generation.
+  mutable uint64 mHostStoryGeneration = ~uint64(0);
+  mutable bool mHostStory = false;
 };
 
 template <class Visit>
@@ -233,6 +239,11 @@ class StoryModelCache {
     }
     return Find(owner, story);
   }
+  // Keeps the model the caller has for the story at hand, as the lookup would find it; keeps nothing
+  // when the story's model or strand is not the host's.
+  void Keep(TextModel* model, UID story) const;
+  // Keeps what the other cache holds, if anything.
+  void Keep(const StoryModelCache& other) const;
 
  private:
   TextModel* Find(const IPMUnknown* owner, UID story) const;
