@@ -123,6 +123,8 @@ BlockPool<sizeof(Record)>& PoolOf() {
 }
 }  // namespace
 
+void* TextModel::ThreadData::operator new(size_t) { return PoolOf<ThreadData>().Allocate(); }
+void TextModel::ThreadData::operator delete(void* block) { PoolOf<ThreadData>().Free(block); }
 void* TextModel::ThreadDelta::operator new(size_t) { return PoolOf<ThreadDelta>().Allocate(); }
 void TextModel::ThreadDelta::operator delete(void* block) { PoolOf<ThreadDelta>().Free(block); }
 void* TextModel::EditDelta::operator new(size_t) { return PoolOf<EditDelta>().Allocate(); }
