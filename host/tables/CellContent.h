@@ -18,6 +18,8 @@ class CellContent : public CPMUnknown<ICellContent> {
 
   void SetTable(UID table);
   void SetGridAddress(const GridAddress& address);
+  // Both at once, for a new cell.
+  void SetPlace(UID table, const GridAddress& address);
   void SetCellAttributes(const AttributeBossList& attributes);
   void ReadWrite(IPMStream* stream, ImplementationID id);
 
