@@ -77,7 +77,7 @@ class TextModel::EditDelta final : public Delta {
     auto inverse = std::make_unique<EditDelta>(id, model->mNextThread, offset);
     inverse->count = restored;
     inverse->itemSpan = restored + itemSpan - count;
-    inverse->chars = thread->chars.substr(static_cast<size_t>(offset), static_cast<size_t>(count));
+    inverse->chars.Assign(thread->chars, static_cast<size_t>(offset), static_cast<size_t>(count));
     Strand& strand = thread->strand;
     const auto first = StrandAt(&strand, offset), last = StrandAt(&strand, offset + itemSpan);
     inverse->items.assign(first, last);
@@ -88,7 +88,7 @@ class TextModel::EditDelta final : public Delta {
     const auto at = strand.erase(first, last);
     strand.insert(at, items.begin(), items.end());
     for (const auto& item : items) model->mOwnedThread.Set(item.second.Get(), slot);
-    thread->chars.replace(static_cast<size_t>(offset), static_cast<size_t>(count), chars);
+    thread->chars.replace(static_cast<size_t>(offset), static_cast<size_t>(count), chars.data(), chars.size());
     if (wholeRuns) {
       inverse->wholeRuns = true;
       inverse->runs = std::move(thread->runs);
@@ -106,9 +106,31 @@ class TextModel::EditDelta final : public Delta {
   int32 nextThread;
   int32 offset;
   int32 count = 0;
-  int32 itemSpan = 0;    // count or more
-  std::u32string chars;  // the characters at offset before the edit
-  Strand items;          // the owned items at offset before the edit, within chars and what follows to itemSpan
+  int32 itemSpan = 0;  // count or more
+  // The characters an edit took out: a few in place, more on the heap.
+  class Chars {
+   public:
+    size_t size() const { return mSize; }
+    const char32_t* data() const { return mSize <= kInPlace ? mInPlace : mHeap.data(); }
+    void Assign(const std::u32string& from, size_t at, size_t count) {
+      if (count <= kInPlace) {
+        mSize = from.copy(mInPlace, count, at);
+        mHeap.clear();
+      } else {
+        mHeap.assign(from, at, count);
+        mSize = mHeap.size();
+      }
+    }
+
+   private:
+    static constexpr size_t kInPlace = 12;
+    size_t mSize = 0;
+    char32_t mInPlace[kInPlace] = {};
+    std::u32string mHeap;
+  };
+
+  Chars chars;   // the characters at offset before the edit
+  Strand items;  // the owned items at offset before the edit, within chars and what follows to itemSpan
   bool wholeRuns = false;
   std::vector<Run> runs;  // with wholeRuns: the runs before the edit
   size_t run = 0;         // else the run that takes resize
@@ -301,7 +323,7 @@ void TextModel::RecordRemove(const ThreadData& thread, int32 offset, int32 lengt
   EditDelta* last = nullptr;
   if (!RecordingEdit(thread.id, &last)) return;
   auto delta = std::make_unique<EditDelta>(thread.id, mNextThread, offset);
-  delta->chars = thread.chars.substr(static_cast<size_t>(offset), static_cast<size_t>(length));
+  delta->chars.Assign(thread.chars, static_cast<size_t>(offset), static_cast<size_t>(length));
   delta->items.assign(StrandAt(thread.strand, offset), StrandAt(thread.strand, offset + length));
   if (resize >= 0) {
     delta->run = static_cast<size_t>(resize);
