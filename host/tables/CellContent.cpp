@@ -20,6 +20,13 @@ void CellContent::SetGridAddress(const GridAddress& address) {
   mAddress = address;
 }
 
+void CellContent::SetPlace(UID table, const GridAddress& address) {
+  if (table == mTable && address == mAddress) return;
+  PreDirty();
+  mTable = table;
+  mAddress = address;
+}
+
 void CellContent::SetCellAttributes(const AttributeBossList& attributes) {
   if (attributes == mAttributes) return;
   PreDirty();

@@ -18,6 +18,8 @@ class CellContent : public CPMUnknown<ICellContent> {
 
   void SetTable(UID table);
   void SetGridAddress(const GridAddress& address);
+  // Both at once, for a new cell.
+  void SetPlace(UID table, const GridAddress& address);
   void SetCellAttributes(const AttributeBossList& attributes);
   void ReadWrite(IPMStream* stream, ImplementationID id);
 
@@ -40,6 +42,8 @@ class CellStoryThread : public CPMUnknown<ITextStoryThread> {
 
   int32 GetThreadID() const { return mThread; }
   void SetThread(UID story, int32 thread);
+  // Keeps the story's model another object holds for the same story.
+  void KeepModel(const StoryModelCache& model) { mModel.Keep(model); }
   void ReadWrite(IPMStream* stream, ImplementationID id);
 
  private:

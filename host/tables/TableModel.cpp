@@ -159,9 +159,9 @@ UID TableModel::NewCell(const GridAddress& address) {
   auto* thread = static_cast<CellStoryThread*>(static_cast<ITextStoryThread*>(threadHolder.get()));
   TextModel* story = mStoryModel.Get(this, mStory);
   if (story == nullptr) story = ModelOf(db, mStory, &storyHolder);
-  content->SetTable(::GetUID(this));
-  content->SetGridAddress(address);
+  content->SetPlace(::GetUID(this), address);
   thread->SetThread(mStory, story->NewThread(uid));
+  thread->KeepModel(mStoryModel);
   return uid;
 }
 

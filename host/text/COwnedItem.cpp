@@ -8,6 +8,8 @@
 #include "host/text/ITextModel.h"
 #include "host/text/TextIDs.h"
 
+const COwnedItem::Binding* COwnedItem::sBinding = nullptr;
+
 UID COwnedItem::GetDiskPage() const { return GetTextIndex() >= 0 ? mStory : kInvalidUID; }
 
 TextIndex COwnedItem::GetTextIndex() const {
@@ -31,6 +33,10 @@ void COwnedItem::SetTextModelUID(UID story) {
   if (story == mStory) return;
   PreDirty();
   mStory = story;
+  if (sBinding != nullptr && sBinding->item == this) {
+    mSelf = sBinding->uid;
+    mModel.Keep(sBinding->model, story);
+  }
 }
 
 void COwnedItem::ReadWrite(IPMStream* stream, ImplementationID) {

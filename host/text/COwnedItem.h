@@ -26,6 +26,14 @@ class COwnedItem : public CPMUnknown<IOwnedItem> {
 
   void ReadWrite(IPMStream* stream, ImplementationID id);
 
+  // Set by the model while it tells an item it binds its story: that item keeps the model at hand.
+  struct Binding {
+    const IOwnedItem* item;
+    UID uid;
+    TextModel* model;
+  };
+  static const Binding* sBinding;
+
  private:
   UID mStory;
   StoryModelCache mModel;

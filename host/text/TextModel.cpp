@@ -12,6 +12,8 @@
 #include "host/object/HostClassIDs.h"
 #include "host/object/InterfacePtr.h"
 #include "host/tables/TableIDs.h"
+#include "host/text/BlockPool.h"
+#include "host/text/COwnedItem.h"
 #include "host/text/IOwnedItem.h"
 #include "host/text/ITextStoryThread.h"
 #include "host/text/TextAttrValues.h"
@@ -35,8 +37,10 @@ class TextModel::Delta : public UndoDelta {
 
 // The state of one thread before a change (nil: the thread did not exist), with the story's next thread
 // ID then and where the thread starts.
-class TextModel::ThreadDelta : public Delta {
+class TextModel::ThreadDelta final : public Delta {
  public:
+  static void* operator new(size_t size);
+  static void operator delete(void* block);
   ThreadDelta(int32 id, std::unique_ptr<ThreadData> state, int32 nextThread, TextIndex start)
       : Delta(id, true), mState(std::move(state)), mNextThread(nextThread), mStart(start) {}
   std::unique_ptr<UndoDelta> Apply(IPMUnknown* implementation) override {
@@ -58,8 +62,11 @@ class TextModel::ThreadDelta : public Delta {
 // One edit of a thread, taken back in place: the count characters at offset give way to the characters
 // the edit took out, the owned items at offset up to itemSpan give way to the items there before, and
 // the runs get back one run's length or their whole list. Applied, it answers the edit made again.
-class TextModel::EditDelta : public Delta {
+class TextModel::EditDelta final : public Delta {
  public:
+  // Many are made, one or more for each edit, and most are freed together with the undo history.
+  static void* operator new(size_t size);
+  static void operator delete(void* block);
   EditDelta(int32 threadID, int32 next, int32 at) : Delta(threadID, false), nextThread(next), offset(at) {}
   std::unique_ptr<UndoDelta> Apply(IPMUnknown* implementation) override {
     auto* model = static_cast<TextModel*>(implementation);
@@ -70,7 +77,7 @@ class TextModel::EditDelta : public Delta {
     auto inverse = std::make_unique<EditDelta>(id, model->mNextThread, offset);
     inverse->count = restored;
     inverse->itemSpan = restored + itemSpan - count;
-    inverse->chars = thread->chars.substr(static_cast<size_t>(offset), static_cast<size_t>(count));
+    inverse->chars.Assign(thread->chars, static_cast<size_t>(offset), static_cast<size_t>(count));
     Strand& strand = thread->strand;
     const auto first = StrandAt(&strand, offset), last = StrandAt(&strand, offset + itemSpan);
     inverse->items.assign(first, last);
@@ -81,7 +88,7 @@ class TextModel::EditDelta : public Delta {
     const auto at = strand.erase(first, last);
     strand.insert(at, items.begin(), items.end());
     for (const auto& item : items) model->mOwnedThread.Set(item.second.Get(), slot);
-    thread->chars.replace(static_cast<size_t>(offset), static_cast<size_t>(count), chars);
+    thread->chars.replace(static_cast<size_t>(offset), static_cast<size_t>(count), chars.data(), chars.size());
     if (wholeRuns) {
       inverse->wholeRuns = true;
       inverse->runs = std::move(thread->runs);
@@ -99,14 +106,51 @@ class TextModel::EditDelta : public Delta {
   int32 nextThread;
   int32 offset;
   int32 count = 0;
-  int32 itemSpan = 0;    // count or more
-  std::u32string chars;  // the characters at offset before the edit
-  Strand items;          // the owned items at offset before the edit, within chars and what follows to itemSpan
+  int32 itemSpan = 0;  // count or more
+  // The characters an edit took out: a few in place, more on the heap.
+  class Chars {
+   public:
+    size_t size() const { return mSize; }
+    const char32_t* data() const { return mSize <= kInPlace ? mInPlace : mHeap.data(); }
+    void Assign(const std::u32string& from, size_t at, size_t count) {
+      if (count <= kInPlace) {
+        mSize = from.copy(mInPlace, count, at);
+        mHeap.clear();
+      } else {
+        mHeap.assign(from, at, count);
+        mSize = mHeap.size();
+      }
+    }
+
+   private:
+    static constexpr size_t kInPlace = 12;
+    size_t mSize = 0;
+    char32_t mInPlace[kInPlace] = {};
+    std::u32string mHeap;
+  };
+
+  Chars chars;   // the characters at offset before the edit
+  Strand items;  // the owned items at offset before the edit, within chars and what follows to itemSpan
   bool wholeRuns = false;
   std::vector<Run> runs;  // with wholeRuns: the runs before the edit
   size_t run = 0;         // else the run that takes resize
   int32 resize = 0;
 };
+
+namespace {
+template <class Record>
+BlockPool<sizeof(Record)>& PoolOf() {
+  static BlockPool<sizeof(Record)> pool;
+  return pool;
+}
+}  // namespace
+
+void* TextModel::ThreadData::operator new(size_t) { return PoolOf<ThreadData>().Allocate(); }
+void TextModel::ThreadData::operator delete(void* block) { PoolOf<ThreadData>().Free(block); }
+void* TextModel::ThreadDelta::operator new(size_t) { return PoolOf<ThreadDelta>().Allocate(); }
+void TextModel::ThreadDelta::operator delete(void* block) { PoolOf<ThreadDelta>().Free(block); }
+void* TextModel::EditDelta::operator new(size_t) { return PoolOf<EditDelta>().Allocate(); }
+void TextModel::EditDelta::operator delete(void* block) { PoolOf<EditDelta>().Free(block); }
 
 TextModel::TextModel(IPMUnknown* boss) : CPMUnknown<ITextModel>(boss) {
   std::vector<std::unique_ptr<ThreadData>> threads;
@@ -279,7 +323,7 @@ void TextModel::RecordRemove(const ThreadData& thread, int32 offset, int32 lengt
   EditDelta* last = nullptr;
   if (!RecordingEdit(thread.id, &last)) return;
   auto delta = std::make_unique<EditDelta>(thread.id, mNextThread, offset);
-  delta->chars = thread.chars.substr(static_cast<size_t>(offset), static_cast<size_t>(length));
+  delta->chars.Assign(thread.chars, static_cast<size_t>(offset), static_cast<size_t>(length));
   delta->items.assign(StrandAt(thread.strand, offset), StrandAt(thread.strand, offset + length));
   if (resize >= 0) {
     delta->run = static_cast<size_t>(resize);
@@ -720,7 +764,14 @@ ErrorCode TextModel::Bind(TextIndex index, UID uid) {
     mOwnedThread.Set(uid.Get(), slot);
   }
   if (old != kInvalidUID) TellOwnedItem(old, kInvalidUID);
-  if (item) item->SetTextModelUID(::GetUID(this));
+  if (item) {
+    const UID story = ::GetUID(this);
+    // The host's items keep their story's model, found here already.
+    const COwnedItem::Binding binding{item.get(), uid, this};
+    COwnedItem::sBinding = &binding;
+    item->SetTextModelUID(story);
+    COwnedItem::sBinding = nullptr;
+  }
   return kSuccess;
 }
 
@@ -947,6 +998,37 @@ ErrorCode TextModel::ApplyStyle(TextIndex start, int32 length, UID style, bool16
   list.ApplyAttribute(attribute);
   attribute->Release();
   return ApplyAttributes(from, to - from, list);
+}
+
+const IPMPersist* TextModel::GetHostStory() const {
+  const IPMPersist* boss = mOwnBoss.Get(this);
+  if (boss == nullptr) return nullptr;
+  const ClassRegistry& classes = ClassRegistry::Instance();
+  if (mHostStoryGeneration != classes.GetGeneration()) {
+    const ClassID storyClass = ::GetClass(this);
+    mHostStory = classes.FindImplementation(storyClass, IID_ITEXTMODEL) == kTextModelImpl &&
+                 classes.FindImplementation(storyClass, IID_IITEMSTRAND) == kItemStrandImpl;
+    mHostStoryGeneration = classes.GetGeneration();
+  }
+  return mHostStory ? boss : nullptr;
+}
+
+void StoryModelCache::Keep(TextModel* model, UID story) const {
+  const IPMPersist* boss = model->GetHostStory();
+  if (boss == nullptr || boss->GetDataBase() == nullptr || story == kInvalidUID) return;
+  boss->AddRef();
+  mStoryBoss.reset(const_cast<IPMPersist*>(boss));
+  mModel = model;
+  mStory = story;
+  mGeneration = ClassRegistry::Instance().GetGeneration();
+}
+
+void StoryModelCache::Keep(const StoryModelCache& other) const {
+  if (other.mModel == nullptr) return;
+  mStoryBoss = other.mStoryBoss;
+  mModel = other.mModel;
+  mStory = other.mStory;
+  mGeneration = other.mGeneration;
 }
 
 TextModel* StoryModelCache::Find(const IPMUnknown* owner, UID story) const {

@@ -116,6 +116,9 @@ class TextModel : public CPMUnknown<ITextModel> {
 
   void ReadWrite(IPMStream* stream, ImplementationID id);
 
+  // The story's boss, when the story's model and strand are the host's (as StoryModelCache asks).
+  const IPMPersist* GetHostStory() const;
+
  private:
   class Delta;
   class ThreadDelta;
@@ -124,6 +127,9 @@ class TextModel : public CPMUnknown<ITextModel> {
   using Strand = std::vector<std::pair<int32, UID>>;
   // One thread's own data; an edit touches only its thread's data.
   struct ThreadData {
+    // Made one per cell, and kept in undo records: carved from chunks like the records.
+    static void* operator new(size_t size);
+    static void operator delete(void* block);
     int32 id;
     UID owner;
     std::u32string chars;   // with the terminator
@@ -200,6 +206,9 @@ class TextModel : public CPMUnknown<ITextModel> {
   };
   mutable Hit mHit;
   OwnBoss mOwnBoss;
+  // Whether the story's class has the host's strand, as of the class generation.
+  mutable uint64 mHostStoryGeneration = ~uint64(0);
+  mutable bool mHostStory = false;
 };
 
 template <class Visit>
@@ -233,6 +242,11 @@ class StoryModelCache {
     }
     return Find(owner, story);
   }
+  // Keeps the model the caller has for the story at hand, as the lookup would find it; keeps nothing
+  // when the story's model or strand is not the host's.
+  void Keep(TextModel* model, UID story) const;
+  // Keeps what the other cache holds, if anything.
+  void Keep(const StoryModelCache& other) const;
 
  private:
   TextModel* Find(const IPMUnknown* owner, UID story) const;
