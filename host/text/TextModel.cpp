@@ -11,8 +11,8 @@
 #include "host/object/HostBoss.h"
 #include "host/object/HostClassIDs.h"
 #include "host/object/InterfacePtr.h"
+#include "host/object/SmallBlocks.h"
 #include "host/tables/TableIDs.h"
-#include "host/text/BlockPool.h"
 #include "host/text/COwnedItem.h"
 #include "host/text/IOwnedItem.h"
 #include "host/text/ITextStoryThread.h"
@@ -39,8 +39,6 @@ class TextModel::Delta : public UndoDelta {
 // ID then and where the thread starts.
 class TextModel::ThreadDelta final : public Delta {
  public:
-  static void* operator new(size_t size);
-  static void operator delete(void* block);
   ThreadDelta(int32 id, std::unique_ptr<ThreadData> state, int32 nextThread, TextIndex start)
       : Delta(id, true), mState(std::move(state)), mNextThread(nextThread), mStart(start) {}
   std::unique_ptr<UndoDelta> Apply(IPMUnknown* implementation) override {
@@ -64,9 +62,6 @@ class TextModel::ThreadDelta final : public Delta {
 // the runs get back one run's length or their whole list. Applied, it answers the edit made again.
 class TextModel::EditDelta final : public Delta {
  public:
-  // Many are made, one or more for each edit, and most are freed together with the undo history.
-  static void* operator new(size_t size);
-  static void operator delete(void* block);
   EditDelta(int32 threadID, int32 next, int32 at) : Delta(threadID, false), nextThread(next), offset(at) {}
   std::unique_ptr<UndoDelta> Apply(IPMUnknown* implementation) override {
     auto* model = static_cast<TextModel*>(implementation);
@@ -137,20 +132,8 @@ class TextModel::EditDelta final : public Delta {
   int32 resize = 0;
 };
 
-namespace {
-template <class Record>
-BlockPool<sizeof(Record)>& PoolOf() {
-  static BlockPool<sizeof(Record)> pool;
-  return pool;
-}
-}  // namespace
-
-void* TextModel::ThreadData::operator new(size_t) { return PoolOf<ThreadData>().Allocate(); }
-void TextModel::ThreadData::operator delete(void* block) { PoolOf<ThreadData>().Free(block); }
-void* TextModel::ThreadDelta::operator new(size_t) { return PoolOf<ThreadDelta>().Allocate(); }
-void TextModel::ThreadDelta::operator delete(void* block) { PoolOf<ThreadDelta>().Free(block); }
-void* TextModel::EditDelta::operator new(size_t) { return PoolOf<EditDelta>().Allocate(); }
-void TextModel::EditDelta::operator delete(void* block) { PoolOf<EditDelta>().Free(block); }
+void* TextModel::ThreadData::operator new(size_t size) { return SmallBlocks::Take(size); }
+void TextModel::ThreadData::operator delete(void* block, size_t size) { SmallBlocks::Give(block, size); }
 
 TextModel::TextModel(IPMUnknown* boss) : CPMUnknown<ITextModel>(boss) {
   std::vector<std::unique_ptr<ThreadData>> threads;

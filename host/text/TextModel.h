@@ -127,9 +127,9 @@ class TextModel : public CPMUnknown<ITextModel> {
   using Strand = std::vector<std::pair<int32, UID>>;
   // One thread's own data; an edit touches only its thread's data.
   struct ThreadData {
-    // Made one per cell, and kept in undo records: carved from chunks like the records.
+    // Made one per cell, and kept in undo records: small blocks like the records.
     static void* operator new(size_t size);
-    static void operator delete(void* block);
+    static void operator delete(void* block, size_t size);
     int32 id;
     UID owner;
     std::u32string chars;   // with the terminator
