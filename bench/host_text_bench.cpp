@@ -232,7 +232,8 @@ void BM_ConvertOneCell(benchmark::State& state) {
   int32 n = 0;
   for (auto _ : state) {
     CmdUtils::SequenceContext sequence;
-    const int32 r = (n++ * 7919) % document->Rows();
+    // In 64 bits: a long run counts past what 7919 times the count holds in 32.
+    const int32 r = static_cast<int32>((static_cast<int64>(n++) * 7919) % document->Rows());
     if (!document->Edit(r, 4, "=B1/2") || !document->Mark(r, 4, n & 7)) state.SkipWithError("the conversion failed");
   }
 }
