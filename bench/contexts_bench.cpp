@@ -62,6 +62,10 @@ class BenchDocument {
     data->Set(mDataBase, kTextStoryBoss);
     CmdUtils::ProcessCommand(story);
     mStory = story->GetItemList()->At(0);
+    // The number-format defaults a document gets, so that the formulas read and show their cells.
+    InterfacePtr<ICommand> defaults(CmdUtils::CreateCommand(kZelcorSetupDefaultAttributesCmdBoss));
+    defaults->SetItemList(UIDList(mDocument->GetDocWorkSpace()));
+    CmdUtils::ProcessCommand(defaults);
     Insert(0, "Text");
     InterfacePtr<ICommand> table(CmdUtils::CreateCommand(kNewTableCmdBoss));
     InterfacePtr<INewTableCmdData> tableData(table, IID_INEWTABLECMDDATA);
