@@ -66,8 +66,9 @@ ZelcorTerm* ZelcorContent::GetAsTerm() {
     ZELCOR_LOG_NIL("textModel");
     return new ZelcorStringTerm(WideString(), 0, 0, WideString());
   }
+  // The text ends before the thread's terminator.
   const TextIndex start = textStoryThread->GetTextStart();
-  const TextIndex end = textStoryThread->GetTextEnd();
+  const TextIndex end = start < 0 ? -1 : start + textStoryThread->GetTextSpan() - 1;
   WideString cellText = textModel->GetText(start, end - start);
 
   // Only the first paragraph counts; markers, anchors and object placeholders carry no text of the cell,
