@@ -124,13 +124,15 @@ ZelcorTerm* ZelcorContent::GetAsTerm() {
         ZELCOR_LOG_NIL("negativeFormatStringAttrReport");
       } else {
         InterfacePtr<ITextAttrString> attrString(report, IID_ITEXTATTRSTRING);
-        InterfacePtr<IStringData> stringData(report, IID_ISTRINGDATA);
         if (attrString != nullptr) {
           negativeFormat = WideString(attrString->Get());
-        } else if (stringData != nullptr) {
-          negativeFormat = WideString(stringData->Get());
         } else {
-          ZELCOR_LOG_NIL("negativeFormatStringAttr");
+          InterfacePtr<IStringData> stringData(report, IID_ISTRINGDATA);
+          if (stringData != nullptr) {
+            negativeFormat = WideString(stringData->Get());
+          } else {
+            ZELCOR_LOG_NIL("negativeFormatStringAttr");
+          }
         }
       }
     }

@@ -144,6 +144,8 @@ struct EvaluationScope {
     UIDRef mSearched;
   };
   LastNoName mLastNoName;
+  const IPMUnknown* mLastContextBoss = nullptr;
+  FormulaContext mLastContext;
   UIDRef mLastResolverContext;
   IZelcorAddressResolver* mLastResolver = nullptr;
 };
@@ -152,8 +154,13 @@ EvaluationScope* gScope = nullptr;
 
 FormulaContext GetFormulaContext(const IPMUnknown* formulaBoss) {
   if (gScope != nullptr) {
+    if (gScope->mLastContextBoss != nullptr && gScope->mLastContextBoss == formulaBoss) return gScope->mLastContext;
     auto known = gScope->mContexts.find(formulaBoss);
-    if (known != gScope->mContexts.end()) return known->second;
+    if (known != gScope->mContexts.end()) {
+      gScope->mLastContextBoss = formulaBoss;
+      gScope->mLastContext = known->second;
+      return known->second;
+    }
   }
   FormulaContext context;
   InterfacePtr<IZelcorContextAccess> contextAccess(formulaBoss, IID_IZELCORCONTEXTACCESS);
@@ -162,7 +169,11 @@ FormulaContext GetFormulaContext(const IPMUnknown* formulaBoss) {
     context.mRef = contextAccess->GetContextRef();
     context.mDataBase = contextAccess->GetContextDataBase();
   }
-  if (gScope != nullptr) gScope->mContexts[formulaBoss] = context;
+  if (gScope != nullptr) {
+    gScope->mContexts[formulaBoss] = context;
+    gScope->mLastContextBoss = formulaBoss;
+    gScope->mLastContext = context;
+  }
   return context;
 }
 
