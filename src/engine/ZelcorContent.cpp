@@ -66,8 +66,9 @@ ZelcorTerm* ZelcorContent::GetAsTerm() {
     ZELCOR_LOG_NIL("textModel");
     return new ZelcorStringTerm(WideString(), 0, 0, WideString());
   }
+  // The text ends before the thread's terminator.
   const TextIndex start = textStoryThread->GetTextStart();
-  const TextIndex end = textStoryThread->GetTextEnd();
+  const TextIndex end = start < 0 ? -1 : start + textStoryThread->GetTextSpan() - 1;
   WideString cellText = textModel->GetText(start, end - start);
 
   // Only the first paragraph counts; markers, anchors and object placeholders carry no text of the cell,
@@ -123,13 +124,15 @@ ZelcorTerm* ZelcorContent::GetAsTerm() {
         ZELCOR_LOG_NIL("negativeFormatStringAttrReport");
       } else {
         InterfacePtr<ITextAttrString> attrString(report, IID_ITEXTATTRSTRING);
-        InterfacePtr<IStringData> stringData(report, IID_ISTRINGDATA);
         if (attrString != nullptr) {
           negativeFormat = WideString(attrString->Get());
-        } else if (stringData != nullptr) {
-          negativeFormat = WideString(stringData->Get());
         } else {
-          ZELCOR_LOG_NIL("negativeFormatStringAttr");
+          InterfacePtr<IStringData> stringData(report, IID_ISTRINGDATA);
+          if (stringData != nullptr) {
+            negativeFormat = WideString(stringData->Get());
+          } else {
+            ZELCOR_LOG_NIL("negativeFormatStringAttr");
+          }
         }
       }
     }

@@ -11,6 +11,8 @@
 #include "src/engine/IZelcorFormula.h"
 
 class IComposeScanner;
+class IZelcorAddressResolver;
+class ZelcorAddressTerm;
 class ZelcorFunctionTerm;
 
 // The persistent formula: its postfix term list, which it owns.
@@ -41,6 +43,8 @@ class ZelcorFormula : public CPMUnknown<IZelcorFormula> {
   ZelcorTerm* EvaluateTerm(ZelcorTerm* term);
   ZelcorTerm* EvaluateName(ZelcorTerm* term);
   ZelcorTerm* EvaluateAddress(ZelcorTerm* term);
+  // The cell's value through the resolver of its context, or the error of a cell not found.
+  ZelcorTerm* ReadCell(IZelcorAddressResolver* resolver, const UIDRef& context, ZelcorAddressTerm* address);
 
   // The answer of the last cycle search, when it found no cycle: kept with the stamp it was found at
   // (ZelcorCycleCache), the database and location it was found for, and the named formulas it passed

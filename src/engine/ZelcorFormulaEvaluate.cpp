@@ -144,6 +144,8 @@ struct EvaluationScope {
     UIDRef mSearched;
   };
   LastNoName mLastNoName;
+  const IPMUnknown* mLastContextBoss = nullptr;
+  FormulaContext mLastContext;
   UIDRef mLastResolverContext;
   IZelcorAddressResolver* mLastResolver = nullptr;
 };
@@ -152,8 +154,13 @@ EvaluationScope* gScope = nullptr;
 
 FormulaContext GetFormulaContext(const IPMUnknown* formulaBoss) {
   if (gScope != nullptr) {
+    if (gScope->mLastContextBoss != nullptr && gScope->mLastContextBoss == formulaBoss) return gScope->mLastContext;
     auto known = gScope->mContexts.find(formulaBoss);
-    if (known != gScope->mContexts.end()) return known->second;
+    if (known != gScope->mContexts.end()) {
+      gScope->mLastContextBoss = formulaBoss;
+      gScope->mLastContext = known->second;
+      return known->second;
+    }
   }
   FormulaContext context;
   InterfacePtr<IZelcorContextAccess> contextAccess(formulaBoss, IID_IZELCORCONTEXTACCESS);
@@ -162,7 +169,11 @@ FormulaContext GetFormulaContext(const IPMUnknown* formulaBoss) {
     context.mRef = contextAccess->GetContextRef();
     context.mDataBase = contextAccess->GetContextDataBase();
   }
-  if (gScope != nullptr) gScope->mContexts[formulaBoss] = context;
+  if (gScope != nullptr) {
+    gScope->mContexts[formulaBoss] = context;
+    gScope->mLastContextBoss = formulaBoss;
+    gScope->mLastContext = context;
+  }
   return context;
 }
 
@@ -1150,6 +1161,25 @@ void ZelcorFormula::EvaluateOperator(ZelcorTerm* operatorTerm, OperandStack& ope
   operands.push(result);
 }
 
+namespace {
+
+// The context in which an address of the given own context is read; an error term when there is none.
+ZelcorTerm* ResolveCellContext(IPMUnknown* formulaBoss, const UIDRef& ownContext, UIDRef* context) {
+  const FormulaContext formulaContext = GetFormulaContext(formulaBoss);
+  if (!formulaContext.mFound) {
+    ZELCOR_LOG_NIL("contextAccess");
+    return NewFixedError(kZelcorGeneralAddressError, "General Address Error");
+  }
+  *context = Exists(ownContext) ? ownContext : formulaContext.mRef;
+  if (context->GetDataBase() == nullptr) {
+    ZELCOR_LOG_NIL("context");
+    return NewFixedError(kZelcorGeneralAddressError, "General Address Error");
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void ZelcorFormula::EvaluateFunction(ZelcorFunctionTerm* functionTerm, OperandStack& operands) {
   if (functionTerm == nullptr) {
     ZELCOR_LOG_NIL("functionTerm");
@@ -1200,12 +1230,24 @@ void ZelcorFormula::EvaluateFunction(ZelcorFunctionTerm* functionTerm, OperandSt
       const int64 size = static_cast<int64>(range->GetRowCount()) * columns;
       // Reserved up to a bound: a range beyond its table stops at its first cell outside it.
       cells.reserve(static_cast<size_t>(std::min<int64>(size, 1 << 16)));
+      // Where no name can stand for a cell, every cell is read in one context through one resolver.
+      UIDRef emptyContext, context;
+      IZelcorAddressResolver* resolver = nullptr;
+      bool direct = size > 0 && gScope != nullptr && FindsNoName(this, range->GetContext(), &emptyContext);
+      if (direct) {
+        // A context that fails is left to the general path, which reports it.
+        const FormulaContext formulaContext = GetFormulaContext(this);
+        context = Exists(range->GetContext()) ? range->GetContext() : formulaContext.mRef;
+        direct = formulaContext.mFound && context.GetDataBase() != nullptr;
+        if (direct) resolver = GetResolver(context);
+      }
       for (int64 k = 0; k < size; ++k) {
         const int64 row = static_cast<int64>(range->GetRow()) + k / columns;
         const int64 column = static_cast<int64>(range->GetColumn()) + k % columns;
         ZelcorAddressTerm cell(range->GetContext(), kFalse, static_cast<int32>(row), kFalse,
                                static_cast<int32>(column));
-        ZelcorTerm* value = EvaluateAddress(&cell);
+        ZelcorTerm* value = direct && cell.GetRow() >= 0 && cell.GetColumn() >= 0 ? ReadCell(resolver, context, &cell)
+                                                                                  : EvaluateAddress(&cell);
         if (value == nullptr) {
           ZELCOR_LOG_NIL("term");
           broken = true;
@@ -1307,22 +1349,19 @@ ZelcorTerm* ZelcorFormula::EvaluateAddress(ZelcorTerm* term) {
     return NewTranslatedError(kZelcorInvalidAddressError, "zq14f6kZelcorInvalidAddressErrorKey",
                               Parameter(address->GetAsString(0)));
   }
-  const FormulaContext formulaContext = GetFormulaContext(this);
-  if (!formulaContext.mFound) {
-    ZELCOR_LOG_NIL("contextAccess");
-    return NewFixedError(kZelcorGeneralAddressError, "General Address Error");
-  }
-  const UIDRef context = Exists(address->GetContext()) ? address->GetContext() : formulaContext.mRef;
-  if (context.GetDataBase() == nullptr) {
-    ZELCOR_LOG_NIL("context");
-    return NewFixedError(kZelcorGeneralAddressError, "General Address Error");
-  }
+  UIDRef context;
+  if (ZelcorTerm* error = ResolveCellContext(this, address->GetContext(), &context)) return error;
   InterfacePtr<IZelcorAddressResolver> ownResolver;
   IZelcorAddressResolver* resolver = GetResolver(context);
   if (gScope == nullptr) {
     ownResolver = InterfacePtr<IZelcorAddressResolver>(context, IID_IZELCORADDRESSRESOLVER);
     resolver = ownResolver.get();
   }
+  return ReadCell(resolver, context, address);
+}
+
+ZelcorTerm* ZelcorFormula::ReadCell(IZelcorAddressResolver* resolver, const UIDRef& context,
+                                    ZelcorAddressTerm* address) {
   InterfacePtr<IZelcorContent> content(resolver != nullptr ? resolver->QueryContent(address) : nullptr);
   if (content != nullptr) {
     ZelcorTerm* result = content->GetAsTerm();

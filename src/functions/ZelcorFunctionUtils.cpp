@@ -9,6 +9,14 @@
 namespace ZelcorFunctionUtils {
 
 bool16 ReadNumber(ZelcorTerm* term, PMReal* value) {
+  // A text is read once: whether it holds a number is whether reading it fails.
+  if (term->GetType() == ZelcorTerm::kString) {
+    int16 error = 0;
+    const PMReal number = term->GetAsNumber(&error);
+    if (error != 0) return kFalse;
+    *value = number;
+    return kTrue;
+  }
   if (!term->CanGetAsNumber()) return kFalse;
   *value = term->GetAsNumber(nullptr);
   return kTrue;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,43 @@ TEST_F(ZelcorFunctionCallTest, AWholeSheetRangeEndsAtTheFirstCellOutsideTheTable
   const UID place = AddTable("Place", 1, 1);
   std::unique_ptr<ZelcorTerm> value = Evaluate("=SUM(T.A1:XFC16384)", place, GridAddress(0, 0));
   EXPECT_EQ(zelcor_test::DescribeValue(value.get()), "error 0x14F61F Cannot find the cell T.E1 in T");
+}
+
+TEST_F(ZelcorFunctionCallTest, ARangeCellGivesWayToANamedFormulaOfItsAddress) {
+  // Each case has a table of its own, cells 1, 2, 3 in its first row; a global name stays, so it comes last.
+  struct Case {
+    const char* description;
+    UID nameContext;  // kInvalidUID: the case's table
+    const char* name;
+    const char* text;
+    const char* formula;
+    const char* expected;
+  };
+  const UID data = AddTable("Data", 1, 2);
+  SetCell(data, 0, 0, "4");
+  SetCell(data, 0, 1, "5");
+  const Case cases[] = {
+      {"no name at all", kInvalidUID, nullptr, nullptr, "=SUM(A1:C1)", "number 6"},
+      {"a name of the table", kInvalidUID, "B1", "=10", "=SUM(A1:C1)", "number 14"},
+      {"letter case aside", kInvalidUID, "c1", "=100", "=SUM(A1:C1)", "number 103"},
+      {"a name whose value is an error", kInvalidUID, "A1", "=1/0", "=SUM(A1:C1)", "number 6"},
+      {"a name of no cell in the range", kInvalidUID, "D1", "=10", "=SUM(A1:C1)", "number 6"},
+      {"a text name", kInvalidUID, "A1", "=\"x\"", "=CONCATENATE(A1:C1)", "string x23"},
+      {"another table's cells", kInvalidUID, nullptr, nullptr, "=SUM(Data.A1:B1)", "number 9"},
+      {"a name of the formula's table is not one of the other's", kInvalidUID, "A1", "=10", "=SUM(Data.A1:B1)",
+       "number 9"},
+      {"a name of the other table", data, "B1", "=50", "=SUM(Data.A1:B1)", "number 54"},
+      {"a global name", kRootUID, "B1", "=1000", "=SUM(A1:C1)", "number 1004"},
+  };
+  int32 index = 0;
+  for (const Case& c : cases) {
+    const std::string tableName = "R" + std::to_string(index++);
+    const UID own = AddTable(tableName.c_str(), 2, 3);
+    for (int32 col = 0; col < 3; ++col) SetCell(own, 0, col, std::to_string(col + 1).c_str());
+    if (c.name != nullptr) AddNamedFormula(c.nameContext == kInvalidUID ? own : c.nameContext, c.name, c.text);
+    std::unique_ptr<ZelcorTerm> value = Evaluate(c.formula, own, GridAddress(1, 0));
+    EXPECT_EQ(zelcor_test::DescribeValue(value.get()), c.expected) << c.description;
+  }
 }
 
 }  // namespace
