@@ -2,7 +2,6 @@
 // sequence, announced to a document that nobody or someone observes, and let go.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -18,7 +17,6 @@
 #include "host/object/HostClassIDs.h"
 #include "host/object/ImplementationFactory.h"
 #include "host/object/InterfacePtr.h"
-#include "host/services/Application.h"
 
 namespace {
 
@@ -83,15 +81,3 @@ void BM_CreateCommand(benchmark::State& state) {
 BENCHMARK(BM_CreateCommand);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  std::string error;
-  if (!Application::Start({}, &error)) {
-    std::fprintf(stderr, "the host did not start: %s\n", error.c_str());
-    return 2;
-  }
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -4,7 +4,6 @@
 
 #include <boost/make_shared.hpp>
 #include <chrono>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,7 +18,6 @@
 #include "host/object/HostClassIDs.h"
 #include "host/object/IDataInterfaces.h"
 #include "host/object/InterfacePtr.h"
-#include "host/services/Application.h"
 #include "host/services/IDocument.h"
 #include "host/tables/ICellContent.h"
 #include "host/tables/ITableModel.h"
@@ -314,15 +312,3 @@ void BM_ReadCellsInOneCall(benchmark::State& state) {
 BENCHMARK(BM_ReadCellsInOneCall)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  std::string error;
-  if (!Application::Start({}, &error)) {
-    std::fprintf(stderr, "the host did not start: %s\n", error.c_str());
-    return 2;
-  }
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
