@@ -14,6 +14,7 @@
 #include "host/db/IDataBase.h"
 #include "host/db/IPMStream.h"
 #include "host/object/InterfacePtr.h"
+#include "host/object/SmallBlocks.h"
 #include "host/services/ISession.h"
 #include "host/strings/UnicodeClass.h"
 #include "src/common/ZelcorLog.h"
@@ -117,51 +118,10 @@ const ZelcorOperatorInfo* ZelcorFindOperator(UTF32TextChar c) {
 #endif
 
 #if ZELCOR_TERM_POOL
-namespace {
-
-// Blocks in steps of 16 bytes up to 256; larger terms go to the heap directly. Each size keeps at most
-// kMaxKept freed blocks, so that a burst of terms does not hold its memory for good.
-constexpr size_t kGrain = 16;
-constexpr size_t kSizes = 16;
-constexpr uint32 kMaxKept = 4096;
-
-struct FreeBlock {
-  FreeBlock* mNext;
-};
-
-struct TermPool {
-  FreeBlock* mFirst[kSizes];
-  uint32 mCount[kSizes];
-};
-
-thread_local TermPool tTermPool;
-
-}  // namespace
-
-void* ZelcorTerm::operator new(size_t size) {
-  const size_t index = size == 0 ? 0 : (size - 1) / kGrain;
-  if (index >= kSizes) return ::operator new(size);
-  TermPool& pool = tTermPool;
-  FreeBlock* block = pool.mFirst[index];
-  if (block == nullptr) return ::operator new((index + 1) * kGrain);
-  pool.mFirst[index] = block->mNext;
-  --pool.mCount[index];
-  return block;
-}
-
-void ZelcorTerm::operator delete(void* block, size_t size) noexcept {
-  if (block == nullptr) return;
-  const size_t index = size == 0 ? 0 : (size - 1) / kGrain;
-  TermPool& pool = tTermPool;
-  if (index >= kSizes || pool.mCount[index] >= kMaxKept) {
-    ::operator delete(block);
-    return;
-  }
-  auto* freed = static_cast<FreeBlock*>(block);
-  freed->mNext = pool.mFirst[index];
-  pool.mFirst[index] = freed;
-  ++pool.mCount[index];
-}
+// Terms are made and freed by the thousand in every evaluation: they take the host's small blocks. Under
+// the address sanitizer they come from the heap, so that a leaked term is reported.
+void* ZelcorTerm::operator new(size_t size) { return SmallBlocks::Take(size); }
+void ZelcorTerm::operator delete(void* block, size_t size) noexcept { SmallBlocks::Give(block, size); }
 #else
 void* ZelcorTerm::operator new(size_t size) { return ::operator new(size); }
 void ZelcorTerm::operator delete(void* block, size_t) noexcept { ::operator delete(block); }
