@@ -4,8 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <boost/make_shared.hpp>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -30,7 +28,6 @@
 #include "host/text/ITextStoryThread.h"
 #include "host/text/TextIDs.h"
 #include "src/common/ZelcorID.h"
-#include "src/common/ZelcorPlugIn.h"
 #include "src/contexts/IZelcorContext.h"
 #include "src/contexts/IZelcorContextMgr.h"
 #include "src/contexts/IZelcorDependencyList.h"
@@ -39,22 +36,10 @@
 
 namespace {
 
-void StartHost() {
-  static bool started = false;
-  if (started) return;
-  std::string error;
-  if (!ZelcorStartHost(&error)) {
-    std::fprintf(stderr, "the host did not start: %s\n", error.c_str());
-    std::exit(2);
-  }
-  started = true;
-}
-
 // A document with one story holding one registered table of the given rows and two columns.
 class BenchDocument {
  public:
   explicit BenchDocument(int32 rows) {
-    StartHost();
     mDocument = DocumentUtils::NewDocument("contexts bench");
     mDataBase = ::GetDataBase(mDocument);
     InterfacePtr<ICommand> story(CmdUtils::CreateCommand(kNewUIDCmdBoss));
@@ -213,5 +198,3 @@ BENCHMARK(BM_ReEvaluateDependentsOfOneCell)
     ->Complexity();
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -3,8 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <boost/make_shared.hpp>
-#include <cstdio>
-#include <cstdlib>
 #include <list>
 #include <memory>
 #include <string>
@@ -27,7 +25,6 @@
 #include "host/text/ITextStoryThread.h"
 #include "host/text/TextIDs.h"
 #include "src/common/ZelcorID.h"
-#include "src/common/ZelcorPlugIn.h"
 #include "src/contexts/IZelcorContext.h"
 #include "src/contexts/IZelcorContextMgr.h"
 #include "src/contexts/IZelcorFormulaLocation.h"
@@ -110,19 +107,7 @@ class BenchDocument {
   UID mStory = kInvalidUID;
 };
 
-void StartHostOnce() {
-  static bool started = false;
-  if (started) return;
-  std::string error;
-  if (!ZelcorStartHost(&error)) {
-    std::fprintf(stderr, "the host did not start: %s\n", error.c_str());
-    std::exit(2);
-  }
-  started = true;
-}
-
 void BM_ParseAndPrint(benchmark::State& state) {
-  StartHostOnce();
   const std::vector<std::string> formulas = {
       "=A1+B1*2",    "=SUM(A1:C10)/COUNT",        "=IF(A1>0,\"yes\",\"no\")", "=Sales.B2*(1+Rate)",
       "=-A1^2+3.5%", "=CONCATENATE(A1,\" \",B1)", "=ROUND(A1/3,2)",           "=(A1+A2+A3)/3",
@@ -142,7 +127,6 @@ void BM_ParseAndPrint(benchmark::State& state) {
 BENCHMARK(BM_ParseAndPrint);
 
 void BM_ParseOnly(benchmark::State& state) {
-  StartHostOnce();
   InterfacePtr<IZelcorFormula> formula(
       static_cast<IZelcorFormula*>(CreateObject(kZelcorFormulaValidatorBoss, IID_IZELCORFORMULA)));
   const WideString text("=A1+B1*2");
@@ -152,7 +136,6 @@ void BM_ParseOnly(benchmark::State& state) {
 BENCHMARK(BM_ParseOnly);
 
 void BM_EvaluateTenCells(benchmark::State& state) {
-  StartHostOnce();
   BenchDocument document;
   const UID table = document.AddTable("T", 2, 10);
   for (int32 col = 0; col < 10; ++col) document.SetCell(table, GridAddress(0, col), std::to_string(col + 1));
@@ -167,7 +150,6 @@ void BM_EvaluateTenCells(benchmark::State& state) {
 BENCHMARK(BM_EvaluateTenCells);
 
 void BM_SumTenThousandCells(benchmark::State& state) {
-  StartHostOnce();
   BenchDocument document;
   const UID table = document.AddTable("Data", 100, 100);
   for (int32 row = 0; row < 100; ++row) {
@@ -185,7 +167,6 @@ void BM_SumTenThousandCells(benchmark::State& state) {
 BENCHMARK(BM_SumTenThousandCells)->Unit(benchmark::kMillisecond);
 
 void BM_CycleSearchNameChain(benchmark::State& state) {
-  StartHostOnce();
   BenchDocument document;
   const int32 length = static_cast<int32>(state.range(0));
   for (int32 i = 0; i < length; ++i) {
@@ -204,7 +185,6 @@ void BM_CycleSearchNameChain(benchmark::State& state) {
 BENCHMARK(BM_CycleSearchNameChain)->RangeMultiplier(2)->Range(1250, 10000)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_EvaluateNameChain(benchmark::State& state) {
-  StartHostOnce();
   BenchDocument document;
   const int32 length = static_cast<int32>(state.range(0));
   for (int32 i = 0; i < length; ++i) {
@@ -223,5 +203,3 @@ void BM_EvaluateNameChain(benchmark::State& state) {
 BENCHMARK(BM_EvaluateNameChain)->RangeMultiplier(2)->Range(1250, 10000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace
-
-BENCHMARK_MAIN();
