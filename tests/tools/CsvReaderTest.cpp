@@ -37,6 +37,9 @@ TEST(CsvReaderTest, ReadsRecordsAndFields) {
       {"utf-8 text", "Caf\xC3\xA9,\xF0\x9F\x8D\x90\n", {{"Caf\xC3\xA9", "\xF0\x9F\x8D\x90"}}},
       {"quote inside an unquoted field is text", "5\" pipe,x\n", {{"5\" pipe", "x"}}},
       {"empty text", "", {}},
+      {"carriage return alone is text", "a\rb,c\r\n", {{"a\rb", "c"}}},
+      {"carriage return at the end is text", "a,b\r", {{"a", "b\r"}}},
+      {"quotes inside long unquoted runs", "abc\"d\"e,\"\"\"q\"\"\"\n", {{"abc\"d\"e", "\"q\""}}},
   };
   for (const CsvCase& test : cases) {
     Rows rows;
@@ -62,6 +65,8 @@ TEST(CsvReaderTest, RefusesMalformedText) {
       {"truncated sequence", "a,\xC3", "line 1: the text is not UTF-8"},
       {"overlong form", "\xC0\xAF\n", "line 1: the text is not UTF-8"},
       {"surrogate", "\xED\xA0\x80\n", "line 1: the text is not UTF-8"},
+      {"carriage return alone after a closing quote", "a\n\"b\"\rc\n", "line 2: a character follows a closing quote"},
+      {"not UTF-8 is found before a bad quote", "\"a\"b\n\xFF\n", "line 2: the text is not UTF-8"},
   };
   for (const CsvErrorCase& test : cases) {
     Rows rows;

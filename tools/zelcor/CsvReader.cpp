@@ -42,16 +42,27 @@ bool Fail(std::string* error, int line, const std::string& what) {
   return false;
 }
 
+// A record ends with LF or CRLF; a CR alone is text.
+bool IsLineEnd(const char* data, size_t size, size_t at) {
+  return data[at] == '\n' || (data[at] == '\r' && at + 1 < size && data[at + 1] == '\n');
+}
+
 }  // namespace
 
 bool CsvReader::Parse(const std::string& text, std::vector<Row>* rows, std::string* error) {
   rows->clear();
+  const char* data = text.data();
+  const size_t size = text.size();
   size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   int line = 1;
-  for (size_t i = at; i < text.size();) {
+  for (size_t i = at; i < size;) {
+    if (static_cast<unsigned char>(data[i]) < 0x80) {
+      if (data[i] == '\n') ++line;
+      ++i;
+      continue;
+    }
     const size_t length = Utf8SequenceLength(text, i);
     if (length == 0) return Fail(error, line, "the text is not UTF-8");
-    if (text[i] == '\n') ++line;
     i += length;
   }
 
@@ -60,55 +71,64 @@ bool CsvReader::Parse(const std::string& text, std::vector<Row>* rows, std::stri
   std::string field;
   // A record is only started by a character; the line break at the end of the last record starts none.
   bool inRecord = false;
-  while (at < text.size()) {
-    const char c = text[at];
+  while (at < size) {
+    const char c = data[at];
     if (c == '"' && field.empty()) {
       const int openedOn = line;
       ++at;
       for (;;) {
-        if (at >= text.size()) return Fail(error, openedOn, "a quoted field is not closed");
-        if (text[at] == '"') {
-          if (at + 1 < text.size() && text[at + 1] == '"') {
-            field += '"';
-            at += 2;
-            continue;
-          }
-          ++at;
-          break;
+        // The run of characters up to the next quote is taken whole.
+        size_t quote = at;
+        while (quote < size && data[quote] != '"') {
+          if (data[quote] == '\n') ++line;
+          ++quote;
         }
-        if (text[at] == '\n') ++line;
-        field += text[at++];
+        field.append(data + at, quote - at);
+        at = quote;
+        if (at >= size) return Fail(error, openedOn, "a quoted field is not closed");
+        if (at + 1 < size && data[at + 1] == '"') {
+          field += '"';
+          at += 2;
+          continue;
+        }
+        ++at;
+        break;
       }
       inRecord = true;
-      if (at < text.size() && text[at] != ',' && text[at] != '\n' && text.compare(at, 2, "\r\n") != 0) {
+      if (at < size && data[at] != ',' && !IsLineEnd(data, size, at)) {
         return Fail(error, line, "a character follows a closing quote");
       }
       continue;
     }
     if (c == ',') {
-      row.push_back(field);
+      row.push_back(std::move(field));
       field.clear();
       inRecord = true;
       ++at;
       continue;
     }
-    if (c == '\n' || text.compare(at, 2, "\r\n") == 0) {
-      row.push_back(field);
+    if (IsLineEnd(data, size, at)) {
+      row.push_back(std::move(field));
       field.clear();
-      rows->push_back(row);
+      const size_t width = row.size();
+      rows->push_back(std::move(row));
       row.clear();
+      row.reserve(width);
       inRecord = false;
       at += c == '\n' ? 1 : 2;
       ++line;
       continue;
     }
-    field += c;
+    // An unquoted run: a quote after its first character is text.
+    size_t stop = at + 1;
+    while (stop < size && data[stop] != ',' && !IsLineEnd(data, size, stop)) ++stop;
+    field.append(data + at, stop - at);
     inRecord = true;
-    ++at;
+    at = stop;
   }
   if (inRecord) {
-    row.push_back(field);
-    rows->push_back(row);
+    row.push_back(std::move(field));
+    rows->push_back(std::move(row));
   }
   return true;
 }
