@@ -2,6 +2,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <unordered_map>
@@ -48,10 +49,31 @@ bool CellText(const ITableModel* model, const GridAddress& cell, TextIndex* star
   if (model->GetCellAnchor(cell) != cell) return false;
   InterfacePtr<ICellContent> content(model->QueryCellContent(cell));
   InterfacePtr<ITextStoryThread> thread(content, IID_ITEXTSTORYTHREAD);
-  if (!thread || thread->GetTextStart() < 0) return false;
-  *start = thread->GetTextStart();
+  if (!thread) return false;
+  const TextIndex first = thread->GetTextStart();
+  if (first < 0) return false;
+  *start = first;
   *end = thread->GetTextEnd();
   return true;
+}
+
+// The text as UTF-8 without the formula markers.
+std::string VisibleText(const WideString& all) {
+  const std::u32string& chars = all.GetChars();
+  std::string visible;
+  visible.reserve(chars.size());
+  for (char32_t c : chars) {
+    if (c == kMarkerChar) continue;
+    if (c >= 0x80) {
+      WideString wide;
+      for (char32_t d : chars) {
+        if (d != kMarkerChar) wide.Append(UTF32TextChar(static_cast<uint32>(d)));
+      }
+      return wide.GetUTF8String();
+    }
+    visible += static_cast<char>(c);
+  }
+  return visible;
 }
 
 std::string Utf8(const WideString& text) { return text.GetUTF8String(); }
@@ -107,14 +129,14 @@ bool RunSheet::ConvertFormulas(UID table, std::string* error) {
           text->GetChar(start) != UTF32TextChar('=')) {
         continue;
       }
-      const std::string source = Utf8(text->GetText(start, end - start));
+      const WideString source = text->GetText(start, end - start);
       FormulaResult parsed;
       if (check.Set(story, start, source, false, &parsed, error) == nullptr) return false;
       if (!parsed.parsed) {
         const std::string reason =
             ParseErrorText::Describe(ErrorCode(parsed.parseCode), parsed.parsePosition, parsed.parseLength);
         mFailures[{table, cell}] = reason;
-        mFailureLines.push_back(TableName(table) + "!" + EvalDocument::CellName(cell) + ": \"" + source +
+        mFailureLines.push_back(TableName(table) + "!" + EvalDocument::CellName(cell) + ": \"" + Utf8(source) +
                                 "\" does not parse and stays text: " + reason);
         continue;
       }
@@ -127,8 +149,8 @@ bool RunSheet::ConvertFormulas(UID table, std::string* error) {
       range->Set(RangeData(start, end));
       convert->SetItemList(UIDList(story));
       if (CmdUtils::ProcessCommand(convert) != kSuccess) {
-        *error =
-            TableName(table) + "!" + EvalDocument::CellName(cell) + ": the plug-in did not convert \"" + source + "\"";
+        *error = TableName(table) + "!" + EvalDocument::CellName(cell) + ": the plug-in did not convert \"" +
+                 Utf8(source) + "\"";
         return false;
       }
     }
@@ -300,23 +322,29 @@ ShownTable RunSheet::Show(UID table, bool withFormulas) const {
   if (!model) return shown;
   InterfacePtr<ITextModel> text(model->GetTextModelRef(), IID_ITEXTMODEL);
   const GridArea area = model->GetTotalArea();
+  // Addresses from each column's letters and the row's number.
+  std::vector<std::string> letters;
+  for (int32 col = area.leftCol; col < area.rightCol; ++col) {
+    const std::string name = EvalDocument::CellName(GridAddress(0, col));
+    letters.push_back(name.substr(0, name.size() - 1));
+  }
+  shown.rows.reserve(static_cast<size_t>(std::max(0, area.bottomRow - area.topRow)));
   for (int32 row = area.topRow; row < area.bottomRow; ++row) {
     std::vector<ShownCell>& cells = shown.rows.emplace_back();
+    cells.reserve(letters.size());
+    const std::string number = std::to_string(row + 1);
     for (int32 col = area.leftCol; col < area.rightCol; ++col) {
       const GridAddress cell(row, col);
       ShownCell& out = cells.emplace_back();
-      out.address = EvalDocument::CellName(cell);
+      out.address = letters[static_cast<size_t>(col - area.leftCol)] + number;
       TextIndex start = 0;
       TextIndex end = 0;
       if (!text || !CellText(model.get(), cell, &start, &end)) continue;
-      WideString visible;
-      const WideString all = text->GetText(start, end - start);
-      for (int32 i = 0; i < all.CharCount(); ++i) {
-        if (all.GetChar(i).GetValue() != kMarkerChar) visible.Append(all.GetChar(i));
+      out.text = VisibleText(text->GetText(start, end - start));
+      if (!mFailures.empty()) {
+        const auto failure = mFailures.find({table, cell});
+        if (failure != mFailures.end()) out.error = failure->second;
       }
-      out.text = Utf8(visible);
-      const auto failure = mFailures.find({table, cell});
-      if (failure != mFailures.end()) out.error = failure->second;
 
       if (!withFormulas) continue;
       const UID uid = CellFormula(model.get(), cell);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -32,27 +34,52 @@ bool LooksNumeric(const std::string& text) {
 
 void TablePrinter::PrintText(const std::vector<ShownTable>& tables, std::ostream& out) {
   bool first = true;
+  std::string lines;
   for (const ShownTable& table : tables) {
-    if (!first) out << "\n";
+    if (!first) lines += "\n";
     first = false;
-    out << table.name << "\n";
+    lines += table.name;
+    lines += "\n";
+    // Each cell's one-line text and width, worked out once for the widths and the lines.
+    std::vector<std::vector<std::pair<std::string, size_t>>> cells(table.rows.size());
     std::vector<size_t> widths;
-    for (const auto& row : table.rows) {
+    for (size_t r = 0; r < table.rows.size(); ++r) {
+      const auto& row = table.rows[r];
       if (widths.size() < row.size()) widths.resize(row.size(), 0);
-      for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], Width(OneLine(row[c].text)));
-    }
-    for (const auto& row : table.rows) {
-      std::string line;
+      cells[r].reserve(row.size());
       for (size_t c = 0; c < row.size(); ++c) {
-        const std::string text = OneLine(row[c].text);
-        const std::string pad(widths[c] - Width(text), ' ');
-        if (c > 0) line += "  ";
-        line += LooksNumeric(text) ? pad + text : text + pad;
+        std::string text = OneLine(row[c].text);
+        const size_t width = Width(text);
+        widths[c] = std::max(widths[c], width);
+        cells[r].emplace_back(std::move(text), width);
       }
-      line.erase(line.find_last_not_of(' ') + 1);
-      out << line << "\n";
+    }
+    for (const auto& row : cells) {
+      const size_t lineStart = lines.size();
+      for (size_t c = 0; c < row.size(); ++c) {
+        const std::string& text = row[c].first;
+        const size_t pad = widths[c] - row[c].second;
+        if (c > 0) lines.append(2, ' ');
+        if (LooksNumeric(text)) {
+          lines.append(pad, ' ');
+          lines += text;
+        } else {
+          lines += text;
+          lines.append(pad, ' ');
+        }
+      }
+      // Trailing spaces go, down to the line's start.
+      size_t keep = lines.size();
+      while (keep > lineStart && lines[keep - 1] == ' ') --keep;
+      lines.resize(keep);
+      lines += "\n";
+    }
+    if (lines.size() > (1 << 16)) {
+      out << lines;
+      lines.clear();
     }
   }
+  out << lines;
 }
 
 void TablePrinter::PrintJson(const std::vector<ShownTable>& tables, std::ostream& out) {
