@@ -49,11 +49,15 @@ UID NewObject(IDataBase* db, ClassID classID) {
   return command->GetItemList()->At(0);
 }
 
-ErrorCode InsertText(const UIDRef& story, TextIndex at, const std::string& utf8) {
-  InterfacePtr<ITextModelCmds> cmds(story, IID_ITEXTMODELCMDS);
-  if (!cmds) return kFailure;
+ErrorCode InsertText(ITextModelCmds* cmds, TextIndex at, const std::string& utf8) {
+  if (cmds == nullptr) return kFailure;
   InterfacePtr<ICommand> command(cmds->InsertCmd(at, boost::make_shared<WideString>(utf8)));
   return command ? CmdUtils::ProcessCommand(command) : kFailure;
+}
+
+ErrorCode InsertText(const UIDRef& story, TextIndex at, const std::string& utf8) {
+  InterfacePtr<ITextModelCmds> cmds(story, IID_ITEXTMODELCMDS);
+  return InsertText(cmds.get(), at, utf8);
 }
 
 // Named formulas are looked up by name tokens: letters, digits and low lines.
@@ -212,6 +216,7 @@ bool EvalDocument::AddTable(const std::string& name, const std::vector<CsvReader
   // One undo step for all cells: the story's state is recorded once, not once per cell.
   const PMString stepName("Fill Table");
   CmdUtils::SequenceContext sequence(&stepName);
+  InterfacePtr<ITextModelCmds> cmds(GetStoryRef(), IID_ITEXTMODELCMDS);
   for (size_t r = 0; r < rows.size(); ++r) {
     for (size_t c = 0; c < rows[r].size(); ++c) {
       if (rows[r][c].empty()) continue;
@@ -219,7 +224,7 @@ bool EvalDocument::AddTable(const std::string& name, const std::vector<CsvReader
       InterfacePtr<ICellContent> content(
           model->QueryCellContent(GridAddress(static_cast<int32>(r), static_cast<int32>(c))));
       InterfacePtr<ITextStoryThread> thread(content, IID_ITEXTSTORYTHREAD);
-      if (!thread || InsertText(GetStoryRef(), thread->GetTextStart(), rows[r][c]) != kSuccess) {
+      if (!thread || InsertText(cmds.get(), thread->GetTextStart(), rows[r][c]) != kSuccess) {
         *error = "table " + name + ": the host did not take the text of row " + std::to_string(r + 1);
         return false;
       }

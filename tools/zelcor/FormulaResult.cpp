@@ -14,6 +14,11 @@ ScratchFormula::ScratchFormula()
 
 IZelcorFormula* ScratchFormula::Set(const UIDRef& story, TextIndex index, const std::string& formula, bool print,
                                     FormulaResult* result, std::string* error) {
+  return Set(story, index, WideString(formula), print, result, error);
+}
+
+IZelcorFormula* ScratchFormula::Set(const UIDRef& story, TextIndex index, const WideString& formula, bool print,
+                                    FormulaResult* result, std::string* error) {
   *result = FormulaResult();
   if (!mValidator || !mFormula) {
     *error = "the plug-in has no formula validator";
@@ -22,7 +27,7 @@ IZelcorFormula* ScratchFormula::Set(const UIDRef& story, TextIndex index, const 
   mValidator->Set(story, index);
   int32 position = 0;
   int32 length = 0;
-  const ErrorCode parsed = mFormula->SetString(WideString(formula), &position, &length);
+  const ErrorCode parsed = mFormula->SetString(formula, &position, &length);
   if (parsed != kSuccess) {
     result->parseCode = parsed.Get();
     result->parsePosition = position;

@@ -43,6 +43,8 @@ class ScratchFormula {
   // printed formula too when print is true. Nil with a message when the plug-in has no validator.
   IZelcorFormula* Set(const UIDRef& story, TextIndex index, const std::string& formula, bool print,
                       FormulaResult* result, std::string* error);
+  IZelcorFormula* Set(const UIDRef& story, TextIndex index, const WideString& formula, bool print,
+                      FormulaResult* result, std::string* error);
 
  private:
   InterfacePtr<IZelcorFormulaValidator> mValidator;
