@@ -1,6 +1,7 @@
 #include "tools/zelcor/CsvReader.h"
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -42,6 +43,21 @@ bool Fail(std::string* error, int line, const std::string& what) {
   return false;
 }
 
+// The number of LF characters in the range.
+size_t CountLineFeeds(const char* from, const char* to) {
+  size_t count = 0;
+  while (from < to) {
+    const void* found = std::memchr(from, '\n', static_cast<size_t>(to - from));
+    if (found == nullptr) break;
+    ++count;
+    from = static_cast<const char*>(found) + 1;
+  }
+  return count;
+}
+
+// The characters that may end an unquoted field: a comma, LF or the CR of CRLF.
+bool IsFieldEnd(char c) { return c == ',' || c == '\n' || c == '\r'; }
+
 // A record ends with LF or CRLF; a CR alone is text.
 bool IsLineEnd(const char* data, size_t size, size_t at) {
   return data[at] == '\n' || (data[at] == '\r' && at + 1 < size && data[at + 1] == '\n');
@@ -54,19 +70,28 @@ bool CsvReader::Parse(const std::string& text, std::vector<Row>* rows, std::stri
   const char* data = text.data();
   const size_t size = text.size();
   size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-  int line = 1;
+  // Lines are counted only to name the one with a malformed sequence.
   for (size_t i = at; i < size;) {
+    if (i + 8 <= size) {
+      uint64_t word;
+      std::memcpy(&word, data + i, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        i += 8;
+        continue;
+      }
+    }
     if (static_cast<unsigned char>(data[i]) < 0x80) {
-      if (data[i] == '\n') ++line;
       ++i;
       continue;
     }
     const size_t length = Utf8SequenceLength(text, i);
-    if (length == 0) return Fail(error, line, "the text is not UTF-8");
+    if (length == 0)
+      return Fail(error, 1 + static_cast<int>(CountLineFeeds(data + at, data + i)), "the text is not UTF-8");
     i += length;
   }
+  rows->reserve(CountLineFeeds(data + at, data + size) + 1);
 
-  line = 1;
+  int line = 1;
   Row row;
   std::string field;
   // A record is only started by a character; the line break at the end of the last record starts none.
@@ -121,7 +146,12 @@ bool CsvReader::Parse(const std::string& text, std::vector<Row>* rows, std::stri
     }
     // An unquoted run: a quote after its first character is text.
     size_t stop = at + 1;
-    while (stop < size && data[stop] != ',' && !IsLineEnd(data, size, stop)) ++stop;
+    while (stop < size && !IsFieldEnd(data[stop])) ++stop;
+    // A CR that ends no record is text: the run goes on past it.
+    while (stop < size && data[stop] == '\r' && !IsLineEnd(data, size, stop)) {
+      ++stop;
+      while (stop < size && !IsFieldEnd(data[stop])) ++stop;
+    }
     field.append(data + at, stop - at);
     inRecord = true;
     at = stop;
