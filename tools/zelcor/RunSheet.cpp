@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 
@@ -57,17 +58,17 @@ bool CellText(const ITableModel* model, const GridAddress& cell, TextIndex* star
   return true;
 }
 
-// The text as UTF-8 without the formula markers.
-std::string VisibleText(const WideString& all) {
-  const std::u32string& chars = all.GetChars();
+// Characters as UTF-8 without the formula markers.
+std::string VisibleText(const char32_t* chars, size_t count) {
   std::string visible;
-  visible.reserve(chars.size());
-  for (char32_t c : chars) {
+  visible.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    const char32_t c = chars[i];
     if (c == kMarkerChar) continue;
     if (c >= 0x80) {
       WideString wide;
-      for (char32_t d : chars) {
-        if (d != kMarkerChar) wide.Append(UTF32TextChar(static_cast<uint32>(d)));
+      for (size_t j = 0; j < count; ++j) {
+        if (chars[j] != kMarkerChar) wide.Append(UTF32TextChar(static_cast<uint32>(chars[j])));
       }
       return wide.GetUTF8String();
     }
@@ -329,7 +330,25 @@ ShownTable RunSheet::Show(UID table, bool withFormulas) const {
     letters.push_back(name.substr(0, name.size() - 1));
   }
   shown.rows.reserve(static_cast<size_t>(std::max(0, area.bottomRow - area.topRow)));
+  // A row's cells are read with one text range from its first cell's text to its last one's.
+  struct Span {
+    bool own = false;
+    TextIndex start = 0;
+    TextIndex end = 0;
+  };
+  std::vector<Span> spans(letters.size());
   for (int32 row = area.topRow; row < area.bottomRow; ++row) {
+    TextIndex rowStart = std::numeric_limits<TextIndex>::max();
+    TextIndex rowEnd = 0;
+    for (int32 col = area.leftCol; col < area.rightCol; ++col) {
+      Span& span = spans[static_cast<size_t>(col - area.leftCol)];
+      span.own = text && CellText(model.get(), GridAddress(row, col), &span.start, &span.end);
+      if (!span.own) continue;
+      rowStart = std::min(rowStart, span.start);
+      rowEnd = std::max(rowEnd, span.end);
+    }
+    const WideString rowText = rowEnd > rowStart ? text->GetText(rowStart, rowEnd - rowStart) : WideString();
+    const std::u32string& chars = rowText.GetChars();
     std::vector<ShownCell>& cells = shown.rows.emplace_back();
     cells.reserve(letters.size());
     const std::string number = std::to_string(row + 1);
@@ -337,10 +356,18 @@ ShownTable RunSheet::Show(UID table, bool withFormulas) const {
       const GridAddress cell(row, col);
       ShownCell& out = cells.emplace_back();
       out.address = letters[static_cast<size_t>(col - area.leftCol)] + number;
-      TextIndex start = 0;
-      TextIndex end = 0;
-      if (!text || !CellText(model.get(), cell, &start, &end)) continue;
-      out.text = VisibleText(text->GetText(start, end - start));
+      const Span& span = spans[static_cast<size_t>(col - area.leftCol)];
+      if (!span.own) continue;
+      if (span.end > span.start) {
+        const size_t from = static_cast<size_t>(span.start - rowStart);
+        const size_t count = static_cast<size_t>(span.end - span.start);
+        if (from + count <= chars.size()) {
+          out.text = VisibleText(chars.data() + from, count);
+        } else {
+          const WideString own = text->GetText(span.start, span.end - span.start);
+          out.text = VisibleText(own.GetChars().data(), own.GetChars().size());
+        }
+      }
       if (!mFailures.empty()) {
         const auto failure = mFailures.find({table, cell});
         if (failure != mFailures.end()) out.error = failure->second;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -40,32 +39,29 @@ void TablePrinter::PrintText(const std::vector<ShownTable>& tables, std::ostream
     first = false;
     lines += table.name;
     lines += "\n";
-    // Each cell's one-line text and width, worked out once for the widths and the lines.
-    std::vector<std::vector<std::pair<std::string, size_t>>> cells(table.rows.size());
+    // Making a text one line changes no character's width.
     std::vector<size_t> widths;
-    for (size_t r = 0; r < table.rows.size(); ++r) {
-      const auto& row = table.rows[r];
+    for (const auto& row : table.rows) {
       if (widths.size() < row.size()) widths.resize(row.size(), 0);
-      cells[r].reserve(row.size());
-      for (size_t c = 0; c < row.size(); ++c) {
-        std::string text = OneLine(row[c].text);
-        const size_t width = Width(text);
-        widths[c] = std::max(widths[c], width);
-        cells[r].emplace_back(std::move(text), width);
-      }
+      for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], Width(row[c].text));
     }
-    for (const auto& row : cells) {
+    std::string converted;
+    for (const auto& row : table.rows) {
       const size_t lineStart = lines.size();
       for (size_t c = 0; c < row.size(); ++c) {
-        const std::string& text = row[c].first;
-        const size_t pad = widths[c] - row[c].second;
-        if (c > 0) lines.append(2, ' ');
-        if (LooksNumeric(text)) {
-          lines.append(pad, ' ');
-          lines += text;
+        const std::string* text = &row[c].text;
+        if (std::any_of(text->begin(), text->end(), [](char k) { return k == '\r' || k == '\n' || k == '\t'; })) {
+          converted = OneLine(*text);
+          text = &converted;
+        }
+        const size_t pad = widths[c] - Width(*text);
+        if (c > 0) lines += "  ";
+        if (LooksNumeric(*text)) {
+          lines.resize(lines.size() + pad, ' ');
+          lines += *text;
         } else {
-          lines += text;
-          lines.append(pad, ' ');
+          lines += *text;
+          lines.resize(lines.size() + pad, ' ');
         }
       }
       // Trailing spaces go, down to the line's start.
