@@ -286,6 +286,32 @@ TEST_F(ZelcorRunTest, ShowFormulasPrintsTheFormulasAsTheEnginePrintsThem) {
             "Share  =B4/2\n");
 }
 
+TEST_F(ZelcorRunTest, CellsPastColumnZAndTextsBeyondAsciiShowAsTheyRead) {
+  // Row 1: text and a formula result beyond ASCII, a tab, a line feed, and a formula in column AA.
+  const std::string wide = Path("Wide.csv");
+  std::ofstream(wide) << "\xC3\xA9,\"=IF(1>0,\"\"n\xC3\xA9\"\",\"\"x\"\")\",\"a\tb\",\"two\nlines\""
+                      << std::string(22, ',') << ",=1+1\nx,=AA1*3\n";
+  const ToolRun text = RunZelcor({"run", wide});
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.out, "Wide\n\xC3\xA9  n\xC3\xA9    a b  two lines" + std::string(46, ' ') +
+                          "2.00\n"
+                          "x  6.00\n");
+
+  const ToolRun json = RunZelcor({"run", "--json", wide});
+  ASSERT_EQ(json.status, 0) << json.err;
+  const nlohmann::json rows = nlohmann::json::parse(json.out)["tables"][0]["rows"];
+  EXPECT_EQ(rows[0][1],
+            nlohmann::json::parse(
+                "{\"address\":\"B1\",\"text\":\"n\xC3\xA9\",\"formula\":\"=IF(1>0,\\\"n\xC3\xA9\\\",\\\"x\\\")\","
+                "\"error\":null}"));
+  EXPECT_EQ(rows[0][2]["text"], "a\tb");
+  EXPECT_EQ(rows[0][3]["text"], "two\nlines");
+  EXPECT_EQ(rows[0][26]["address"], "AA1");
+  EXPECT_EQ(rows[0][26]["text"], "2.00");
+  EXPECT_EQ(rows[1][1]["address"], "B2");
+  EXPECT_EQ(rows[1][1]["text"], "6.00");
+}
+
 TEST_F(ZelcorRunTest, HelpDescribesTheVerbAndItsOptions) {
   const ToolRun run = RunZelcor({"run", "--help"});
   EXPECT_EQ(run.status, 0);
