@@ -69,10 +69,10 @@ void TablePrinter::PrintText(const std::vector<ShownTable>& tables, std::ostream
       while (keep > lineStart && lines[keep - 1] == ' ') --keep;
       lines.resize(keep);
       lines += "\n";
-    }
-    if (lines.size() > (1 << 16)) {
-      out << lines;
-      lines.clear();
+      if (lines.size() > (1 << 16)) {
+        out << lines;
+        lines.clear();
+      }
     }
   }
   out << lines;
