@@ -312,6 +312,25 @@ TEST_F(ZelcorRunTest, CellsPastColumnZAndTextsBeyondAsciiShowAsTheyRead) {
   EXPECT_EQ(rows[1][1]["text"], "6.00");
 }
 
+TEST_F(ZelcorRunTest, JsonEscapesWhatJsonNeedsAndNothingElse) {
+  const std::string escapes = Path("Escapes.csv");
+  std::ofstream(escapes) << "\"a\"\"b\",c\\d,\x01x,\"t\tu\",\xC3\xA9\n";
+  const ToolRun run = RunZelcor({"run", "--json", escapes});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const struct {
+    const char* written;
+    const char* text;
+  } cases[] = {
+      {R"("text":"a\"b")", "a\"b"}, {R"("text":"c\\d")", "c\\d"},          {R"("text":"\u0001x")", "\x01x"},
+      {R"("text":"t\tu")", "t\tu"}, {"\"text\":\"\xC3\xA9\"", "\xC3\xA9"},
+  };
+  const nlohmann::json row = nlohmann::json::parse(run.out)["tables"][0]["rows"][0];
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_NE(run.out.find(cases[i].written), std::string::npos) << cases[i].written << " in " << run.out;
+    EXPECT_EQ(row[i]["text"], cases[i].text) << i;
+  }
+}
+
 TEST_F(ZelcorRunTest, HelpDescribesTheVerbAndItsOptions) {
   const ToolRun run = RunZelcor({"run", "--help"});
   EXPECT_EQ(run.status, 0);
