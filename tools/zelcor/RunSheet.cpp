@@ -90,6 +90,13 @@ UID CellFormula(const ITableModel* model, const GridAddress& cell) {
 
 }  // namespace
 
+std::string ShownTable::ColumnLetters(size_t col) const {
+  const std::string name = EvalDocument::CellName(GridAddress(0, first.col + static_cast<int32>(col)));
+  return name.substr(0, name.size() - 1);
+}
+
+std::string ShownTable::RowNumber(size_t row) const { return std::to_string(first.row + static_cast<int32>(row) + 1); }
+
 IDataBase* RunSheet::DataBase() const { return mDocument.GetDataBase(); }
 
 std::vector<UID> RunSheet::Tables() const {
@@ -323,12 +330,8 @@ ShownTable RunSheet::Show(UID table, bool withFormulas) const {
   if (!model) return shown;
   InterfacePtr<ITextModel> text(model->GetTextModelRef(), IID_ITEXTMODEL);
   const GridArea area = model->GetTotalArea();
-  // Addresses from each column's letters and the row's number.
-  std::vector<std::string> letters;
-  for (int32 col = area.leftCol; col < area.rightCol; ++col) {
-    const std::string name = EvalDocument::CellName(GridAddress(0, col));
-    letters.push_back(name.substr(0, name.size() - 1));
-  }
+  shown.first = GridAddress(area.topRow, area.leftCol);
+  const size_t columns = static_cast<size_t>(std::max(0, area.rightCol - area.leftCol));
   shown.rows.reserve(static_cast<size_t>(std::max(0, area.bottomRow - area.topRow)));
   // A row's cells are read with one text range from its first cell's text to its last one's.
   struct Span {
@@ -336,7 +339,7 @@ ShownTable RunSheet::Show(UID table, bool withFormulas) const {
     TextIndex start = 0;
     TextIndex end = 0;
   };
-  std::vector<Span> spans(letters.size());
+  std::vector<Span> spans(columns);
   for (int32 row = area.topRow; row < area.bottomRow; ++row) {
     TextIndex rowStart = std::numeric_limits<TextIndex>::max();
     TextIndex rowEnd = 0;
@@ -350,12 +353,10 @@ ShownTable RunSheet::Show(UID table, bool withFormulas) const {
     const WideString rowText = rowEnd > rowStart ? text->GetText(rowStart, rowEnd - rowStart) : WideString();
     const std::u32string& chars = rowText.GetChars();
     std::vector<ShownCell>& cells = shown.rows.emplace_back();
-    cells.reserve(letters.size());
-    const std::string number = std::to_string(row + 1);
+    cells.reserve(columns);
     for (int32 col = area.leftCol; col < area.rightCol; ++col) {
       const GridAddress cell(row, col);
       ShownCell& out = cells.emplace_back();
-      out.address = letters[static_cast<size_t>(col - area.leftCol)] + number;
       const Span& span = spans[static_cast<size_t>(col - area.leftCol)];
       if (!span.own) continue;
       if (span.end > span.start) {
@@ -370,20 +371,20 @@ ShownTable RunSheet::Show(UID table, bool withFormulas) const {
       }
       if (!mFailures.empty()) {
         const auto failure = mFailures.find({table, cell});
-        if (failure != mFailures.end()) out.error = failure->second;
+        if (failure != mFailures.end()) out.error = std::make_unique<std::string>(failure->second);
       }
 
       if (!withFormulas) continue;
       const UID uid = CellFormula(model.get(), cell);
       InterfacePtr<IZelcorFormula> formula(DataBase(), uid, IID_IZELCORFORMULA);
       if (uid == kInvalidUID || !formula) continue;
-      out.formula = "=" + Utf8(formula->GetString());
+      out.formula = std::make_unique<std::string>("=" + Utf8(formula->GetString()));
       const std::unique_ptr<ZelcorTerm> value(formula->EvaluateToTerm());
       if (value && value->GetType() == ZelcorTerm::kError) {
         // Some messages are keys that are translated only when the text is taken.
         PMString message = static_cast<const ZelcorErrorTerm*>(value.get())->GetMessage();
         if (message.IsTranslatable() && !message.HasTranslated()) message.Translate();
-        out.error = message.GetUTF8String();
+        out.error = std::make_unique<std::string>(message.GetUTF8String());
       }
     }
   }

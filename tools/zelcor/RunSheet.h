@@ -1,7 +1,7 @@
 #pragma once
 
 #include <map>
-#include <optional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,15 +13,19 @@ class EvalDocument;
 
 // What one cell shows, for printing.
 struct ShownCell {
-  std::string address;                 // D2
-  std::string text;                    // the cell's text without the formula markers
-  std::optional<std::string> formula;  // "=" and the formula as the engine prints it
-  std::optional<std::string> error;    // an evaluation error's message, or why the "=" text is no formula
+  std::string text;                      // the cell's text without the formula markers
+  std::unique_ptr<std::string> formula;  // "=" and the formula as the engine prints it
+  std::unique_ptr<std::string> error;    // an evaluation error's message, or why the "=" text is no formula
 };
 
 struct ShownTable {
   std::string name;
+  GridAddress first;  // the cell of rows[0][0]
   std::vector<std::vector<ShownCell>> rows;
+
+  // A cell's address as formulas write it, D2: the column's letters and the row's number.
+  std::string ColumnLetters(size_t col) const;
+  std::string RowNumber(size_t row) const;
 };
 
 // The main job's work on a document's tables: converting "=" texts into formulas, evaluating them in an

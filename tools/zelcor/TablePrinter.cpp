@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <optional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -45,7 +45,7 @@ void AppendJsonString(const std::string& value, std::string* text) {
   *text += '"';
 }
 
-void AppendJsonString(const std::optional<std::string>& value, std::string* text) {
+void AppendJsonString(const std::unique_ptr<std::string>& value, std::string* text) {
   if (value) {
     AppendJsonString(*value, text);
   } else {
@@ -111,15 +111,18 @@ void TablePrinter::PrintJson(const std::vector<ShownTable>& tables, std::ostream
     text += "{\"name\":";
     AppendJsonString(table.name, &text);
     text += ",\"rows\":[";
+    std::vector<std::string> letters;
     for (size_t r = 0; r < table.rows.size(); ++r) {
       if (r > 0) text += ',';
       text += '[';
       const auto& row = table.rows[r];
+      while (letters.size() < row.size()) letters.push_back(table.ColumnLetters(letters.size()));
+      const std::string number = table.RowNumber(r);
       for (size_t c = 0; c < row.size(); ++c) {
         const ShownCell& cell = row[c];
         if (c > 0) text += ',';
         text += "{\"address\":";
-        AppendJsonString(cell.address, &text);
+        AppendJsonString(letters[c] + number, &text);
         text += ",\"text\":";
         AppendJsonString(cell.text, &text);
         text += ",\"formula\":";
