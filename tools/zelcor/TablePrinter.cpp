@@ -30,29 +30,6 @@ bool LooksNumeric(const std::string& text) {
   return at < text.size() && text[at] >= '0' && text[at] <= '9';
 }
 
-// A JSON string as the library writes it without escaping beyond what JSON needs; replacement characters
-// instead of an exception for text that is not UTF-8. Printable ASCII without quotes or backslashes stands
-// as it is.
-void AppendJsonString(const std::string& value, std::string* text) {
-  const bool plain =
-      std::all_of(value.begin(), value.end(), [](char c) { return c >= 0x20 && c <= 0x7E && c != '"' && c != '\\'; });
-  if (!plain) {
-    *text += nlohmann::ordered_json(value).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    return;
-  }
-  *text += '"';
-  *text += value;
-  *text += '"';
-}
-
-void AppendJsonString(const std::unique_ptr<std::string>& value, std::string* text) {
-  if (value) {
-    AppendJsonString(*value, text);
-  } else {
-    *text += "null";
-  }
-}
-
 }  // namespace
 
 void TablePrinter::PrintText(const std::vector<ShownTable>& tables, std::ostream& out) {
@@ -103,42 +80,35 @@ void TablePrinter::PrintText(const std::vector<ShownTable>& tables, std::ostream
 }
 
 void TablePrinter::PrintJson(const std::vector<ShownTable>& tables, std::ostream& out) {
-  // Written piece by piece, as the library's compact dump of the whole document writes it.
-  std::string text = "{\"tables\":[";
-  for (size_t t = 0; t < tables.size(); ++t) {
-    const ShownTable& table = tables[t];
-    if (t > 0) text += ',';
-    text += "{\"name\":";
-    AppendJsonString(table.name, &text);
-    text += ",\"rows\":[";
+  const auto text = [](const std::unique_ptr<std::string>& value) {
+    return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
+  };
+  nlohmann::ordered_json all;
+  all["tables"] = nlohmann::ordered_json::array();
+  for (const ShownTable& table : tables) {
+    nlohmann::ordered_json rows = nlohmann::ordered_json::array();
     std::vector<std::string> letters;
     for (size_t r = 0; r < table.rows.size(); ++r) {
-      if (r > 0) text += ',';
-      text += '[';
       const auto& row = table.rows[r];
       while (letters.size() < row.size()) letters.push_back(table.ColumnLetters(letters.size()));
       const std::string number = table.RowNumber(r);
+      nlohmann::ordered_json cells = nlohmann::ordered_json::array();
       for (size_t c = 0; c < row.size(); ++c) {
         const ShownCell& cell = row[c];
-        if (c > 0) text += ',';
-        text += "{\"address\":";
-        AppendJsonString(letters[c] + number, &text);
-        text += ",\"text\":";
-        AppendJsonString(cell.text, &text);
-        text += ",\"formula\":";
-        AppendJsonString(cell.formula, &text);
-        text += ",\"error\":";
-        AppendJsonString(cell.error, &text);
-        text += '}';
+        nlohmann::ordered_json item;
+        item["address"] = letters[c] + number;
+        item["text"] = cell.text;
+        item["formula"] = text(cell.formula);
+        item["error"] = text(cell.error);
+        cells.push_back(std::move(item));
       }
-      text += ']';
-      if (text.size() > (1 << 16)) {
-        out << text;
-        text.clear();
-      }
+      rows.push_back(std::move(cells));
     }
-    text += "]}";
+    nlohmann::ordered_json entry;
+    entry["name"] = table.name;
+    entry["rows"] = std::move(rows);
+    all["tables"].push_back(std::move(entry));
   }
-  text += "]}\n";
-  out << text;
+  // Replacement characters instead of an exception for text that is not UTF-8.
+  out << all.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
 }
