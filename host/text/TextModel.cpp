@@ -57,6 +57,36 @@ class TextModel::ThreadDelta final : public Delta {
   TextIndex mStart;
 };
 
+// The states of several threads before a change (nil: the thread did not exist), each with where it
+// starts, and the story's next thread ID then. Applied, the later threads go first and come back last.
+class TextModel::ThreadsDelta final : public Delta {
+ public:
+  struct State {
+    int32 id;
+    TextIndex start;
+    std::unique_ptr<ThreadData> data;
+  };
+  ThreadsDelta(std::vector<State> states, int32 nextThread)
+      : Delta(-1, true), mStates(std::move(states)), mNextThread(nextThread) {}
+  std::unique_ptr<UndoDelta> Apply(IPMUnknown* implementation) override {
+    auto* model = static_cast<TextModel*>(implementation);
+    std::vector<State> inverse;
+    inverse.reserve(mStates.size());
+    for (auto it = mStates.rbegin(); it != mStates.rend(); ++it) {
+      size_t slot = 0;
+      const TextIndex start = model->ThreadByID(it->id, &slot) != nullptr ? model->SlotStart(slot) : it->start;
+      inverse.push_back(State{it->id, start, model->SwapThread(it->id, std::move(it->data), it->start)});
+    }
+    const int32 next = model->mNextThread;
+    model->mNextThread = mNextThread;
+    return std::make_unique<ThreadsDelta>(std::move(inverse), next);
+  }
+
+ private:
+  std::vector<State> mStates;
+  int32 mNextThread;
+};
+
 // One edit of a thread, taken back in place: the count characters at offset give way to the characters
 // the edit took out, the owned items at offset up to itemSpan give way to the items there before, and
 // the runs get back one run's length or their whole list. Applied, it answers the edit made again.
@@ -460,13 +490,36 @@ int32 TextModel::NewThread(UID owner) {
   const int32 id = mNextThread;
   if (HostIsRecordingUndo(mBoss)) RecordDelta(id, nullptr, TotalLength());
   ++mNextThread;
+  AppendThread(id, owner);
+  return id;
+}
+
+int32 TextModel::NewThreads(const std::vector<UID>& owners) {
+  const int32 first = mNextThread;
+  if (owners.empty()) return first;
+  if (HostIsRecordingUndo(mBoss)) {
+    std::vector<ThreadsDelta::State> states;
+    states.reserve(owners.size());
+    const TextIndex start = TotalLength();
+    for (size_t i = 0; i < owners.size(); ++i) {
+      states.push_back(ThreadsDelta::State{first + static_cast<int32>(i), start + static_cast<TextIndex>(i), nullptr});
+    }
+    HostRecordUndoDelta(mBoss, this, std::make_unique<ThreadsDelta>(std::move(states), first));
+  }
+  mSlots.reserve(mSlots.size() + owners.size());
+  mSlotOf.Reserve(owners.size());
+  for (UID owner : owners) AppendThread(mNextThread++, owner);
+  return first;
+}
+
+void TextModel::AppendThread(int32 id, UID owner) {
   mSlotOf.Set(static_cast<uint32>(id), mSlots.size());
   mSpans.Append(1);
   mLive.Append(1);
   std::unique_ptr<ThreadData> thread(new ThreadData{id, owner, std::u32string(1, kTerminator), {}, {}});
+  thread->runs.reserve(1);
   thread->runs.emplace_back(1, AttributeBossList());
   mSlots.push_back(Slot{std::move(thread)});
-  return id;
 }
 
 ErrorCode TextModel::RemoveThread(int32 id, std::vector<UID>* unbound) {

@@ -380,3 +380,41 @@ TEST(LargeTableUndoTest, CoveredCellsFindTheirAnchorAfterEachChange) {
 }
 
 }  // namespace
+
+// A table's cells get their threads together under one record: a second table made and filled, with
+// rows added to it, walks back and forth through the same bytes, and the last ones open as a document.
+TEST(LargeTableUndoTest, ANewTableAndItsEditsBackAndForth) {
+  BigTable t(30, kCols);
+  std::vector<std::vector<uint8>> states{t.db->SaveToBytes()};
+  auto record = [&](ErrorCode result) {
+    ASSERT_EQ(result, kSuccess);
+    states.push_back(t.db->SaveToBytes());
+  };
+  InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kNewTableCmdBoss));
+  InterfacePtr<INewTableCmdData> data(command, IID_INEWTABLECMDDATA);
+  data->Set(UIDRef(t.db, t.story), 0, 40, 3);
+  record(CmdUtils::ProcessCommand(command));
+  const UID first = t.table;
+  t.table = command->GetItemList()->At(0);
+  record(t.Insert(t.Start(39, 2), "last"));
+  record(t.Rows(kInsertRowsCmdBoss, 10, 4));
+  record(t.Insert(t.Start(11, 1), "added"));
+  record(t.Replace(t.Start(43, 2), 4, "moved"));
+  for (size_t i = states.size() - 1; i > 0; --i) {
+    ASSERT_EQ(CmdUtils::UndoCommand(t.db), kSuccess);
+    EXPECT_EQ(t.db->SaveToBytes(), states[i - 1]) << "undo to state " << i - 1;
+  }
+  for (size_t i = 1; i < states.size(); ++i) {
+    ASSERT_EQ(CmdUtils::RedoCommand(t.db), kSuccess);
+    EXPECT_EQ(t.db->SaveToBytes(), states[i]) << "redo to state " << i;
+  }
+  EXPECT_EQ(t.Cell(43, 2), "moved");
+  EXPECT_EQ(t.Cell(11, 1), "added");
+  EXPECT_EQ(t.Cell(12, 1), "");
+  t.table = first;
+  EXPECT_EQ(t.Cell(29, 5), "29.5");
+  std::string error;
+  std::unique_ptr<DataBase> opened = DataBase::OpenFromBytes(states.back(), &error);
+  ASSERT_TRUE(opened) << error;
+  EXPECT_EQ(opened->SaveToBytes(), states.back());
+}
