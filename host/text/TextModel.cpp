@@ -25,6 +25,8 @@ constexpr int32 kMaxThreads = 1 << 20;
 const char32_t kTerminator = static_cast<char32_t>(kTextChar_CR.GetValue());
 static_assert(std::is_nothrow_move_constructible<TextModel::Run>::value,
               "runs move, never copy, as their vector grows");
+// Edit records are the most numerous undo records: they stay within a small block of this size.
+constexpr size_t kEditDeltaSize = 144;
 }  // namespace
 
 // Every delta recorded for the model is one of these two: only the model records for its implementation.
@@ -128,38 +130,45 @@ class TextModel::EditDelta final : public Delta {
     return inverse;
   }
 
+  bool wholeRuns = false;  // first, in the padding of the base
   int32 nextThread;
   int32 offset;
   int32 count = 0;
   int32 itemSpan = 0;  // count or more
+  uint32 run = 0;      // without wholeRuns: the run that takes resize
+  int32 resize = 0;
   // The characters an edit took out: a few in place, more on the heap.
   class Chars {
    public:
+    Chars() = default;
+    Chars(const Chars&) = delete;
+    Chars& operator=(const Chars&) = delete;
+    ~Chars() {
+      if (mSize > kInPlace) delete[] mHeap;
+    }
     size_t size() const { return mSize; }
-    const char32_t* data() const { return mSize <= kInPlace ? mInPlace : mHeap.data(); }
+    const char32_t* data() const { return mSize <= kInPlace ? mInPlace : mHeap; }
     void Assign(const std::u32string& from, size_t at, size_t count) {
-      if (count <= kInPlace) {
-        mSize = from.copy(mInPlace, count, at);
-        mHeap.clear();
-      } else {
-        mHeap.assign(from, at, count);
-        mSize = mHeap.size();
-      }
+      const size_t size = std::min(count, from.size() - std::min(at, from.size()));
+      if (mSize > kInPlace) delete[] mHeap;
+      char32_t* target = mInPlace;
+      if (size > kInPlace) target = mHeap = new char32_t[size];
+      std::copy_n(from.data() + at, size, target);
+      mSize = static_cast<uint32>(size);
     }
 
    private:
     static constexpr size_t kInPlace = 12;
-    size_t mSize = 0;
-    char32_t mInPlace[kInPlace] = {};
-    std::u32string mHeap;
+    uint32 mSize = 0;
+    union {
+      char32_t mInPlace[kInPlace] = {};
+      char32_t* mHeap;
+    };
   };
 
-  Chars chars;   // the characters at offset before the edit
-  Strand items;  // the owned items at offset before the edit, within chars and what follows to itemSpan
-  bool wholeRuns = false;
+  Chars chars;            // the characters at offset before the edit
+  Strand items;           // the owned items at offset before the edit, within chars and what follows to itemSpan
   std::vector<Run> runs;  // with wholeRuns: the runs before the edit
-  size_t run = 0;         // else the run that takes resize
-  int32 resize = 0;
 };
 
 void* TextModel::ThreadData::operator new(size_t size) { return SmallBlocks::Take(size); }
@@ -283,7 +292,10 @@ void TextModel::RecordDelta(int32 id, std::unique_ptr<ThreadData> state, TextInd
   HostRecordUndoDelta(mBoss, this, std::make_unique<ThreadDelta>(id, std::move(state), mNextThread, start));
 }
 
-void TextModel::RecordEdit(std::unique_ptr<EditDelta> delta) { HostRecordUndoDelta(mBoss, this, std::move(delta)); }
+void TextModel::RecordEdit(std::unique_ptr<EditDelta> delta) {
+  static_assert(sizeof(EditDelta) <= kEditDeltaSize, "edit records stay small");
+  HostRecordUndoDelta(mBoss, this, std::move(delta));
+}
 
 bool TextModel::RecordingEdit(int32 id, EditDelta** last) {
   *last = nullptr;
@@ -319,7 +331,7 @@ void TextModel::RecordInsert(const ThreadData& thread, int32 offset, int32 count
     last->count += count;
     last->itemSpan += count;
     if (!last->wholeRuns) {
-      if (last->resize == 0) last->run = run;
+      if (last->resize == 0) last->run = static_cast<uint32>(run);
       last->resize -= count;
     }
     return;
@@ -327,7 +339,7 @@ void TextModel::RecordInsert(const ThreadData& thread, int32 offset, int32 count
   auto delta = std::make_unique<EditDelta>(thread.id, mNextThread, offset);
   delta->count = count;
   delta->itemSpan = count;
-  delta->run = run;
+  delta->run = static_cast<uint32>(run);
   delta->resize = -count;
   RecordEdit(std::move(delta));
 }
@@ -339,7 +351,7 @@ void TextModel::RecordRemove(const ThreadData& thread, int32 offset, int32 lengt
   delta->chars.Assign(thread.chars, static_cast<size_t>(offset), static_cast<size_t>(length));
   delta->items.assign(StrandAt(thread.strand, offset), StrandAt(thread.strand, offset + length));
   if (resize >= 0) {
-    delta->run = static_cast<size_t>(resize);
+    delta->run = static_cast<uint32>(resize);
     delta->resize = length;
   } else {
     delta->wholeRuns = true;
