@@ -297,6 +297,8 @@ void TextModel::RecordEdit(std::unique_ptr<EditDelta> delta) {
   HostRecordUndoDelta(mBoss, this, std::move(delta));
 }
 
+void TextModel::CountEdit() { HostRecordUndoDelta(mBoss, this, nullptr); }
+
 bool TextModel::RecordingEdit(int32 id, EditDelta** last) {
   *last = nullptr;
   if (!HostIsRecordingUndo(mBoss)) return false;
@@ -304,7 +306,10 @@ bool TextModel::RecordingEdit(int32 id, EditDelta** last) {
   // too, and an edit may take this one in.
   const auto* newest = static_cast<const Delta*>(HostGetLastUndoDelta(mBoss, this));
   if (newest == nullptr || newest->id != id) return true;
-  if (newest->wholeThread) return false;
+  if (newest->wholeThread) {
+    CountEdit();
+    return false;
+  }
   *last = static_cast<EditDelta*>(const_cast<Delta*>(newest));
   return true;
 }
@@ -334,6 +339,7 @@ void TextModel::RecordInsert(const ThreadData& thread, int32 offset, int32 count
       if (last->resize == 0) last->run = static_cast<uint32>(run);
       last->resize -= count;
     }
+    CountEdit();
     return;
   }
   auto delta = std::make_unique<EditDelta>(thread.id, mNextThread, offset);
@@ -365,7 +371,10 @@ void TextModel::RecordRemove(const ThreadData& thread, int32 offset, int32 lengt
 void TextModel::RecordRuns(const ThreadData& thread) {
   EditDelta* last = nullptr;
   if (!RecordingEdit(thread.id, &last)) return;
-  if (last != nullptr && last->wholeRuns) return;  // the runs it puts back are older still
+  if (last != nullptr && last->wholeRuns) {  // the runs it puts back are older still
+    CountEdit();
+    return;
+  }
   std::vector<Run> runs;
   runs.reserve(thread.runs.size());
   for (const Run& run : thread.runs) runs.push_back(Run{run.length, AttributeBossList::Sharing(run.attributes)});
@@ -375,6 +384,7 @@ void TextModel::RecordRuns(const ThreadData& thread) {
     last->resize = 0;
     last->wholeRuns = true;
     last->runs = std::move(runs);
+    CountEdit();
     return;
   }
   auto delta = std::make_unique<EditDelta>(thread.id, mNextThread, 0);
@@ -386,13 +396,17 @@ void TextModel::RecordRuns(const ThreadData& thread) {
 void TextModel::RecordBind(const ThreadData& thread, int32 offset) {
   EditDelta* last = nullptr;
   if (!RecordingEdit(thread.id, &last)) return;
-  if (last != nullptr && offset >= last->offset && offset < last->offset + last->itemSpan) return;
+  if (last != nullptr && offset >= last->offset && offset < last->offset + last->itemSpan) {
+    CountEdit();
+    return;
+  }
   const auto found = StrandAt(thread.strand, offset);
   const bool bound = found != thread.strand.end() && found->first == offset;
   if (last != nullptr && offset == last->offset + last->itemSpan) {
     // Right after the last edit's items: they take this one in, at its offset before that edit.
     ++last->itemSpan;
     if (bound) last->items.emplace_back(offset - last->count + static_cast<int32>(last->chars.size()), found->second);
+    CountEdit();
     return;
   }
   auto delta = std::make_unique<EditDelta>(thread.id, mNextThread, offset);

@@ -168,6 +168,8 @@ class TextModel : public CPMUnknown<ITextModel> {
   // Record for undo what an edit of the thread changes, before the edit. Each answers false when nothing
   // needs recording: undo is off, or the newest delta of this level takes the edit back already.
   bool RecordingEdit(int32 id, EditDelta** last);
+  // Counts an edit that a record made before takes back: every edit is a change of the model.
+  void CountEdit();
   void RecordInsert(const ThreadData& thread, int32 offset, int32 count, size_t run);
   // resize: the run that shrinks by the removal, or -1 when the runs change otherwise.
   void RecordRemove(const ThreadData& thread, int32 offset, int32 length, int32 resize);
