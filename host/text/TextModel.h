@@ -244,8 +244,8 @@ void TextModel::ForEachOwnedItem(TextIndex start, int64 end, Visit visit) const 
 class StoryModelCache {
  public:
   TextModel* Get(const IPMUnknown* owner, UID story) const {
-    if (mModel != nullptr && story == mStory && mGeneration == ClassRegistry::Instance().GetGeneration() &&
-        mStoryBoss->GetDataBase() != nullptr && mOwner.GetDataBase(owner) != nullptr) {
+    if (mModel != nullptr && story == mStory && mGeneration == ClassRegistry::GetGeneration() &&
+        static_cast<const HostBoss*>(mStoryBoss.get())->GetHostDataBase() != nullptr && mOwner.InDataBase(owner)) {
       return mModel;
     }
     return Find(owner, story);
