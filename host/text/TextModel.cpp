@@ -234,7 +234,14 @@ size_t TextModel::NextLive(size_t slot) const {
 }
 
 void TextModel::AddSpan(size_t slot, int32 delta) {
-  if (delta != 0) mSpans.Add(slot, delta);
+  if (delta == 0) return;
+  // The thread found last stays found: an edit moves only the threads after its own.
+  const bool kept = mHit.generation == mSpans.Generation();
+  mSpans.Add(slot, delta);
+  if (!kept) return;
+  if (mHit.slot > slot) mHit.start += delta;
+  if (mHit.slot >= slot) mHit.end += delta;
+  mHit.generation = mSpans.Generation();
 }
 
 void TextModel::PlaceThread(size_t slot, std::unique_ptr<ThreadData> data) {

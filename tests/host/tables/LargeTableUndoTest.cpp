@@ -20,6 +20,7 @@
 #include "host/text/IItemStrand.h"
 #include "host/text/ITextStoryThread.h"
 #include "host/text/TextAttrValues.h"
+#include "host/text/TextModel.h"
 
 namespace {
 
@@ -417,4 +418,56 @@ TEST(LargeTableUndoTest, ANewTableAndItsEditsBackAndForth) {
   std::unique_ptr<DataBase> opened = DataBase::OpenFromBytes(states.back(), &error);
   ASSERT_TRUE(opened) << error;
   EXPECT_EQ(opened->SaveToBytes(), states.back());
+}
+
+// The thread found last stays found across an edit and its undo and redo, moved as they move it: every
+// character then belongs to the same thread, at the same place, as in the story read anew from the same
+// bytes.
+TEST(LargeTableUndoTest, TheThreadFoundLastMovesWithEdits) {
+  struct Case {
+    const char* name;
+    int32 seen;  // the row whose cell is found last; -1 for the primary text
+    std::function<ErrorCode(BigTable&)> edit;
+  };
+  const std::vector<Case> cases = {
+      {"an insert before it", 10, [](BigTable& t) { return t.Insert(t.Start(3, 1), "abc"); }},
+      {"an insert into it", 10, [](BigTable& t) { return t.Insert(t.Start(10, 1) + 1, "abc"); }},
+      {"an insert after it", 10, [](BigTable& t) { return t.Insert(t.Start(15, 1), "abc"); }},
+      {"a deletion before it", 10, [](BigTable& t) { return t.Delete(t.Start(3, 1), 2); }},
+      {"a deletion in it", 10, [](BigTable& t) { return t.Delete(t.Start(10, 1), 3); }},
+      {"a deletion after it", 10, [](BigTable& t) { return t.Delete(t.Start(15, 1), 2); }},
+      {"a replacement in it", 10, [](BigTable& t) { return t.Replace(t.Start(10, 1), 2, "longer"); }},
+      {"an insert in the primary text", 10, [](BigTable& t) { return t.Insert(0, "intro "); }},
+      {"an insert in a cell, the primary text seen", -1, [](BigTable& t) { return t.Insert(t.Start(4, 2), "x"); }},
+  };
+  for (const Case& c : cases) {
+    BigTable t(20, 3);
+    InterfacePtr<ITextModel> model = t.Model();
+    auto* live = static_cast<TextModel*>(model.get());
+    // Finds the seen thread, then after the change compares, first where that thread was (a stale
+    // answer would show there), then everywhere.
+    auto check = [&](const char* when, const std::function<void()>& change) {
+      const TextIndex seenStart = c.seen < 0 ? 0 : t.Start(c.seen, 1);
+      const TextIndex seenEnd = seenStart + live->GetThreadSpan(live->GetThreadID(seenStart));
+      change();
+      std::string error;
+      std::unique_ptr<DataBase> opened = DataBase::OpenFromBytes(t.db->SaveToBytes(), &error);
+      ASSERT_TRUE(opened) << error;
+      InterfacePtr<ITextModel> freshModel(opened.get(), t.story, IID_ITEXTMODEL);
+      auto* fresh = static_cast<TextModel*>(freshModel.get());
+      ASSERT_EQ(live->TotalLength(), fresh->TotalLength()) << c.name << when;
+      std::vector<TextIndex> order;
+      for (TextIndex i = seenStart; i < seenEnd; ++i) order.push_back(i);
+      for (TextIndex i = 0; i < live->TotalLength(); ++i) order.push_back(i);
+      for (TextIndex i : order) {
+        const int32 id = live->GetThreadID(i);
+        EXPECT_EQ(id, fresh->GetThreadID(i)) << c.name << when << " at " << i;
+        EXPECT_EQ(live->GetThreadStart(id), fresh->GetThreadStart(id)) << c.name << when << " at " << i;
+        EXPECT_EQ(live->GetChar(i).GetValue(), fresh->GetChar(i).GetValue()) << c.name << when << " at " << i;
+      }
+    };
+    check("", [&] { ASSERT_EQ(c.edit(t), kSuccess) << c.name; });
+    check(", undone", [&] { ASSERT_EQ(CmdUtils::UndoCommand(t.db), kSuccess) << c.name; });
+    check(", redone", [&] { ASSERT_EQ(CmdUtils::RedoCommand(t.db), kSuccess) << c.name; });
+  }
 }
