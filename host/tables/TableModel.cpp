@@ -165,6 +165,33 @@ UID TableModel::NewCell(const GridAddress& address) {
   return uid;
 }
 
+std::vector<UID> TableModel::NewCells(const std::vector<GridAddress>& addresses) {
+  IDataBase* db = mOwnBoss.GetDataBase(this);
+  InterfacePtr<ITextModel> storyHolder;
+  TextModel* story = mStoryModel.Get(this, mStory);
+  if (story == nullptr) story = ModelOf(db, mStory, &storyHolder);
+  const UID self = ::GetUID(this);
+  std::vector<UID> uids;
+  std::vector<InterfacePtr<IPMUnknown>> threads;
+  uids.reserve(addresses.size());
+  threads.reserve(addresses.size());
+  for (const GridAddress& address : addresses) {
+    const UID uid = db->NewUID(kCellContentBoss);
+    InterfacePtr<IPMUnknown> contentHolder;
+    auto* content = Impl<CellContent>(db, uid, IID_ICELLCONTENT, &contentHolder);
+    threads.emplace_back(content->QueryInterface(IID_ITEXTSTORYTHREAD));  // the new boss, at hand
+    content->SetPlace(self, address);
+    uids.push_back(uid);
+  }
+  const int32 first = story->NewThreads(uids);
+  for (size_t i = 0; i < threads.size(); ++i) {
+    auto* thread = static_cast<CellStoryThread*>(static_cast<ITextStoryThread*>(threads[i].get()));
+    thread->SetThread(mStory, first + static_cast<int32>(i));
+    thread->KeepModel(mStoryModel);
+  }
+  return uids;
+}
+
 void TableModel::DeleteCell(UID uid) {
   IDataBase* db = mOwnBoss.GetDataBase(this);
   InterfacePtr<IPMUnknown> threadHolder;
@@ -209,9 +236,13 @@ UID TableModel::CreateTable(IDataBase* db, UID story, TextIndex at, int32 rows, 
   table->mAnchorsValid = false;
   model->InsertText(at, WideString(std::u32string(1, static_cast<char32_t>(kTextChar_Table.GetValue()))));
   model->Bind(at, uid);
+  std::vector<GridAddress> addresses;
+  addresses.reserve(table->mGrid.size());
   for (int32 r = 0; r < rows; ++r) {
-    for (int32 c = 0; c < cols; ++c) table->At(r, c).content = table->NewCell(GridAddress(r, c));
+    for (int32 c = 0; c < cols; ++c) addresses.emplace_back(r, c);
   }
+  const std::vector<UID> cells = table->NewCells(addresses);
+  for (size_t i = 0; i < cells.size(); ++i) table->mGrid[i].content = cells[i];
   return uid;
 }
 
@@ -304,12 +335,14 @@ ErrorCode TableModel::Insert(bool rows, int32 at, int32 count, bool16 after) {
   mCols = newCols;
   mGrid.swap(grid);
   mAnchorsValid = false;
+  std::vector<GridAddress> added;
   for (int32 r = 0; r < mRows; ++r) {
     for (int32 c = 0; c < mCols; ++c) {
-      if (covered[static_cast<size_t>(r * mCols + c)]) continue;
-      At(r, c) = Cell{NewCell(GridAddress(r, c)), 1, 1};
+      if (!covered[static_cast<size_t>(r * mCols + c)]) added.emplace_back(r, c);
     }
   }
+  const std::vector<UID> cells = NewCells(added);
+  for (size_t i = 0; i < added.size(); ++i) At(added[i].row, added[i].col) = Cell{cells[i], 1, 1};
   UpdateAddresses(rows ? p : 0, rows ? 0 : p);
   return kSuccess;
 }

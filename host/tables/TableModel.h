@@ -68,6 +68,8 @@ class TableModel : public CPMUnknown<ITableModel> {
   Cell& At(int32 row, int32 col) { return mGrid[static_cast<size_t>(row * mCols + col)]; }
   const Cell& At(int32 row, int32 col) const { return mGrid[static_cast<size_t>(row * mCols + col)]; }
   UID NewCell(const GridAddress& address);
+  // New cells at the addresses, their threads made together.
+  std::vector<UID> NewCells(const std::vector<GridAddress>& addresses);
   void DeleteCell(UID content);
   // Tells the cells from the row and column on (the ones an insertion or deletion moved) where they are.
   void UpdateAddresses(int32 fromRow, int32 fromCol);

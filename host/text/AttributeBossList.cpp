@@ -68,23 +68,69 @@ AttributeBossList::ValueCopy CopyFor(const ImplementationFactory* factory) {
   return nullptr;
 }
 
+// How a class's values copy: per persistent implementation, its direct copy or nil for a copy through
+// the stream form. Kept per class while the class definitions and the registered copies stay, and only
+// when every implementation of the class had its factory (a factory may come later, never go).
+struct CopyStep {
+  ImplementationID id;
+  AttributeBossList::ValueCopy copy;
+};
+
+uint64& CopiesGeneration() {
+  static uint64 generation = 0;
+  return generation;
+}
+
+const std::vector<CopyStep>* CopyPlan(ClassID classID) {
+  struct Kept {
+    uint64 generation = ~uint64(0);
+    uint64 copies = 0;
+    std::unordered_map<ClassID, std::vector<CopyStep>> byClass;
+  };
+  static Kept* kept = new Kept();  // never destroyed, as the kept implementations
+  const ClassRegistry& classes = ClassRegistry::Instance();
+  if (kept->generation != classes.GetGeneration() || kept->copies != CopiesGeneration()) {
+    kept->byClass.clear();
+    kept->generation = classes.GetGeneration();
+    kept->copies = CopiesGeneration();
+  }
+  auto found = kept->byClass.find(classID);
+  if (found != kept->byClass.end()) return &found->second;
+  std::vector<CopyStep> steps;
+  const FactoryRegistry& factories = FactoryRegistry::Instance();
+  for (ImplementationID id : ImplementationsOf(classID)) {
+    const ImplementationFactory* factory = factories.Find(id);
+    if (factory == nullptr) return nullptr;
+    if (factory->readWrite != nullptr) steps.push_back(CopyStep{id, CopyFor(factory)});
+  }
+  return &kept->byClass.emplace(classID, std::move(steps)).first->second;
+}
+
+void CopyValue(const HostBoss* from, HostBoss* to, ImplementationID id, AttributeBossList::ValueCopy direct) {
+  if (direct != nullptr) {
+    const IPMUnknown* value = from->GetImplementation(id);
+    IPMUnknown* target = value != nullptr ? to->GetImplementation(id) : nullptr;
+    if (target != nullptr) direct(value, target);
+    return;
+  }
+  MemoryStream out;
+  if (!from->ReadWriteImplementation(id, &out)) return;
+  MemoryStream in(out.TakeBytes());
+  to->ReadWriteImplementation(id, &in);
+}
+
 // A fresh object of the class holding a copy of the source's values; counted.
 IPMUnknown* CopyAttribute(const IPMUnknown* source, ClassID classID) {
   IPMUnknown* copy = CreateObject(classID, IID_IPMPERSIST);
   HostBoss* from = BossOf(source);
   HostBoss* to = static_cast<HostBoss*>(static_cast<IPMPersist*>(copy));
   if (copy == nullptr || from == nullptr) return copy;
+  if (const std::vector<CopyStep>* plan = to->GetClass() == classID ? CopyPlan(classID) : nullptr) {
+    for (const CopyStep& step : *plan) CopyValue(from, to, step.id, step.copy);
+    return copy;
+  }
   ForEachPersistent(to, [&](ImplementationID id, const ImplementationFactory* factory) {
-    if (AttributeBossList::ValueCopy direct = CopyFor(factory)) {
-      const IPMUnknown* value = from->GetImplementation(id);
-      IPMUnknown* target = value != nullptr ? to->GetImplementation(id) : nullptr;
-      if (target != nullptr) direct(value, target);
-      return;
-    }
-    MemoryStream out;
-    if (!from->ReadWriteImplementation(id, &out)) return;
-    MemoryStream in(out.TakeBytes());
-    to->ReadWriteImplementation(id, &in);
+    CopyValue(from, to, id, CopyFor(factory));
   });
   return copy;
 }
@@ -93,6 +139,7 @@ IPMUnknown* CopyAttribute(const IPMUnknown* source, ClassID classID) {
 void AttributeBossList::RegisterValueCopy(ImplementationID id, ValueCopy copy) {
   const ImplementationFactory* factory = FactoryRegistry::Instance().Find(id);
   if (factory == nullptr || copy == nullptr) return;
+  ++CopiesGeneration();
   for (KnownCopy& known : KnownCopies()) {
     if (known.factory == factory) {
       known.copy = copy;
@@ -141,6 +188,7 @@ void AttributeBossList::ApplyAttribute(const IPMUnknown* attribute, ClassID clas
 
 void AttributeBossList::ApplyAttributes(const AttributeBossList* other) {
   if (other == nullptr || other == this) return;
+  mBosses.reserve(mBosses.size() + other->mBosses.size());
   for (const auto& entry : other->mBosses) ApplyAttribute(entry.second, entry.first);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/db/IPMPersist.h"
+#include "host/object/HostBoss.h"
 #include "host/object/HostClassIDs.h"
 
 // The boss an implementation is on, found once: the implementation lives as long as its boss. Answers
@@ -19,6 +20,11 @@ class OwnBoss {
   IDataBase* GetDataBase(const IPMUnknown* implementation) const {
     const IPMPersist* boss = Get(implementation);
     return boss != nullptr ? boss->GetDataBase() : nullptr;
+  }
+  // Whether the boss is in a database, without a call: the host's persistent bosses are HostBosses.
+  bool InDataBase(const IPMUnknown* implementation) const {
+    const IPMPersist* boss = Get(implementation);
+    return boss != nullptr && static_cast<const HostBoss*>(boss)->GetHostDataBase() != nullptr;
   }
 
  private:

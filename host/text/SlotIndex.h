@@ -56,6 +56,10 @@ class SlotIndex {
       }
     }
   }
+  // Room for count more keys without growing.
+  void Reserve(size_t count) {
+    if ((mUsed + count) * 4 > mEntries.size() * 3) Grow(count);
+  }
   void Clear() {
     mEntries.clear();
     mUsed = mCount = 0;
@@ -74,10 +78,10 @@ class SlotIndex {
   size_t Home(uint32 key) const {
     return static_cast<size_t>((uint64(key) * 0x9E3779B97F4A7C15ull) >> 32) & (mEntries.size() - 1);
   }
-  void Grow() {
-    // Twice the keys held, at least 16 places, a power of two; erased places go.
+  void Grow(size_t more = 1) {
+    // Twice the keys held and to come, at least 16 places, a power of two; erased places go.
     size_t size = 16;
-    while (size * 3 < (mCount + 1) * 4 * 2) size *= 2;
+    while (size * 3 < (mCount + more) * 4 * 2) size *= 2;
     std::vector<Entry> old(size);
     old.swap(mEntries);
     mUsed = mCount = 0;

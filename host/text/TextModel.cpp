@@ -25,6 +25,8 @@ constexpr int32 kMaxThreads = 1 << 20;
 const char32_t kTerminator = static_cast<char32_t>(kTextChar_CR.GetValue());
 static_assert(std::is_nothrow_move_constructible<TextModel::Run>::value,
               "runs move, never copy, as their vector grows");
+// Edit records are the most numerous undo records: they stay within a small block of this size.
+constexpr size_t kEditDeltaSize = 144;
 }  // namespace
 
 // Every delta recorded for the model is one of these two: only the model records for its implementation.
@@ -55,6 +57,36 @@ class TextModel::ThreadDelta final : public Delta {
   std::unique_ptr<ThreadData> mState;
   int32 mNextThread;
   TextIndex mStart;
+};
+
+// The states of several threads before a change (nil: the thread did not exist), each with where it
+// starts, and the story's next thread ID then. Applied, the later threads go first and come back last.
+class TextModel::ThreadsDelta final : public Delta {
+ public:
+  struct State {
+    int32 id;
+    TextIndex start;
+    std::unique_ptr<ThreadData> data;
+  };
+  ThreadsDelta(std::vector<State> states, int32 nextThread)
+      : Delta(-1, true), mStates(std::move(states)), mNextThread(nextThread) {}
+  std::unique_ptr<UndoDelta> Apply(IPMUnknown* implementation) override {
+    auto* model = static_cast<TextModel*>(implementation);
+    std::vector<State> inverse;
+    inverse.reserve(mStates.size());
+    for (auto it = mStates.rbegin(); it != mStates.rend(); ++it) {
+      size_t slot = 0;
+      const TextIndex start = model->ThreadByID(it->id, &slot) != nullptr ? model->SlotStart(slot) : it->start;
+      inverse.push_back(State{it->id, start, model->SwapThread(it->id, std::move(it->data), it->start)});
+    }
+    const int32 next = model->mNextThread;
+    model->mNextThread = mNextThread;
+    return std::make_unique<ThreadsDelta>(std::move(inverse), next);
+  }
+
+ private:
+  std::vector<State> mStates;
+  int32 mNextThread;
 };
 
 // One edit of a thread, taken back in place: the count characters at offset give way to the characters
@@ -98,38 +130,45 @@ class TextModel::EditDelta final : public Delta {
     return inverse;
   }
 
+  bool wholeRuns = false;  // first, in the padding of the base
   int32 nextThread;
   int32 offset;
   int32 count = 0;
   int32 itemSpan = 0;  // count or more
+  uint32 run = 0;      // without wholeRuns: the run that takes resize
+  int32 resize = 0;
   // The characters an edit took out: a few in place, more on the heap.
   class Chars {
    public:
+    Chars() = default;
+    Chars(const Chars&) = delete;
+    Chars& operator=(const Chars&) = delete;
+    ~Chars() {
+      if (mSize > kInPlace) delete[] mHeap;
+    }
     size_t size() const { return mSize; }
-    const char32_t* data() const { return mSize <= kInPlace ? mInPlace : mHeap.data(); }
+    const char32_t* data() const { return mSize <= kInPlace ? mInPlace : mHeap; }
     void Assign(const std::u32string& from, size_t at, size_t count) {
-      if (count <= kInPlace) {
-        mSize = from.copy(mInPlace, count, at);
-        mHeap.clear();
-      } else {
-        mHeap.assign(from, at, count);
-        mSize = mHeap.size();
-      }
+      const size_t size = std::min(count, from.size() - std::min(at, from.size()));
+      if (mSize > kInPlace) delete[] mHeap;
+      char32_t* target = mInPlace;
+      if (size > kInPlace) target = mHeap = new char32_t[size];
+      std::copy_n(from.data() + at, size, target);
+      mSize = static_cast<uint32>(size);
     }
 
    private:
     static constexpr size_t kInPlace = 12;
-    size_t mSize = 0;
-    char32_t mInPlace[kInPlace] = {};
-    std::u32string mHeap;
+    uint32 mSize = 0;
+    union {
+      char32_t mInPlace[kInPlace] = {};
+      char32_t* mHeap;
+    };
   };
 
-  Chars chars;   // the characters at offset before the edit
-  Strand items;  // the owned items at offset before the edit, within chars and what follows to itemSpan
-  bool wholeRuns = false;
+  Chars chars;            // the characters at offset before the edit
+  Strand items;           // the owned items at offset before the edit, within chars and what follows to itemSpan
   std::vector<Run> runs;  // with wholeRuns: the runs before the edit
-  size_t run = 0;         // else the run that takes resize
-  int32 resize = 0;
 };
 
 void* TextModel::ThreadData::operator new(size_t size) { return SmallBlocks::Take(size); }
@@ -195,7 +234,14 @@ size_t TextModel::NextLive(size_t slot) const {
 }
 
 void TextModel::AddSpan(size_t slot, int32 delta) {
-  if (delta != 0) mSpans.Add(slot, delta);
+  if (delta == 0) return;
+  // The thread found last stays found: an edit moves only the threads after its own.
+  const bool kept = mHit.generation == mSpans.Generation();
+  mSpans.Add(slot, delta);
+  if (!kept) return;
+  if (mHit.slot > slot) mHit.start += delta;
+  if (mHit.slot >= slot) mHit.end += delta;
+  mHit.generation = mSpans.Generation();
 }
 
 void TextModel::PlaceThread(size_t slot, std::unique_ptr<ThreadData> data) {
@@ -253,7 +299,12 @@ void TextModel::RecordDelta(int32 id, std::unique_ptr<ThreadData> state, TextInd
   HostRecordUndoDelta(mBoss, this, std::make_unique<ThreadDelta>(id, std::move(state), mNextThread, start));
 }
 
-void TextModel::RecordEdit(std::unique_ptr<EditDelta> delta) { HostRecordUndoDelta(mBoss, this, std::move(delta)); }
+void TextModel::RecordEdit(std::unique_ptr<EditDelta> delta) {
+  static_assert(sizeof(EditDelta) <= kEditDeltaSize, "edit records stay small");
+  HostRecordUndoDelta(mBoss, this, std::move(delta));
+}
+
+void TextModel::CountEdit() { HostRecordUndoDelta(mBoss, this, nullptr); }
 
 bool TextModel::RecordingEdit(int32 id, EditDelta** last) {
   *last = nullptr;
@@ -262,7 +313,10 @@ bool TextModel::RecordingEdit(int32 id, EditDelta** last) {
   // too, and an edit may take this one in.
   const auto* newest = static_cast<const Delta*>(HostGetLastUndoDelta(mBoss, this));
   if (newest == nullptr || newest->id != id) return true;
-  if (newest->wholeThread) return false;
+  if (newest->wholeThread) {
+    CountEdit();
+    return false;
+  }
   *last = static_cast<EditDelta*>(const_cast<Delta*>(newest));
   return true;
 }
@@ -289,15 +343,16 @@ void TextModel::RecordInsert(const ThreadData& thread, int32 offset, int32 count
     last->count += count;
     last->itemSpan += count;
     if (!last->wholeRuns) {
-      if (last->resize == 0) last->run = run;
+      if (last->resize == 0) last->run = static_cast<uint32>(run);
       last->resize -= count;
     }
+    CountEdit();
     return;
   }
   auto delta = std::make_unique<EditDelta>(thread.id, mNextThread, offset);
   delta->count = count;
   delta->itemSpan = count;
-  delta->run = run;
+  delta->run = static_cast<uint32>(run);
   delta->resize = -count;
   RecordEdit(std::move(delta));
 }
@@ -309,7 +364,7 @@ void TextModel::RecordRemove(const ThreadData& thread, int32 offset, int32 lengt
   delta->chars.Assign(thread.chars, static_cast<size_t>(offset), static_cast<size_t>(length));
   delta->items.assign(StrandAt(thread.strand, offset), StrandAt(thread.strand, offset + length));
   if (resize >= 0) {
-    delta->run = static_cast<size_t>(resize);
+    delta->run = static_cast<uint32>(resize);
     delta->resize = length;
   } else {
     delta->wholeRuns = true;
@@ -323,7 +378,10 @@ void TextModel::RecordRemove(const ThreadData& thread, int32 offset, int32 lengt
 void TextModel::RecordRuns(const ThreadData& thread) {
   EditDelta* last = nullptr;
   if (!RecordingEdit(thread.id, &last)) return;
-  if (last != nullptr && last->wholeRuns) return;  // the runs it puts back are older still
+  if (last != nullptr && last->wholeRuns) {  // the runs it puts back are older still
+    CountEdit();
+    return;
+  }
   std::vector<Run> runs;
   runs.reserve(thread.runs.size());
   for (const Run& run : thread.runs) runs.push_back(Run{run.length, AttributeBossList::Sharing(run.attributes)});
@@ -333,6 +391,7 @@ void TextModel::RecordRuns(const ThreadData& thread) {
     last->resize = 0;
     last->wholeRuns = true;
     last->runs = std::move(runs);
+    CountEdit();
     return;
   }
   auto delta = std::make_unique<EditDelta>(thread.id, mNextThread, 0);
@@ -344,13 +403,17 @@ void TextModel::RecordRuns(const ThreadData& thread) {
 void TextModel::RecordBind(const ThreadData& thread, int32 offset) {
   EditDelta* last = nullptr;
   if (!RecordingEdit(thread.id, &last)) return;
-  if (last != nullptr && offset >= last->offset && offset < last->offset + last->itemSpan) return;
+  if (last != nullptr && offset >= last->offset && offset < last->offset + last->itemSpan) {
+    CountEdit();
+    return;
+  }
   const auto found = StrandAt(thread.strand, offset);
   const bool bound = found != thread.strand.end() && found->first == offset;
   if (last != nullptr && offset == last->offset + last->itemSpan) {
     // Right after the last edit's items: they take this one in, at its offset before that edit.
     ++last->itemSpan;
     if (bound) last->items.emplace_back(offset - last->count + static_cast<int32>(last->chars.size()), found->second);
+    CountEdit();
     return;
   }
   auto delta = std::make_unique<EditDelta>(thread.id, mNextThread, offset);
@@ -460,13 +523,36 @@ int32 TextModel::NewThread(UID owner) {
   const int32 id = mNextThread;
   if (HostIsRecordingUndo(mBoss)) RecordDelta(id, nullptr, TotalLength());
   ++mNextThread;
+  AppendThread(id, owner);
+  return id;
+}
+
+int32 TextModel::NewThreads(const std::vector<UID>& owners) {
+  const int32 first = mNextThread;
+  if (owners.empty()) return first;
+  if (HostIsRecordingUndo(mBoss)) {
+    std::vector<ThreadsDelta::State> states;
+    states.reserve(owners.size());
+    const TextIndex start = TotalLength();
+    for (size_t i = 0; i < owners.size(); ++i) {
+      states.push_back(ThreadsDelta::State{first + static_cast<int32>(i), start + static_cast<TextIndex>(i), nullptr});
+    }
+    HostRecordUndoDelta(mBoss, this, std::make_unique<ThreadsDelta>(std::move(states), first));
+  }
+  mSlots.reserve(mSlots.size() + owners.size());
+  mSlotOf.Reserve(owners.size());
+  for (UID owner : owners) AppendThread(mNextThread++, owner);
+  return first;
+}
+
+void TextModel::AppendThread(int32 id, UID owner) {
   mSlotOf.Set(static_cast<uint32>(id), mSlots.size());
   mSpans.Append(1);
   mLive.Append(1);
   std::unique_ptr<ThreadData> thread(new ThreadData{id, owner, std::u32string(1, kTerminator), {}, {}});
+  thread->runs.reserve(1);
   thread->runs.emplace_back(1, AttributeBossList());
   mSlots.push_back(Slot{std::move(thread)});
-  return id;
 }
 
 ErrorCode TextModel::RemoveThread(int32 id, std::vector<UID>* unbound) {

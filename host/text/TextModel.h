@@ -77,6 +77,9 @@ class TextModel : public CPMUnknown<ITextModel> {
   UID GetThreadOwner(int32 id) const;
   // A new empty thread (just its terminator) at the end of the story.
   int32 NewThread(UID owner);
+  // The same for each owner in order, under one undo record; answers the first one's ID, the others
+  // follow it.
+  int32 NewThreads(const std::vector<UID>& owners);
   // Takes the thread's characters and terminator out of the story; the owned items bound there are unbound
   // and appended to unbound.
   ErrorCode RemoveThread(int32 id, std::vector<UID>* unbound);
@@ -122,6 +125,7 @@ class TextModel : public CPMUnknown<ITextModel> {
  private:
   class Delta;
   class ThreadDelta;
+  class ThreadsDelta;
   class EditDelta;
   // Owned items by offset in their thread, in offset order.
   using Strand = std::vector<std::pair<int32, UID>>;
@@ -159,9 +163,13 @@ class TextModel : public CPMUnknown<ITextModel> {
   // Records the thread's state before a change, for undo.
   void RecordThread(int32 id);
   void RecordDelta(int32 id, std::unique_ptr<ThreadData> state, TextIndex start);
+  // Appends a new empty thread without recording it.
+  void AppendThread(int32 id, UID owner);
   // Record for undo what an edit of the thread changes, before the edit. Each answers false when nothing
   // needs recording: undo is off, or the newest delta of this level takes the edit back already.
   bool RecordingEdit(int32 id, EditDelta** last);
+  // Counts an edit that a record made before takes back: every edit is a change of the model.
+  void CountEdit();
   void RecordInsert(const ThreadData& thread, int32 offset, int32 count, size_t run);
   // resize: the run that shrinks by the removal, or -1 when the runs change otherwise.
   void RecordRemove(const ThreadData& thread, int32 offset, int32 length, int32 resize);
@@ -236,8 +244,8 @@ void TextModel::ForEachOwnedItem(TextIndex start, int64 end, Visit visit) const 
 class StoryModelCache {
  public:
   TextModel* Get(const IPMUnknown* owner, UID story) const {
-    if (mModel != nullptr && story == mStory && mGeneration == ClassRegistry::Instance().GetGeneration() &&
-        mStoryBoss->GetDataBase() != nullptr && mOwner.GetDataBase(owner) != nullptr) {
+    if (mModel != nullptr && story == mStory && mGeneration == ClassRegistry::GetGeneration() &&
+        static_cast<const HostBoss*>(mStoryBoss.get())->GetHostDataBase() != nullptr && mOwner.InDataBase(owner)) {
       return mModel;
     }
     return Find(owner, story);

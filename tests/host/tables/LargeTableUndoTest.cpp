@@ -20,6 +20,7 @@
 #include "host/text/IItemStrand.h"
 #include "host/text/ITextStoryThread.h"
 #include "host/text/TextAttrValues.h"
+#include "host/text/TextModel.h"
 
 namespace {
 
@@ -380,3 +381,93 @@ TEST(LargeTableUndoTest, CoveredCellsFindTheirAnchorAfterEachChange) {
 }
 
 }  // namespace
+
+// A table's cells get their threads together under one record: a second table made and filled, with
+// rows added to it, walks back and forth through the same bytes, and the last ones open as a document.
+TEST(LargeTableUndoTest, ANewTableAndItsEditsBackAndForth) {
+  BigTable t(30, kCols);
+  std::vector<std::vector<uint8>> states{t.db->SaveToBytes()};
+  auto record = [&](ErrorCode result) {
+    ASSERT_EQ(result, kSuccess);
+    states.push_back(t.db->SaveToBytes());
+  };
+  InterfacePtr<ICommand> command(CmdUtils::CreateCommand(kNewTableCmdBoss));
+  InterfacePtr<INewTableCmdData> data(command, IID_INEWTABLECMDDATA);
+  data->Set(UIDRef(t.db, t.story), 0, 40, 3);
+  record(CmdUtils::ProcessCommand(command));
+  const UID first = t.table;
+  t.table = command->GetItemList()->At(0);
+  record(t.Insert(t.Start(39, 2), "last"));
+  record(t.Rows(kInsertRowsCmdBoss, 10, 4));
+  record(t.Insert(t.Start(11, 1), "added"));
+  record(t.Replace(t.Start(43, 2), 4, "moved"));
+  for (size_t i = states.size() - 1; i > 0; --i) {
+    ASSERT_EQ(CmdUtils::UndoCommand(t.db), kSuccess);
+    EXPECT_EQ(t.db->SaveToBytes(), states[i - 1]) << "undo to state " << i - 1;
+  }
+  for (size_t i = 1; i < states.size(); ++i) {
+    ASSERT_EQ(CmdUtils::RedoCommand(t.db), kSuccess);
+    EXPECT_EQ(t.db->SaveToBytes(), states[i]) << "redo to state " << i;
+  }
+  EXPECT_EQ(t.Cell(43, 2), "moved");
+  EXPECT_EQ(t.Cell(11, 1), "added");
+  EXPECT_EQ(t.Cell(12, 1), "");
+  t.table = first;
+  EXPECT_EQ(t.Cell(29, 5), "29.5");
+  std::string error;
+  std::unique_ptr<DataBase> opened = DataBase::OpenFromBytes(states.back(), &error);
+  ASSERT_TRUE(opened) << error;
+  EXPECT_EQ(opened->SaveToBytes(), states.back());
+}
+
+// The thread found last stays found across an edit and its undo and redo, moved as they move it: every
+// character then belongs to the same thread, at the same place, as in the story read anew from the same
+// bytes.
+TEST(LargeTableUndoTest, TheThreadFoundLastMovesWithEdits) {
+  struct Case {
+    const char* name;
+    int32 seen;  // the row whose cell is found last; -1 for the primary text
+    std::function<ErrorCode(BigTable&)> edit;
+  };
+  const std::vector<Case> cases = {
+      {"an insert before it", 10, [](BigTable& t) { return t.Insert(t.Start(3, 1), "abc"); }},
+      {"an insert into it", 10, [](BigTable& t) { return t.Insert(t.Start(10, 1) + 1, "abc"); }},
+      {"an insert after it", 10, [](BigTable& t) { return t.Insert(t.Start(15, 1), "abc"); }},
+      {"a deletion before it", 10, [](BigTable& t) { return t.Delete(t.Start(3, 1), 2); }},
+      {"a deletion in it", 10, [](BigTable& t) { return t.Delete(t.Start(10, 1), 3); }},
+      {"a deletion after it", 10, [](BigTable& t) { return t.Delete(t.Start(15, 1), 2); }},
+      {"a replacement in it", 10, [](BigTable& t) { return t.Replace(t.Start(10, 1), 2, "longer"); }},
+      {"an insert in the primary text", 10, [](BigTable& t) { return t.Insert(0, "intro "); }},
+      {"an insert in a cell, the primary text seen", -1, [](BigTable& t) { return t.Insert(t.Start(4, 2), "x"); }},
+  };
+  for (const Case& c : cases) {
+    BigTable t(20, 3);
+    InterfacePtr<ITextModel> model = t.Model();
+    auto* live = static_cast<TextModel*>(model.get());
+    // Finds the seen thread, then after the change compares, first where that thread was (a stale
+    // answer would show there), then everywhere.
+    auto check = [&](const char* when, const std::function<void()>& change) {
+      const TextIndex seenStart = c.seen < 0 ? 0 : t.Start(c.seen, 1);
+      const TextIndex seenEnd = seenStart + live->GetThreadSpan(live->GetThreadID(seenStart));
+      change();
+      std::string error;
+      std::unique_ptr<DataBase> opened = DataBase::OpenFromBytes(t.db->SaveToBytes(), &error);
+      ASSERT_TRUE(opened) << error;
+      InterfacePtr<ITextModel> freshModel(opened.get(), t.story, IID_ITEXTMODEL);
+      auto* fresh = static_cast<TextModel*>(freshModel.get());
+      ASSERT_EQ(live->TotalLength(), fresh->TotalLength()) << c.name << when;
+      std::vector<TextIndex> order;
+      for (TextIndex i = seenStart; i < seenEnd; ++i) order.push_back(i);
+      for (TextIndex i = 0; i < live->TotalLength(); ++i) order.push_back(i);
+      for (TextIndex i : order) {
+        const int32 id = live->GetThreadID(i);
+        EXPECT_EQ(id, fresh->GetThreadID(i)) << c.name << when << " at " << i;
+        EXPECT_EQ(live->GetThreadStart(id), fresh->GetThreadStart(id)) << c.name << when << " at " << i;
+        EXPECT_EQ(live->GetChar(i).GetValue(), fresh->GetChar(i).GetValue()) << c.name << when << " at " << i;
+      }
+    };
+    check("", [&] { ASSERT_EQ(c.edit(t), kSuccess) << c.name; });
+    check(", undone", [&] { ASSERT_EQ(CmdUtils::UndoCommand(t.db), kSuccess) << c.name; });
+    check(", redone", [&] { ASSERT_EQ(CmdUtils::RedoCommand(t.db), kSuccess) << c.name; });
+  }
+}

@@ -20,6 +20,7 @@
 #include "host/text/ITextAttributes.h"
 #include "host/text/ITextModelMemento.h"
 #include "host/text/ITextStoryThread.h"
+#include "host/text/TextAttrValueImpl.h"
 #include "host/text/TextAttrValues.h"
 #include "host/text/TextIterator.h"
 
@@ -504,6 +505,35 @@ TEST(TextModelTest, AttributeCopiesHoldTheValueInTheirOwnObject) {
     EXPECT_EQ(AttributeBossList::ValueBytes(replaced), fresh) << c.what << ", replaced";
     EXPECT_EQ(AttributeBossList::ValueBytes(copied), value) << c.what << ", after the list changed";
   }
+}
+
+// How a class's values copy is kept per class: a factory that comes after a copy, and a direct copy
+// registered after one, are taken by the next copy.
+TEST(TextModelTest, AttributeCopiesFollowFactoriesAndCopiesRegisteredLater) {
+  static constexpr ClassID kLateAttrBoss(0x4F5);
+  constexpr ImplementationID kLateValueImpl(0x4F5);
+  ClassRegistry::Instance().DefineClass(kLateAttrBoss, "kLateAttrBoss");
+  ClassRegistry::Instance().AddInterface(kLateAttrBoss, IID_ITEXTATTRINT32, kLateValueImpl);
+  auto copyOf = [](int32 value) {
+    InterfacePtr<IPMUnknown> source(CreateObject(kLateAttrBoss, IID_IPMPERSIST));
+    if (InterfacePtr<ITextAttrInt32> held{source, IID_ITEXTATTRINT32}) held->Set(value);
+    AttributeBossList list;
+    list.ApplyAttribute(source);
+    InterfacePtr<ITextAttrInt32> copied(
+        static_cast<ITextAttrInt32*>(list.QueryByClassID(kLateAttrBoss, IID_ITEXTATTRINT32)));
+    return copied ? copied->Get() : -1;
+  };
+  EXPECT_EQ(copyOf(5), -1) << "no factory yet";
+  using Value = TextAttrValueImpl<int32>;
+  ASSERT_TRUE(FactoryRegistry::Instance().Register(CREATE_PERSIST_PMINTERFACE(Value, kLateValueImpl)));
+  EXPECT_EQ(copyOf(6), 6) << "through the stream form";
+  static int32 direct = 0;
+  AttributeBossList::RegisterValueCopy(kLateValueImpl, [](const IPMUnknown* from, IPMUnknown* to) {
+    ++direct;
+    static_cast<Value*>(to)->Set(static_cast<const Value*>(from)->Get());
+  });
+  EXPECT_EQ(copyOf(7), 7) << "directly";
+  EXPECT_EQ(direct, 1);
 }
 
 TEST(TextModelTest, AStyleUnpacksWithItsParentsAttributes) {

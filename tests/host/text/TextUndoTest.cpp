@@ -372,3 +372,39 @@ TEST(TextUndoTest, EditsOneStepEachWalkBackAndForth) {
 }
 
 }  // namespace
+
+// Every edit counts as a change of the text model, also one that the edit record before it takes in,
+// so that what is kept by the model's change count is found stale.
+TEST(TextUndoTest, EditsTakenInByTheRecordBeforeStillCount) {
+  struct Case {
+    const char* name;
+    std::function<ErrorCode(StoryFixture&, UID item)> edit;
+  };
+  const std::vector<Case> cases = {
+      {"an insert into the text just inserted", [](StoryFixture& f, UID) { return f.Insert(2, "12"); }},
+      {"attributes over the text just inserted",
+       [](StoryFixture& f, UID) {
+         InterfacePtr<ITextAttrInt32> attribute(
+             static_cast<ITextAttrInt32*>(CreateObject(kTextAttrInt32Boss, IID_ITEXTATTRINT32)));
+         attribute->Set(4);
+         auto list = boost::make_shared<AttributeBossList>();
+         list->ApplyAttribute(InterfacePtr<IPMUnknown>(attribute, IID_IPMPERSIST));
+         return f.Run(f.Cmds()->ApplyCmd(1, 2, list, kParaAttrStrandBoss));
+       }},
+      {"an item bound in the text just inserted",
+       [](StoryFixture& f, UID item) {
+         InterfacePtr<IItemStrand> strand(f.db, f.story, IID_IITEMSTRAND);
+         return strand->SetOwnedUID(2, item);
+       }},
+  };
+  for (const Case& c : cases) {
+    StoryFixture f;
+    f.Insert(0, "abc");
+    const UID item = f.NewObject(kTestOwnedItemBoss);
+    CmdUtils::SequenceContext sequence;
+    f.Insert(1, "xyz");
+    const uint64 before = f.db->GetChangeCount(kTextModelImpl);
+    ASSERT_EQ(c.edit(f, item), kSuccess) << c.name;
+    EXPECT_GT(f.db->GetChangeCount(kTextModelImpl), before) << c.name;
+  }
+}
