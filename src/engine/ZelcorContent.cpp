@@ -55,21 +55,32 @@ bool ReadSymbol(IPMUnknown* report, ClassID attrClass, UTF32TextChar* symbol, co
 
 }  // namespace
 
-ZelcorTerm* ZelcorContent::GetAsTerm() {
-  InterfacePtr<ITextStoryThread> textStoryThread(this, IID_ITEXTSTORYTHREAD);
+namespace {
+
+// What a cell read gives: the first paragraph's text and the number symbols in force there.
+struct CellValue {
+  WideString text;
+  UTF32TextChar decimalSymbol{0};
+  UTF32TextChar thousandsSymbol{0};
+  WideString negativeFormat;
+};
+
+void ReadCellValue(const IPMUnknown* content, CellValue* value) {
+  InterfacePtr<ITextStoryThread> textStoryThread(content, IID_ITEXTSTORYTHREAD);
   if (textStoryThread == nullptr) {
     ZELCOR_LOG_NIL("textStoryThread");
-    return new ZelcorStringTerm(WideString(), 0, 0, WideString());
+    return;
   }
-  InterfacePtr<ITextModel> textModel(textStoryThread->QueryTextModel());
+  // The model, the thread's place and its text (without the terminator) in one lookup.
+  TextIndex start = -1;
+  int32 span = 0;
+  WideString cellText;
+  InterfacePtr<ITextModel> textModel(textStoryThread->QueryTextRange(&start, &span, &cellText));
   if (textModel == nullptr) {
     ZELCOR_LOG_NIL("textModel");
-    return new ZelcorStringTerm(WideString(), 0, 0, WideString());
+    return;
   }
-  // The text ends before the thread's terminator.
-  const TextIndex start = textStoryThread->GetTextStart();
-  const TextIndex end = start < 0 ? -1 : start + textStoryThread->GetTextSpan() - 1;
-  WideString cellText = textModel->GetText(start, end - start);
+  const TextIndex end = start < 0 ? -1 : start + span - 1;
 
   // Only the first paragraph counts; markers, anchors and object placeholders carry no text of the cell,
   // and tabs and backspaces read as spaces. A text without any of them is taken as it is.
@@ -83,9 +94,8 @@ ZelcorTerm* ZelcorContent::GetAsTerm() {
   for (; plain < chars.size() && !special(chars[plain]); ++plain) {
     if (numberIndex < 0 && IsNumberChar(chars[plain])) numberIndex = start + static_cast<TextIndex>(plain);
   }
-  WideString cellValue;
   if (plain == chars.size()) {
-    cellValue = std::move(cellText);
+    value->text = std::move(cellText);
   } else {
     std::u32string text;
     text.reserve(chars.size());
@@ -100,57 +110,71 @@ ZelcorTerm* ZelcorContent::GetAsTerm() {
       text.push_back(c);
       if (numberIndex < 0 && IsNumberChar(c)) numberIndex = at;
     }
-    cellValue = WideString(std::move(text));
+    value->text = WideString(std::move(text));
   }
   if (numberIndex < 0) numberIndex = start;
 
-  UTF32TextChar decimalSymbol(0), thousandsSymbol(0);
-  WideString negativeFormat;
   // The symbols in force where the number begins count, not those at the start of a label.
   InterfacePtr<IComposeScanner> composeScanner(textModel, IID_ICOMPOSESCANNER);
   if (composeScanner == nullptr) {
     ZELCOR_LOG_NIL("composeScanner");
-  } else {
-    // The three values are asked for at once; they are used in this order, each only after the one before.
-    const ClassID classes[] = {kDecimalSymbolAttr, kThousandsSymbolAttr, kNegativeFormatAttr};
-    IPMUnknown* reports[3] = {nullptr, nullptr, nullptr};
-    composeScanner->QueryAttributesAt(numberIndex, end, classes, 3, reports);
-    const InterfacePtr<IPMUnknown> decimalReport(reports[0]);
-    const InterfacePtr<IPMUnknown> thousandsReport(reports[1]);
-    const InterfacePtr<IPMUnknown> report(reports[2]);
-    if (ReadSymbol(decimalReport.get(), kDecimalSymbolAttr, &decimalSymbol, "decimalSymbolAttrReport") &&
-        ReadSymbol(thousandsReport.get(), kThousandsSymbolAttr, &thousandsSymbol, "thousandsSymbolAttrReport")) {
-      if (report == nullptr) {
-        ZELCOR_LOG_NIL("negativeFormatStringAttrReport");
-      } else {
-        InterfacePtr<ITextAttrString> attrString(report, IID_ITEXTATTRSTRING);
-        if (attrString != nullptr) {
-          negativeFormat = WideString(attrString->Get());
-        } else {
-          InterfacePtr<IStringData> stringData(report, IID_ISTRINGDATA);
-          if (stringData != nullptr) {
-            negativeFormat = WideString(stringData->Get());
-          } else {
-            ZELCOR_LOG_NIL("negativeFormatStringAttr");
-          }
-        }
-      }
-    }
+    return;
   }
-  return new ZelcorStringTerm(std::move(cellValue), decimalSymbol, thousandsSymbol, std::move(negativeFormat));
+  // The three values are asked for at once; they are used in this order, each only after the one before.
+  const ClassID classes[] = {kDecimalSymbolAttr, kThousandsSymbolAttr, kNegativeFormatAttr};
+  IPMUnknown* reports[3] = {nullptr, nullptr, nullptr};
+  composeScanner->QueryAttributesAt(numberIndex, end, classes, 3, reports);
+  const InterfacePtr<IPMUnknown> decimalReport(reports[0]);
+  const InterfacePtr<IPMUnknown> thousandsReport(reports[1]);
+  const InterfacePtr<IPMUnknown> report(reports[2]);
+  if (!ReadSymbol(decimalReport.get(), kDecimalSymbolAttr, &value->decimalSymbol, "decimalSymbolAttrReport") ||
+      !ReadSymbol(thousandsReport.get(), kThousandsSymbolAttr, &value->thousandsSymbol, "thousandsSymbolAttrReport")) {
+    return;
+  }
+  if (report == nullptr) {
+    ZELCOR_LOG_NIL("negativeFormatStringAttrReport");
+    return;
+  }
+  InterfacePtr<ITextAttrString> attrString(report, IID_ITEXTATTRSTRING);
+  if (attrString != nullptr) {
+    value->negativeFormat = WideString(attrString->Get());
+    return;
+  }
+  InterfacePtr<IStringData> stringData(report, IID_ISTRINGDATA);
+  if (stringData != nullptr) {
+    value->negativeFormat = WideString(stringData->Get());
+  } else {
+    ZELCOR_LOG_NIL("negativeFormatStringAttr");
+  }
+}
+
+}  // namespace
+
+ZelcorTerm* ZelcorContent::GetAsTerm() {
+  CellValue value;
+  ReadCellValue(this, &value);
+  return new ZelcorStringTerm(std::move(value.text), value.decimalSymbol, value.thousandsSymbol,
+                              std::move(value.negativeFormat));
 }
 
 PMReal ZelcorContent::GetAsNumber(int16* error) {
-  std::unique_ptr<ZelcorTerm> term(GetAsTerm());
+  // Read as the term would be, without making one to free again.
+  CellValue value;
+  ReadCellValue(this, &value);
+  ZelcorStringTerm term(std::move(value.text), value.decimalSymbol, value.thousandsSymbol,
+                        std::move(value.negativeFormat));
   int16 failed = 0;
-  const PMReal value = term->GetAsNumber(&failed);
+  const PMReal number = term.GetAsNumber(&failed);
   if (failed != 0 && error != nullptr) *error = 1;
-  return value;
+  return number;
 }
 
 WideString ZelcorContent::GetAsString() {
-  std::unique_ptr<ZelcorTerm> term(GetAsTerm());
-  return term->GetAsString(1);
+  CellValue value;
+  ReadCellValue(this, &value);
+  ZelcorStringTerm term(std::move(value.text), value.decimalSymbol, value.thousandsSymbol,
+                        std::move(value.negativeFormat));
+  return term.GetAsString(1);
 }
 
 UIDList ZelcorContent::GetFormulaList() {
