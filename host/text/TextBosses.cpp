@@ -126,51 +126,50 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
     Key key{kInvalidUID, kInvalidUID, kInvalidClass};
     const AttributeBossList* own = model->GetAttributesAt(start, &key.charStyle, &key.paraStyle);
     if (own == nullptr) return 0;
-    IDataBase* db = nullptr;
-    bool checked = false;
+    // The character's own overrides first.
     int32 found = 0;
-    // A character without overrides of its own takes all its answers from its style pair at once.
-    const bool styled = count <= kCombinedClasses && own->CountBosses() == 0;
-    if (styled) {
-      db = mModel.GetDataBase(this);
-      if (db == nullptr) return 0;
-      CheckKept(db);
-      checked = true;
-      if (const Combined* combined = FindCombined(key, classes, count)) {
-        for (int32 i = 0; i < count; ++i) {
-          IPMUnknown* answer = combined->resolved[i]->found.get();
-          if (answer == nullptr) continue;
-          answer->AddRef();
-          out[i] = answer;
-          ++found;
-        }
-        return found;
-      }
-    }
-    const Resolved* resolved[kCombinedClasses] = {};
-    bool combine = styled;
+    bool styled = false;  // whether a class is left to the styles
     for (int32 i = 0; i < count; ++i) {
-      IPMUnknown* answer = own->QueryByClassID(classes[i], IID_IPMPERSIST);
-      if (answer == nullptr) {
-        if (!checked) {
-          db = mModel.GetDataBase(this);
-          if (db != nullptr) CheckKept(db);
-          checked = true;
-        }
-        if (db == nullptr) continue;
-        key.attrClass = classes[i];
-        const Resolved* kept = Kept(db, key);
-        if (combine) {
-          resolved[i] = kept;
-          combine = kept->keep;
-        }
-        answer = kept->found.get();
-        if (answer != nullptr) answer->AddRef();
+      out[i] = own->CountBosses() != 0 ? own->QueryByClassID(classes[i], IID_IPMPERSIST) : nullptr;
+      if (out[i] != nullptr) {
+        ++found;
+      } else {
+        styled = true;
       }
-      out[i] = answer;
-      if (answer != nullptr) ++found;
     }
-    if (combine) Combine(key, classes, count, resolved);
+    if (!styled) return found;
+    IDataBase* db = mModel.GetDataBase(this);
+    if (db == nullptr) return found;
+    CheckKept(db);
+    // The styles' answers for the whole list under the character's style pair, kept together.
+    const Resolved* resolved[kCombinedClasses] = {};
+    bool combine = count <= kCombinedClasses;
+    if (combine) {
+      if (const Combined* combined = FindCombined(key, classes, count)) {
+        for (int32 i = 0; i < count; ++i) resolved[i] = combined->resolved[i];
+        combine = false;
+      } else {
+        for (int32 i = 0; i < count && combine; ++i) {
+          key.attrClass = classes[i];
+          resolved[i] = Kept(db, key);
+          combine = resolved[i]->keep;
+        }
+        if (combine) Combine(key, classes, count, resolved);
+      }
+    }
+    for (int32 i = 0; i < count; ++i) {
+      if (out[i] != nullptr) continue;
+      const Resolved* kept = i < kCombinedClasses ? resolved[i] : nullptr;
+      if (kept == nullptr) {
+        key.attrClass = classes[i];
+        kept = Kept(db, key);
+      }
+      IPMUnknown* answer = kept->found.get();
+      if (answer == nullptr) continue;
+      answer->AddRef();
+      out[i] = answer;
+      ++found;
+    }
     return found;
   }
 
