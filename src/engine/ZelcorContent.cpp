@@ -65,7 +65,33 @@ struct CellValue {
   WideString negativeFormat;
 };
 
-void ReadCellValue(const IPMUnknown* content, CellValue* value) {
+// The symbols and the negative format from the three attributes, logging what is missing; false when
+// one was missing.
+bool ReadSymbols(IPMUnknown* const* reports, CellValue* value) {
+  if (!ReadSymbol(reports[0], kDecimalSymbolAttr, &value->decimalSymbol, "decimalSymbolAttrReport") ||
+      !ReadSymbol(reports[1], kThousandsSymbolAttr, &value->thousandsSymbol, "thousandsSymbolAttrReport")) {
+    return false;
+  }
+  IPMUnknown* report = reports[2];
+  if (report == nullptr) {
+    ZELCOR_LOG_NIL("negativeFormatStringAttrReport");
+    return false;
+  }
+  InterfacePtr<ITextAttrString> attrString(report, IID_ITEXTATTRSTRING);
+  if (attrString != nullptr) {
+    value->negativeFormat = WideString(attrString->Get());
+    return true;
+  }
+  InterfacePtr<IStringData> stringData(report, IID_ISTRINGDATA);
+  if (stringData == nullptr) {
+    ZELCOR_LOG_NIL("negativeFormatStringAttr");
+    return false;
+  }
+  value->negativeFormat = WideString(stringData->Get());
+  return true;
+}
+
+void ReadCellValue(const IPMUnknown* content, CellValue* value, ZelcorCellReads* reads) {
   InterfacePtr<ITextStoryThread> textStoryThread(content, IID_ITEXTSTORYTHREAD);
   if (textStoryThread == nullptr) {
     ZELCOR_LOG_NIL("textStoryThread");
@@ -74,10 +100,10 @@ void ReadCellValue(const IPMUnknown* content, CellValue* value) {
   // The model, the thread's place and its text (without the terminator) in one lookup.
   TextIndex start = -1;
   int32 span = 0;
-  WideString cellText;
-  InterfacePtr<ITextModel> textModel(textStoryThread->QueryTextRange(&start, &span, &cellText));
+  InterfacePtr<ITextModel> textModel(textStoryThread->QueryTextRange(&start, &span, &value->text));
   if (textModel == nullptr) {
     ZELCOR_LOG_NIL("textModel");
+    value->text = WideString();
     return;
   }
   const TextIndex end = start < 0 ? -1 : start + span - 1;
@@ -88,15 +114,13 @@ void ReadCellValue(const IPMUnknown* content, CellValue* value) {
     return c == U'\r' || c == 0x08 || c == 0x09 || c == 0x18 || c == 0x04 || c == 0x07 || c == 0x16 || c == 0x17 ||
            c == 0xFFFC || c == kMarkerChar;
   };
-  const std::u32string& chars = cellText.GetChars();
+  const std::u32string& chars = value->text.GetChars();
   size_t plain = 0;
   TextIndex numberIndex = -1;
   for (; plain < chars.size() && !special(chars[plain]); ++plain) {
     if (numberIndex < 0 && IsNumberChar(chars[plain])) numberIndex = start + static_cast<TextIndex>(plain);
   }
-  if (plain == chars.size()) {
-    value->text = std::move(cellText);
-  } else {
+  if (plain != chars.size()) {
     std::u32string text;
     text.reserve(chars.size());
     text.assign(chars, 0, plain);
@@ -114,8 +138,20 @@ void ReadCellValue(const IPMUnknown* content, CellValue* value) {
   }
   if (numberIndex < 0) numberIndex = start;
 
-  // The symbols in force where the number begins count, not those at the start of a label.
-  InterfacePtr<IComposeScanner> composeScanner(textModel, IID_ICOMPOSESCANNER);
+  // The symbols in force where the number begins count, not those at the start of a label. The story
+  // last read keeps its scanner.
+  InterfacePtr<IComposeScanner> ownScanner;
+  IComposeScanner* composeScanner = nullptr;
+  if (reads != nullptr && reads->mModel.get() == textModel.get() && reads->mScanner != nullptr) {
+    composeScanner = reads->mScanner.get();
+  } else {
+    ownScanner = InterfacePtr<IComposeScanner>(textModel, IID_ICOMPOSESCANNER);
+    composeScanner = ownScanner.get();
+    if (reads != nullptr && composeScanner != nullptr) {
+      reads->mModel = textModel;
+      reads->mScanner = ownScanner;
+    }
+  }
   if (composeScanner == nullptr) {
     ZELCOR_LOG_NIL("composeScanner");
     return;
@@ -124,35 +160,35 @@ void ReadCellValue(const IPMUnknown* content, CellValue* value) {
   const ClassID classes[] = {kDecimalSymbolAttr, kThousandsSymbolAttr, kNegativeFormatAttr};
   IPMUnknown* reports[3] = {nullptr, nullptr, nullptr};
   composeScanner->QueryAttributesAt(numberIndex, end, classes, 3, reports);
-  const InterfacePtr<IPMUnknown> decimalReport(reports[0]);
-  const InterfacePtr<IPMUnknown> thousandsReport(reports[1]);
-  const InterfacePtr<IPMUnknown> report(reports[2]);
-  if (!ReadSymbol(decimalReport.get(), kDecimalSymbolAttr, &value->decimalSymbol, "decimalSymbolAttrReport") ||
-      !ReadSymbol(thousandsReport.get(), kThousandsSymbolAttr, &value->thousandsSymbol, "thousandsSymbolAttrReport")) {
+  const InterfacePtr<IPMUnknown> held[3] = {InterfacePtr<IPMUnknown>(reports[0]), InterfacePtr<IPMUnknown>(reports[1]),
+                                            InterfacePtr<IPMUnknown>(reports[2])};
+  // The same three attributes as the cell read last: the same values.
+  if (reads != nullptr && reports[0] != nullptr && reads->mReports[0].get() == reports[0] &&
+      reads->mReports[1].get() == reports[1] && reads->mReports[2].get() == reports[2]) {
+    value->decimalSymbol = reads->mDecimalSymbol;
+    value->thousandsSymbol = reads->mThousandsSymbol;
+    value->negativeFormat = reads->mNegativeFormat;
     return;
   }
-  if (report == nullptr) {
-    ZELCOR_LOG_NIL("negativeFormatStringAttrReport");
-    return;
-  }
-  InterfacePtr<ITextAttrString> attrString(report, IID_ITEXTATTRSTRING);
-  if (attrString != nullptr) {
-    value->negativeFormat = WideString(attrString->Get());
-    return;
-  }
-  InterfacePtr<IStringData> stringData(report, IID_ISTRINGDATA);
-  if (stringData != nullptr) {
-    value->negativeFormat = WideString(stringData->Get());
-  } else {
-    ZELCOR_LOG_NIL("negativeFormatStringAttr");
+  // Values read with a failure logged are read again, so that each read logs it.
+  if (ReadSymbols(reports, value) && reads != nullptr) {
+    for (int i = 0; i < 3; ++i) reads->mReports[i] = held[i];
+    reads->mDecimalSymbol = value->decimalSymbol;
+    reads->mThousandsSymbol = value->thousandsSymbol;
+    reads->mNegativeFormat = value->negativeFormat;
   }
 }
 
 }  // namespace
 
-ZelcorTerm* ZelcorContent::GetAsTerm() {
+ZelcorCellReads::ZelcorCellReads() = default;
+ZelcorCellReads::~ZelcorCellReads() = default;
+
+ZelcorTerm* ZelcorContent::GetAsTerm() { return ReadAsTerm(nullptr); }
+
+ZelcorTerm* ZelcorContent::ReadAsTerm(ZelcorCellReads* reads) {
   CellValue value;
-  ReadCellValue(this, &value);
+  ReadCellValue(this, &value, reads);
   return new ZelcorStringTerm(std::move(value.text), value.decimalSymbol, value.thousandsSymbol,
                               std::move(value.negativeFormat));
 }
@@ -160,7 +196,7 @@ ZelcorTerm* ZelcorContent::GetAsTerm() {
 PMReal ZelcorContent::GetAsNumber(int16* error) {
   // Read as the term would be, without making one to free again.
   CellValue value;
-  ReadCellValue(this, &value);
+  ReadCellValue(this, &value, nullptr);
   ZelcorStringTerm term(std::move(value.text), value.decimalSymbol, value.thousandsSymbol,
                         std::move(value.negativeFormat));
   int16 failed = 0;
@@ -171,7 +207,7 @@ PMReal ZelcorContent::GetAsNumber(int16* error) {
 
 WideString ZelcorContent::GetAsString() {
   CellValue value;
-  ReadCellValue(this, &value);
+  ReadCellValue(this, &value, nullptr);
   ZelcorStringTerm term(std::move(value.text), value.decimalSymbol, value.thousandsSymbol,
                         std::move(value.negativeFormat));
   return term.GetAsString(1);
