@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "src/functions/ZelcorFunctionUtils.h"
 #include "tests/engine/ZelcorEngineTestUtils.h"
 
 namespace {
@@ -76,6 +77,42 @@ void ExpectReadings() {
 }
 
 TEST(ZelcorNumberReadingTest, ReadsTheFirstNumberInText) { ExpectReadings(); }
+
+// The functions read their arguments with plain digits taken apart: the same value as the term's own reading.
+TEST(ZelcorNumberReadingTest, FunctionsReadTextsAsTheTermReadsThem) {
+  struct Case {
+    const char* text;
+    char32_t decimal;
+    char32_t thousands;
+  };
+  const Case cases[] = {
+      {"0", 0, 0},
+      {"7", 0, 0},
+      {"0042", 0, 0},
+      {"123456789012345", 0, 0},
+      {"1234567890123456", 0, 0},
+      {"99999999999999999999", 0, 0},
+      {"12", U'1', 0},
+      {"121", 0, U'1'},
+      {"12", U',', U'.'},
+      {"1 2", 0, 0},
+      {"12a", 0, 0},
+      {"\xD9\xA3", 0, 0},  // an Arabic-Indic three
+      {"", 0, 0},
+      {"x", 0, 0},
+  };
+  for (const Case& c : cases) {
+    ZelcorStringTerm term(WideString(c.text), UTF32TextChar(c.decimal), UTF32TextChar(c.thousands), WideString("-#"));
+    int16 error = 0;
+    const double expected = term.GetAsNumber(&error);
+    PMReal value = -1;
+    const bool16 read = ZelcorFunctionUtils::ReadNumber(&term, &value);
+    EXPECT_EQ(read != 0, error == 0) << c.text;
+    if (read) {
+      EXPECT_EQ(value, expected) << c.text;
+    }
+  }
+}
 
 // The decimal point of the formula language is "." whatever the process locale says.
 TEST(ZelcorNumberReadingTest, IgnoresTheProcessLocale) {
