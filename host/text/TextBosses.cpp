@@ -126,6 +126,19 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
     Key key{kInvalidUID, kInvalidUID, kInvalidClass};
     const AttributeBossList* own = model->GetAttributesAt(start, &key.charStyle, &key.paraStyle);
     if (own == nullptr) return 0;
+    IDataBase* db = nullptr;
+    // A character without overrides takes the answers kept for its style pair as they are.
+    if (own->CountBosses() == 0 && count <= kCombinedClasses) {
+      db = mModel.GetDataBase(this);
+      if (db == nullptr) return 0;
+      CheckKept(db);
+      if (const Combined* combined = FindCombined(key, classes, count)) {
+        for (int32 i = 0; i < count; ++i) {
+          if ((out[i] = combined->found[i]) != nullptr) out[i]->AddRef();
+        }
+        return combined->foundCount;
+      }
+    }
     // The character's own overrides first.
     int32 found = 0;
     bool styled = false;  // whether a class is left to the styles
@@ -138,9 +151,11 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
       }
     }
     if (!styled) return found;
-    IDataBase* db = mModel.GetDataBase(this);
-    if (db == nullptr) return found;
-    CheckKept(db);
+    if (db == nullptr) {
+      db = mModel.GetDataBase(this);
+      if (db == nullptr) return found;
+      CheckKept(db);
+    }
     // The styles' answers for the whole list under the character's style pair, kept together.
     const Resolved* resolved[kCombinedClasses] = {};
     bool combine = count <= kCombinedClasses;
@@ -233,6 +248,8 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
     int32 count = 0;  // 0: empty
     ClassID classes[kCombinedClasses];
     const Resolved* resolved[kCombinedClasses];
+    IPMUnknown* found[kCombinedClasses];  // what each answer found, held by it
+    int32 foundCount;
     // The objects the answers read, each once; the answers hold them.
     int32 readCount = 0;
     const IPMPersist* read[kCombinedRead];
@@ -270,9 +287,12 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
     combined.charStyle = key.charStyle;
     combined.paraStyle = key.paraStyle;
     combined.readCount = readCount;
+    combined.foundCount = 0;
     for (int32 i = 0; i < count; ++i) {
       combined.classes[i] = classes[i];
       combined.resolved[i] = resolved[i];
+      combined.found[i] = resolved[i]->found.get();
+      if (combined.found[i] != nullptr) ++combined.foundCount;
     }
     combined.count = count;
   }

@@ -8,6 +8,7 @@
 #include "host/object/IDataInterfaces.h"
 #include "host/object/InterfacePtr.h"
 #include "host/strings/UnicodeClass.h"
+#include "host/tables/ITableModel.h"
 #include "host/text/IComposeScanner.h"
 #include "host/text/IItemStrand.h"
 #include "host/text/ITextModel.h"

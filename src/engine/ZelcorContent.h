@@ -6,6 +6,7 @@
 #include "src/engine/IZelcorContent.h"
 
 class IComposeScanner;
+class ITableModel;
 class ITextModel;
 
 // What the cell reads of one evaluation share. Nothing changes a document while it evaluates, so the
@@ -17,6 +18,9 @@ struct ZelcorCellReads {
   ZelcorCellReads(const ZelcorCellReads&) = delete;
   ZelcorCellReads& operator=(const ZelcorCellReads&) = delete;
 
+  // The table model of the resolver read last.
+  const IPMUnknown* mTableOwner = nullptr;
+  InterfacePtr<ITableModel> mTable;
   InterfacePtr<ITextModel> mModel;
   InterfacePtr<IComposeScanner> mScanner;
   InterfacePtr<IPMUnknown> mReports[3];  // all three set: the values below are theirs

@@ -1385,9 +1385,10 @@ ZelcorTerm* ZelcorFormula::EvaluateAddress(ZelcorTerm* term) {
 
 ZelcorTerm* ZelcorFormula::ReadCell(IZelcorAddressResolver* resolver, const UIDRef& context,
                                     ZelcorAddressTerm* address) {
-  InterfacePtr<IZelcorContent> content(resolver != nullptr ? resolver->QueryContent(address) : nullptr);
+  ZelcorCellReads* reads = gScope != nullptr ? &gScope->mCellReads : nullptr;
+  InterfacePtr<IZelcorContent> content(resolver != nullptr ? resolver->QueryContent(address, reads) : nullptr);
   if (content != nullptr) {
-    ZelcorTerm* result = content->ReadAsTerm(gScope != nullptr ? &gScope->mCellReads : nullptr);
+    ZelcorTerm* result = content->ReadAsTerm(reads);
     if (result == nullptr) {
       ZELCOR_LOG_NIL("result");
       return NewFixedError(kZelcorGeneralAddressError, "General Address Error");
