@@ -64,6 +64,7 @@ struct CellValue {
   UTF32TextChar decimalSymbol{0};
   UTF32TextChar thousandsSymbol{0};
   WideString negativeFormat;
+  const WideString* keptFormat = nullptr;  // in place of negativeFormat: the evaluation's kept one
 };
 
 // The symbols and the negative format from the three attributes, logging what is missing; false when
@@ -168,7 +169,7 @@ void ReadCellValue(const IPMUnknown* content, CellValue* value, ZelcorCellReads*
       reads->mReports[1].get() == reports[1] && reads->mReports[2].get() == reports[2]) {
     value->decimalSymbol = reads->mDecimalSymbol;
     value->thousandsSymbol = reads->mThousandsSymbol;
-    value->negativeFormat = reads->mNegativeFormat;
+    value->keptFormat = &reads->mNegativeFormat;
     return;
   }
   // Values read with a failure logged are read again, so that each read logs it.
@@ -191,7 +192,8 @@ ZelcorTerm* ZelcorContent::ReadAsTerm(ZelcorCellReads* reads) {
   CellValue value;
   ReadCellValue(this, &value, reads);
   return new ZelcorStringTerm(std::move(value.text), value.decimalSymbol, value.thousandsSymbol,
-                              std::move(value.negativeFormat));
+                              value.keptFormat != nullptr ? WideString(*value.keptFormat)
+                                                          : std::move(value.negativeFormat));
 }
 
 PMReal ZelcorContent::GetAsNumber(int16* error) {
