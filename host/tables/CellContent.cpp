@@ -86,6 +86,23 @@ TextIndex CellStoryThread::GetTextEnd() const {
   return start < 0 ? -1 : start + model->GetThreadSpan(mThread, &mSlot) - 1;
 }
 
+ITextModel* CellStoryThread::QueryTextRange(TextIndex* start, int32* span, WideString* text) const {
+  TextModel* model = mModel.Get(this, mStory);
+  if (model == nullptr) return ITextStoryThread::QueryTextRange(start, span, text);
+  // One lookup of the thread serves the start, the span and the text.
+  const std::u32string* chars = model->GetThreadChars(mThread, &mSlot, start);
+  if (chars == nullptr) {
+    *start = -1;
+    *span = 0;
+    if (text != nullptr) *text = WideString();
+  } else {
+    *span = static_cast<int32>(chars->size());
+    if (text != nullptr) *text = WideString(std::u32string(chars->data(), chars->empty() ? 0 : chars->size() - 1));
+  }
+  model->AddRef();
+  return model;
+}
+
 bool16 CellStoryThread::ContainsTextIndex(TextIndex index) const {
   const TextIndex start = GetTextStart();
   return start >= 0 && index >= start && index <= GetTextEnd() ? kTrue : kFalse;

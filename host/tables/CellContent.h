@@ -39,6 +39,7 @@ class CellStoryThread : public CPMUnknown<ITextStoryThread> {
   TextIndex GetTextEnd() const override;
   int32 GetTextSpan() const override;
   bool16 ContainsTextIndex(TextIndex index) const override;
+  ITextModel* QueryTextRange(TextIndex* start, int32* span, WideString* text) const override;
 
   int32 GetThreadID() const { return mThread; }
   void SetThread(UID story, int32 thread);

@@ -90,7 +90,7 @@ bool16 TableModel::IsValidGridAddress(const GridAddress& cell) const {
 }
 
 GridAddress TableModel::GetCellAnchor(const GridAddress& cell) const {
-  if (!IsValidGridAddress(cell)) return kBadGridAddress;
+  if (!TableModel::IsValidGridAddress(cell)) return kBadGridAddress;
   if (At(cell.row, cell.col).content != kInvalidUID) return cell;
   // A covered cell: which anchor covers each cell is worked out once per change of the grid.
   if (!mAnchorsValid) {
@@ -125,7 +125,10 @@ UID TableModel::GetCellContentUID(const GridAddress& cell) const {
 
 ICellContent* TableModel::QueryCellContent(const GridAddress& cell) const {
   IDataBase* db = mOwnBoss.GetDataBase(this);
-  const GridAddress anchor = GetCellAnchor(cell);
+  // An anchor names itself: asked for in place of the general lookup.
+  const bool inGrid = cell.row >= 0 && cell.row < mRows && cell.col >= 0 && cell.col < mCols;
+  const GridAddress anchor =
+      inGrid && At(cell.row, cell.col).content != kInvalidUID ? cell : TableModel::GetCellAnchor(cell);
   if (db == nullptr || anchor == kBadGridAddress) return nullptr;
   const UID uid = At(anchor.row, anchor.col).content;
   const size_t index = static_cast<size_t>(anchor.row * mCols + anchor.col);

@@ -2,8 +2,7 @@
 
 #include "host/db/UIDRef.h"
 #include "host/object/IPMUnknown.h"
-
-class ITextModel;
+#include "host/text/ITextModel.h"
 
 // One thread of a story: the primary text, or one table cell's text. Its text runs from GetTextStart up
 // to, not including, GetTextEnd, where the thread's terminator stands.
@@ -18,4 +17,13 @@ class ITextStoryThread : public IPMUnknown {
   virtual int32 GetTextSpan() const = 0;
   // True when the index lies in the thread, the terminator included.
   virtual bool16 ContainsTextIndex(TextIndex index) const = 0;
+  // The text model (counted, or nil), the start and the span in one call, as the calls above give them;
+  // when text is given it receives the thread's characters without the terminator.
+  virtual ITextModel* QueryTextRange(TextIndex* start, int32* span, WideString* text) const {
+    ITextModel* model = QueryTextModel();
+    *start = GetTextStart();
+    *span = GetTextSpan();
+    if (text != nullptr) *text = model != nullptr && *start >= 0 ? model->GetText(*start, *span - 1) : WideString();
+    return model;
+  }
 };

@@ -127,22 +127,63 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
     const AttributeBossList* own = model->GetAttributesAt(start, &key.charStyle, &key.paraStyle);
     if (own == nullptr) return 0;
     IDataBase* db = nullptr;
-    bool checked = false;
-    int32 found = 0;
-    for (int32 i = 0; i < count; ++i) {
-      IPMUnknown* answer = own->QueryByClassID(classes[i], IID_IPMPERSIST);
-      if (answer == nullptr) {
-        if (!checked) {
-          db = mModel.GetDataBase(this);
-          if (db != nullptr) CheckKept(db);
-          checked = true;
+    // A character without overrides takes the answers kept for its style pair as they are.
+    if (own->CountBosses() == 0 && count <= kCombinedClasses) {
+      db = mModel.GetDataBase(this);
+      if (db == nullptr) return 0;
+      CheckKept(db);
+      if (const Combined* combined = FindCombined(key, classes, count)) {
+        for (int32 i = 0; i < count; ++i) {
+          if ((out[i] = combined->found[i]) != nullptr) out[i]->AddRef();
         }
-        if (db == nullptr) continue;
-        key.attrClass = classes[i];
-        answer = FromKept(db, key);
+        return combined->foundCount;
       }
+    }
+    // The character's own overrides first.
+    int32 found = 0;
+    bool styled = false;  // whether a class is left to the styles
+    for (int32 i = 0; i < count; ++i) {
+      out[i] = own->CountBosses() != 0 ? own->QueryByClassID(classes[i], IID_IPMPERSIST) : nullptr;
+      if (out[i] != nullptr) {
+        ++found;
+      } else {
+        styled = true;
+      }
+    }
+    if (!styled) return found;
+    if (db == nullptr) {
+      db = mModel.GetDataBase(this);
+      if (db == nullptr) return found;
+      CheckKept(db);
+    }
+    // The styles' answers for the whole list under the character's style pair, kept together.
+    const Resolved* resolved[kCombinedClasses] = {};
+    bool combine = count <= kCombinedClasses;
+    if (combine) {
+      if (const Combined* combined = FindCombined(key, classes, count)) {
+        for (int32 i = 0; i < count; ++i) resolved[i] = combined->resolved[i];
+        combine = false;
+      } else {
+        for (int32 i = 0; i < count && combine; ++i) {
+          key.attrClass = classes[i];
+          resolved[i] = Kept(db, key);
+          combine = resolved[i]->keep;
+        }
+        if (combine) Combine(key, classes, count, resolved);
+      }
+    }
+    for (int32 i = 0; i < count; ++i) {
+      if (out[i] != nullptr) continue;
+      const Resolved* kept = i < kCombinedClasses ? resolved[i] : nullptr;
+      if (kept == nullptr) {
+        key.attrClass = classes[i];
+        kept = Kept(db, key);
+      }
+      IPMUnknown* answer = kept->found.get();
+      if (answer == nullptr) continue;
+      answer->AddRef();
       out[i] = answer;
-      if (answer != nullptr) ++found;
+      ++found;
     }
     return found;
   }
@@ -186,11 +227,74 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
 
   // What the styles answer for the key, counted; the kept answers are checked already.
   IPMUnknown* FromKept(IDataBase* db, const Key& key) const {
-    const Resolved* resolved = Lookup(key);
-    if (resolved == nullptr) resolved = Resolve(db, key);
-    IPMUnknown* found = resolved->found.get();
+    IPMUnknown* found = Kept(db, key)->found.get();
     if (found != nullptr) found->AddRef();
     return found;
+  }
+
+  // The kept answer for the key, resolved when there is none; the kept answers are checked already.
+  const Resolved* Kept(IDataBase* db, const Key& key) const {
+    const Resolved* resolved = Lookup(key);
+    return resolved != nullptr ? resolved : Resolve(db, key);
+  }
+
+  // The answers for a list of classes under a style pair, kept together: a cell read asks for the same
+  // few classes in cell after cell of the same styles. They point at kept answers and go with them.
+  static constexpr int32 kCombinedClasses = 4;
+  static constexpr int32 kCombinedRead = 8;
+  struct Combined {
+    UID charStyle;
+    UID paraStyle;
+    int32 count = 0;  // 0: empty
+    ClassID classes[kCombinedClasses];
+    const Resolved* resolved[kCombinedClasses];
+    IPMUnknown* found[kCombinedClasses];  // what each answer found, held by it
+    int32 foundCount;
+    // The objects the answers read, each once; the answers hold them.
+    int32 readCount = 0;
+    const IPMPersist* read[kCombinedRead];
+  };
+  static size_t CombinedSlot(const Key& key, const ClassID* classes, int32 count) {
+    Key first = key;
+    first.attrClass = classes[0];
+    return (KeyHash()(first) + static_cast<size_t>(count)) % kCombined;
+  }
+  const Combined* FindCombined(const Key& key, const ClassID* classes, int32 count) const {
+    const Combined& combined = mCombined[CombinedSlot(key, classes, count)];
+    if (combined.count != count || combined.charStyle != key.charStyle || combined.paraStyle != key.paraStyle) {
+      return nullptr;
+    }
+    for (int32 i = 0; i < count; ++i) {
+      if (combined.classes[i] != classes[i]) return nullptr;
+    }
+    // As a kept answer: only while none of the objects read was deleted.
+    for (int32 i = 0; i < combined.readCount; ++i) {
+      if (combined.read[i]->GetDataBase() == nullptr) return nullptr;
+    }
+    return &combined;
+  }
+  void Combine(const Key& key, const ClassID* classes, int32 count, const Resolved* const* resolved) const {
+    Combined& combined = mCombined[CombinedSlot(key, classes, count)];
+    combined.count = 0;
+    int32 readCount = 0;
+    for (int32 i = 0; i < count; ++i) {
+      for (const auto& object : resolved[i]->read) {
+        if (std::find(combined.read, combined.read + readCount, object.get()) != combined.read + readCount) continue;
+        if (readCount == kCombinedRead) return;  // too many to check at once: left to the single answers
+        combined.read[readCount++] = object.get();
+      }
+    }
+    combined.charStyle = key.charStyle;
+    combined.paraStyle = key.paraStyle;
+    combined.readCount = readCount;
+    combined.foundCount = 0;
+    for (int32 i = 0; i < count; ++i) {
+      combined.classes[i] = classes[i];
+      combined.resolved[i] = resolved[i];
+      combined.found[i] = resolved[i]->found.get();
+      if (combined.found[i] != nullptr) ++combined.foundCount;
+    }
+    combined.count = count;
   }
 
   // Drops the kept answers when something they depend on may have changed.
@@ -238,6 +342,7 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
   void Remember(const Key& key, const Resolved* resolved) const { mRecent[RecentSlot(key)] = Recent{key, resolved}; }
   void Forget() const {
     for (auto& recent : mRecent) recent.resolved = nullptr;
+    for (auto& combined : mCombined) combined.count = 0;
   }
 
   const Resolved* Resolve(IDataBase* db, const Key& key) const {
@@ -302,6 +407,8 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
   mutable std::unordered_map<Key, Resolved, KeyHash> mResolved;
   static constexpr size_t kRecent = 32;
   mutable std::array<Recent, kRecent> mRecent{};
+  static constexpr size_t kCombined = 8;
+  mutable std::array<Combined, kCombined> mCombined{};
   mutable uint64 mStyles = 0;
   mutable uint64 mClasses = 0;
   mutable uint64 mDocument = 0;

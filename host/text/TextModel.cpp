@@ -504,6 +504,14 @@ int32 TextModel::GetThreadSpan(int32 id, size_t* slot) const {
   return static_cast<int32>(mSlots[*slot].data->chars.size());
 }
 
+const std::u32string* TextModel::GetThreadChars(int32 id, size_t* slot, TextIndex* start) const {
+  if (*slot >= mSlots.size() || mSlots[*slot].data == nullptr || mSlots[*slot].data->id != id) {
+    if (ThreadByID(id, slot) == nullptr) return nullptr;
+  }
+  *start = SlotStart(*slot);
+  return &mSlots[*slot].data->chars;
+}
+
 int32 TextModel::GetThreadSpan(int32 id) const {
   const ThreadData* thread = ThreadByID(id, nullptr);
   return thread == nullptr ? 0 : static_cast<int32>(thread->chars.size());

@@ -73,6 +73,9 @@ class TextModel : public CPMUnknown<ITextModel> {
   // The same, trying first the slot the thread had when last asked; slot receives the one it has.
   TextIndex GetThreadStart(int32 id, size_t* slot) const;
   int32 GetThreadSpan(int32 id, size_t* slot) const;
+  // The thread's characters, terminator included, and its start, in one lookup; nil for an unknown thread.
+  // Valid until the story next changes.
+  const std::u32string* GetThreadChars(int32 id, size_t* slot, TextIndex* start) const;
   int32 GetThreadID(TextIndex index) const;  // -1 outside the story
   UID GetThreadOwner(int32 id) const;
   // A new empty thread (just its terminator) at the end of the story.

@@ -1,10 +1,10 @@
 #include "src/contexts/ZelcorFormulaValidatorContextAccess.h"
 
 #include "host/object/InterfacePtr.h"
-#include "host/services/UtilsBoss.h"
-#include "host/tables/ITableUtils.h"
+#include "host/tables/ICellContent.h"
 #include "host/tables/TableIDs.h"
 #include "host/text/ITextModel.h"
+#include "host/text/ITextStoryThread.h"
 #include "host/text/TextIDs.h"
 #include "src/common/ZelcorLog.h"
 #include "src/contexts/IZelcorContext.h"
@@ -19,16 +19,30 @@ IDataBase* ZelcorFormulaValidatorContextAccess::GetContextDataBase() {
 bool16 ZelcorFormulaValidatorContextAccess::FindTable(UIDRef* table, IDataBase** validatorDB) {
   InterfacePtr<IZelcorFormulaValidator> formulaValidator(this, IID_IZELCORFORMULAVALIDATOR);
   ZELCOR_CHECK_NIL(formulaValidator, kFalse);
+  return FindTable(formulaValidator, table, validatorDB);
+}
+
+bool16 ZelcorFormulaValidatorContextAccess::FindTable(IZelcorFormulaValidator* formulaValidator, UIDRef* table,
+                                                      IDataBase** validatorDB) {
   *validatorDB = formulaValidator->GetDataBase();
   InterfacePtr<ITextModel> textModel(formulaValidator->GetTextModelRef(), IID_ITEXTMODEL);
   ZELCOR_CHECK_NIL(textModel, kFalse);
-  const TextIndex index = formulaValidator->GetTextIndex();
-  InterfacePtr<ITableUtils> tableUtils(static_cast<ITableUtils*>(UtilsBoss::QueryUtils(IID_ITABLEUTILS)));
+  // The table whose cell's thread holds the index, as the table utilities tell it, with one thread lookup.
   *table = UIDRef::gNull;
-  if (tableUtils != nullptr && tableUtils->InsideTable(textModel, index)) {
-    *table = tableUtils->GetTableModelRef(textModel, index);
-  }
+  InterfacePtr<ITextStoryThread> thread(textModel->QueryStoryThread(formulaValidator->GetTextIndex()));
+  InterfacePtr<ICellContent> cell(thread, IID_ICELLCONTENT);
+  if (cell != nullptr) *table = cell->GetTableRef();
   return kTrue;
+}
+
+UIDRef ZelcorFormulaValidatorContextAccess::GetContextRef() {
+  InterfacePtr<IZelcorFormulaValidator> formulaValidator(this, IID_IZELCORFORMULAVALIDATOR);
+  // Without a validator each half logs it, as asked for one by one.
+  if (formulaValidator == nullptr) return UIDRef(GetContextDataBase(), GetContextUID());
+  UIDRef table;
+  IDataBase* validatorDB = nullptr;
+  if (!FindTable(formulaValidator, &table, &validatorDB)) return UIDRef(validatorDB, kInvalidUID);
+  return UIDRef(validatorDB, table.GetDataBase() != nullptr ? table.GetUID() : kRootUID);
 }
 
 UID ZelcorFormulaValidatorContextAccess::GetContextUID() {

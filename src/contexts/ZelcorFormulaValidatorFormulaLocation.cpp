@@ -24,6 +24,10 @@ ZelcorTerm* ZelcorFormulaValidatorFormulaLocation::GetFormulaLocation() {
 
   InterfacePtr<IZelcorContextAccess> contextAccess(this, IID_IZELCORCONTEXTACCESS);
   ZELCOR_CHECK_NIL(contextAccess, nullptr);
+  // The validator's context access finds the table of this same cell: its context is taken from the cell
+  // found here instead of a second lookup of the position.
+  const UIDRef table = cellContent->GetTableRef();
+  const UIDRef context(formulaValidator->GetDataBase(), table.GetDataBase() != nullptr ? table.GetUID() : kRootUID);
   const GridAddress cell = cellContent->GetGridAddress();
-  return new ZelcorAddressTerm(contextAccess->GetContextRef(), kFalse, cell.row, kFalse, cell.col + 1);
+  return new ZelcorAddressTerm(context, kFalse, cell.row, kFalse, cell.col + 1);
 }

@@ -5,6 +5,7 @@
 #include "host/strings/WideString.h"
 #include "src/common/ZelcorID.h"
 
+struct ZelcorCellReads;
 class ZelcorTerm;
 
 // A table cell's content as a formula operand (IID_IZELCORCONTENT, on the host's cell-content object).
@@ -15,6 +16,11 @@ class IZelcorContent : public IPMUnknown {
   virtual WideString GetAsString() = 0;
   // A new string term of the cell's first paragraph with the number symbols in force there; never nil.
   virtual ZelcorTerm* GetAsTerm() = 0;
+  // The same, with what the earlier reads of one evaluation found kept in reads (nil: nothing kept).
+  virtual ZelcorTerm* ReadAsTerm(ZelcorCellReads* reads) {
+    (void)reads;
+    return GetAsTerm();
+  }
   // The start markers of the formulas in the cell's text, in text order.
   virtual UIDList GetFormulaList() = 0;
 };

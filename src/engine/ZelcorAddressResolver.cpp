@@ -6,12 +6,12 @@
 #include "host/tables/TableIDs.h"
 #include "src/common/ZelcorLog.h"
 #include "src/engine/IZelcorContent.h"
+#include "src/engine/ZelcorContent.h"
 #include "src/engine/ZelcorTypes.h"
 
-IZelcorContent* ZelcorAddressResolver::QueryContent(ZelcorAddressTerm* address) {
-  ZELCOR_CHECK_NIL(address, nullptr);
-  InterfacePtr<ITableModel> tableModel(this, IID_ITABLEMODEL);
-  if (tableModel == nullptr) return nullptr;
+namespace {
+
+IZelcorContent* ContentOf(ITableModel* tableModel, ZelcorAddressTerm* address) {
   // Rows count from 0 and columns from 1 in an address; the grid counts both from 0.
   const GridAddress cell(address->GetRow(), address->GetColumn() - 1);
   if (address->GetColumn() < 1 || !tableModel->IsValidGridAddress(cell)) return nullptr;
@@ -22,4 +22,25 @@ IZelcorContent* ZelcorAddressResolver::QueryContent(ZelcorAddressTerm* address) 
   InterfacePtr<IZelcorContent> content(cellContent, IID_IZELCORCONTENT);
   ZELCOR_CHECK_NIL(content, nullptr);
   return content.forget();
+}
+
+}  // namespace
+
+IZelcorContent* ZelcorAddressResolver::QueryContent(ZelcorAddressTerm* address) {
+  ZELCOR_CHECK_NIL(address, nullptr);
+  InterfacePtr<ITableModel> tableModel(this, IID_ITABLEMODEL);
+  if (tableModel == nullptr) return nullptr;
+  return ContentOf(tableModel, address);
+}
+
+IZelcorContent* ZelcorAddressResolver::QueryContent(ZelcorAddressTerm* address, ZelcorCellReads* reads) {
+  if (reads == nullptr) return QueryContent(address);
+  ZELCOR_CHECK_NIL(address, nullptr);
+  // The table model of the resolver read last is kept for the evaluation.
+  if (reads->mTableOwner != this) {
+    reads->mTable = InterfacePtr<ITableModel>(this, IID_ITABLEMODEL);
+    reads->mTableOwner = this;
+  }
+  if (reads->mTable == nullptr) return nullptr;
+  return ContentOf(reads->mTable, address);
 }

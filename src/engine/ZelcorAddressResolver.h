@@ -9,4 +9,5 @@ class ZelcorAddressResolver : public CPMUnknown<IZelcorAddressResolver> {
   explicit ZelcorAddressResolver(IPMUnknown* boss) : CPMUnknown<IZelcorAddressResolver>(boss) {}
 
   IZelcorContent* QueryContent(ZelcorAddressTerm* address) override;
+  IZelcorContent* QueryContent(ZelcorAddressTerm* address, ZelcorCellReads* reads) override;
 };

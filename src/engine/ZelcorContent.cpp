@@ -8,6 +8,7 @@
 #include "host/object/IDataInterfaces.h"
 #include "host/object/InterfacePtr.h"
 #include "host/strings/UnicodeClass.h"
+#include "host/tables/ITableModel.h"
 #include "host/text/IComposeScanner.h"
 #include "host/text/IItemStrand.h"
 #include "host/text/ITextModel.h"
@@ -55,21 +56,59 @@ bool ReadSymbol(IPMUnknown* report, ClassID attrClass, UTF32TextChar* symbol, co
 
 }  // namespace
 
-ZelcorTerm* ZelcorContent::GetAsTerm() {
-  InterfacePtr<ITextStoryThread> textStoryThread(this, IID_ITEXTSTORYTHREAD);
+namespace {
+
+// What a cell read gives: the first paragraph's text and the number symbols in force there.
+struct CellValue {
+  WideString text;
+  UTF32TextChar decimalSymbol{0};
+  UTF32TextChar thousandsSymbol{0};
+  WideString negativeFormat;
+  const WideString* keptFormat = nullptr;  // in place of negativeFormat: the evaluation's kept one
+};
+
+// The symbols and the negative format from the three attributes, logging what is missing; false when
+// one was missing.
+bool ReadSymbols(IPMUnknown* const* reports, CellValue* value) {
+  if (!ReadSymbol(reports[0], kDecimalSymbolAttr, &value->decimalSymbol, "decimalSymbolAttrReport") ||
+      !ReadSymbol(reports[1], kThousandsSymbolAttr, &value->thousandsSymbol, "thousandsSymbolAttrReport")) {
+    return false;
+  }
+  IPMUnknown* report = reports[2];
+  if (report == nullptr) {
+    ZELCOR_LOG_NIL("negativeFormatStringAttrReport");
+    return false;
+  }
+  InterfacePtr<ITextAttrString> attrString(report, IID_ITEXTATTRSTRING);
+  if (attrString != nullptr) {
+    value->negativeFormat = WideString(attrString->Get());
+    return true;
+  }
+  InterfacePtr<IStringData> stringData(report, IID_ISTRINGDATA);
+  if (stringData == nullptr) {
+    ZELCOR_LOG_NIL("negativeFormatStringAttr");
+    return false;
+  }
+  value->negativeFormat = WideString(stringData->Get());
+  return true;
+}
+
+void ReadCellValue(const IPMUnknown* content, CellValue* value, ZelcorCellReads* reads) {
+  InterfacePtr<ITextStoryThread> textStoryThread(content, IID_ITEXTSTORYTHREAD);
   if (textStoryThread == nullptr) {
     ZELCOR_LOG_NIL("textStoryThread");
-    return new ZelcorStringTerm(WideString(), 0, 0, WideString());
+    return;
   }
-  InterfacePtr<ITextModel> textModel(textStoryThread->QueryTextModel());
+  // The model, the thread's place and its text (without the terminator) in one lookup.
+  TextIndex start = -1;
+  int32 span = 0;
+  InterfacePtr<ITextModel> textModel(textStoryThread->QueryTextRange(&start, &span, &value->text));
   if (textModel == nullptr) {
     ZELCOR_LOG_NIL("textModel");
-    return new ZelcorStringTerm(WideString(), 0, 0, WideString());
+    value->text = WideString();
+    return;
   }
-  // The text ends before the thread's terminator.
-  const TextIndex start = textStoryThread->GetTextStart();
-  const TextIndex end = start < 0 ? -1 : start + textStoryThread->GetTextSpan() - 1;
-  WideString cellText = textModel->GetText(start, end - start);
+  const TextIndex end = start < 0 ? -1 : start + span - 1;
 
   // Only the first paragraph counts; markers, anchors and object placeholders carry no text of the cell,
   // and tabs and backspaces read as spaces. A text without any of them is taken as it is.
@@ -77,16 +116,13 @@ ZelcorTerm* ZelcorContent::GetAsTerm() {
     return c == U'\r' || c == 0x08 || c == 0x09 || c == 0x18 || c == 0x04 || c == 0x07 || c == 0x16 || c == 0x17 ||
            c == 0xFFFC || c == kMarkerChar;
   };
-  const std::u32string& chars = cellText.GetChars();
+  const std::u32string& chars = value->text.GetChars();
   size_t plain = 0;
   TextIndex numberIndex = -1;
   for (; plain < chars.size() && !special(chars[plain]); ++plain) {
     if (numberIndex < 0 && IsNumberChar(chars[plain])) numberIndex = start + static_cast<TextIndex>(plain);
   }
-  WideString cellValue;
-  if (plain == chars.size()) {
-    cellValue = std::move(cellText);
-  } else {
+  if (plain != chars.size()) {
     std::u32string text;
     text.reserve(chars.size());
     text.assign(chars, 0, plain);
@@ -100,57 +136,84 @@ ZelcorTerm* ZelcorContent::GetAsTerm() {
       text.push_back(c);
       if (numberIndex < 0 && IsNumberChar(c)) numberIndex = at;
     }
-    cellValue = WideString(std::move(text));
+    value->text = WideString(std::move(text));
   }
   if (numberIndex < 0) numberIndex = start;
 
-  UTF32TextChar decimalSymbol(0), thousandsSymbol(0);
-  WideString negativeFormat;
-  // The symbols in force where the number begins count, not those at the start of a label.
-  InterfacePtr<IComposeScanner> composeScanner(textModel, IID_ICOMPOSESCANNER);
-  if (composeScanner == nullptr) {
-    ZELCOR_LOG_NIL("composeScanner");
+  // The symbols in force where the number begins count, not those at the start of a label. The story
+  // last read keeps its scanner.
+  InterfacePtr<IComposeScanner> ownScanner;
+  IComposeScanner* composeScanner = nullptr;
+  if (reads != nullptr && reads->mModel.get() == textModel.get() && reads->mScanner != nullptr) {
+    composeScanner = reads->mScanner.get();
   } else {
-    // The three values are asked for at once; they are used in this order, each only after the one before.
-    const ClassID classes[] = {kDecimalSymbolAttr, kThousandsSymbolAttr, kNegativeFormatAttr};
-    IPMUnknown* reports[3] = {nullptr, nullptr, nullptr};
-    composeScanner->QueryAttributesAt(numberIndex, end, classes, 3, reports);
-    const InterfacePtr<IPMUnknown> decimalReport(reports[0]);
-    const InterfacePtr<IPMUnknown> thousandsReport(reports[1]);
-    const InterfacePtr<IPMUnknown> report(reports[2]);
-    if (ReadSymbol(decimalReport.get(), kDecimalSymbolAttr, &decimalSymbol, "decimalSymbolAttrReport") &&
-        ReadSymbol(thousandsReport.get(), kThousandsSymbolAttr, &thousandsSymbol, "thousandsSymbolAttrReport")) {
-      if (report == nullptr) {
-        ZELCOR_LOG_NIL("negativeFormatStringAttrReport");
-      } else {
-        InterfacePtr<ITextAttrString> attrString(report, IID_ITEXTATTRSTRING);
-        if (attrString != nullptr) {
-          negativeFormat = WideString(attrString->Get());
-        } else {
-          InterfacePtr<IStringData> stringData(report, IID_ISTRINGDATA);
-          if (stringData != nullptr) {
-            negativeFormat = WideString(stringData->Get());
-          } else {
-            ZELCOR_LOG_NIL("negativeFormatStringAttr");
-          }
-        }
-      }
+    ownScanner = InterfacePtr<IComposeScanner>(textModel, IID_ICOMPOSESCANNER);
+    composeScanner = ownScanner.get();
+    if (reads != nullptr && composeScanner != nullptr) {
+      reads->mModel = textModel;
+      reads->mScanner = ownScanner;
     }
   }
-  return new ZelcorStringTerm(std::move(cellValue), decimalSymbol, thousandsSymbol, std::move(negativeFormat));
+  if (composeScanner == nullptr) {
+    ZELCOR_LOG_NIL("composeScanner");
+    return;
+  }
+  // The three values are asked for at once; they are used in this order, each only after the one before.
+  const ClassID classes[] = {kDecimalSymbolAttr, kThousandsSymbolAttr, kNegativeFormatAttr};
+  IPMUnknown* reports[3] = {nullptr, nullptr, nullptr};
+  composeScanner->QueryAttributesAt(numberIndex, end, classes, 3, reports);
+  const InterfacePtr<IPMUnknown> held[3] = {InterfacePtr<IPMUnknown>(reports[0]), InterfacePtr<IPMUnknown>(reports[1]),
+                                            InterfacePtr<IPMUnknown>(reports[2])};
+  // The same three attributes as the cell read last: the same values.
+  if (reads != nullptr && reports[0] != nullptr && reads->mReports[0].get() == reports[0] &&
+      reads->mReports[1].get() == reports[1] && reads->mReports[2].get() == reports[2]) {
+    value->decimalSymbol = reads->mDecimalSymbol;
+    value->thousandsSymbol = reads->mThousandsSymbol;
+    value->keptFormat = &reads->mNegativeFormat;
+    return;
+  }
+  // Values read with a failure logged are read again, so that each read logs it.
+  if (ReadSymbols(reports, value) && reads != nullptr) {
+    for (int i = 0; i < 3; ++i) reads->mReports[i] = held[i];
+    reads->mDecimalSymbol = value->decimalSymbol;
+    reads->mThousandsSymbol = value->thousandsSymbol;
+    reads->mNegativeFormat = value->negativeFormat;
+  }
+}
+
+}  // namespace
+
+ZelcorCellReads::ZelcorCellReads() = default;
+ZelcorCellReads::~ZelcorCellReads() = default;
+
+ZelcorTerm* ZelcorContent::GetAsTerm() { return ReadAsTerm(nullptr); }
+
+ZelcorTerm* ZelcorContent::ReadAsTerm(ZelcorCellReads* reads) {
+  CellValue value;
+  ReadCellValue(this, &value, reads);
+  return new ZelcorStringTerm(std::move(value.text), value.decimalSymbol, value.thousandsSymbol,
+                              value.keptFormat != nullptr ? WideString(*value.keptFormat)
+                                                          : std::move(value.negativeFormat));
 }
 
 PMReal ZelcorContent::GetAsNumber(int16* error) {
-  std::unique_ptr<ZelcorTerm> term(GetAsTerm());
+  // Read as the term would be, without making one to free again.
+  CellValue value;
+  ReadCellValue(this, &value, nullptr);
+  ZelcorStringTerm term(std::move(value.text), value.decimalSymbol, value.thousandsSymbol,
+                        std::move(value.negativeFormat));
   int16 failed = 0;
-  const PMReal value = term->GetAsNumber(&failed);
+  const PMReal number = term.GetAsNumber(&failed);
   if (failed != 0 && error != nullptr) *error = 1;
-  return value;
+  return number;
 }
 
 WideString ZelcorContent::GetAsString() {
-  std::unique_ptr<ZelcorTerm> term(GetAsTerm());
-  return term->GetAsString(1);
+  CellValue value;
+  ReadCellValue(this, &value, nullptr);
+  ZelcorStringTerm term(std::move(value.text), value.decimalSymbol, value.thousandsSymbol,
+                        std::move(value.negativeFormat));
+  return term.GetAsString(1);
 }
 
 UIDList ZelcorContent::GetFormulaList() {

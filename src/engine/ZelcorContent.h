@@ -1,7 +1,33 @@
 #pragma once
 
 #include "host/object/CPMUnknown.h"
+#include "host/object/InterfacePtr.h"
+#include "host/strings/UTF32TextChar.h"
 #include "src/engine/IZelcorContent.h"
+
+class IComposeScanner;
+class ITableModel;
+class ITextModel;
+
+// What the cell reads of one evaluation share. Nothing changes a document while it evaluates, so the
+// scanner of the story last read and the values read from the number-format attributes last found serve
+// the next cell; the attributes are held, so that an attribute found again is the same one.
+struct ZelcorCellReads {
+  ZelcorCellReads();
+  ~ZelcorCellReads();
+  ZelcorCellReads(const ZelcorCellReads&) = delete;
+  ZelcorCellReads& operator=(const ZelcorCellReads&) = delete;
+
+  // The table model of the resolver read last.
+  const IPMUnknown* mTableOwner = nullptr;
+  InterfacePtr<ITableModel> mTable;
+  InterfacePtr<ITextModel> mModel;
+  InterfacePtr<IComposeScanner> mScanner;
+  InterfacePtr<IPMUnknown> mReports[3];  // all three set: the values below are theirs
+  UTF32TextChar mDecimalSymbol{0};
+  UTF32TextChar mThousandsSymbol{0};
+  WideString mNegativeFormat;
+};
 
 // A table cell seen as a formula operand; a view of the cell-content object, with no data of its own.
 class ZelcorContent : public CPMUnknown<IZelcorContent> {
@@ -11,5 +37,6 @@ class ZelcorContent : public CPMUnknown<IZelcorContent> {
   PMReal GetAsNumber(int16* error) override;
   WideString GetAsString() override;
   ZelcorTerm* GetAsTerm() override;
+  ZelcorTerm* ReadAsTerm(ZelcorCellReads* reads) override;
   UIDList GetFormulaList() override;
 };

@@ -28,6 +28,7 @@
 #include "src/contexts/IZelcorNameTable.h"
 #include "src/engine/IZelcorAddressResolver.h"
 #include "src/engine/IZelcorContent.h"
+#include "src/engine/ZelcorContent.h"
 #include "src/engine/ZelcorCycleCache.h"
 #include "src/engine/ZelcorFormula.h"
 #include "src/engine/ZelcorTypes.h"
@@ -148,6 +149,16 @@ struct EvaluationScope {
   FormulaContext mLastContext;
   UIDRef mLastResolverContext;
   IZelcorAddressResolver* mLastResolver = nullptr;
+  // The last address read as its cell with no name to look up: its formula, its own context, and the
+  // context and resolver it was read through, all fixed for the scope.
+  struct LastCellRead {
+    const IPMUnknown* mBoss = nullptr;
+    UIDRef mOwn;
+    UIDRef mContext;
+    IZelcorAddressResolver* mResolver = nullptr;
+  };
+  LastCellRead mLastCellRead;
+  ZelcorCellReads mCellReads;
 };
 
 EvaluationScope* gScope = nullptr;
@@ -1326,10 +1337,20 @@ ZelcorTerm* ZelcorFormula::EvaluateAddress(ZelcorTerm* term) {
   }
   auto* address = static_cast<ZelcorAddressTerm*>(term);
 
+  // A formula reads address after address in one context: the answers below for the last one serve.
+  if (gScope != nullptr) {
+    const EvaluationScope::LastCellRead& last = gScope->mLastCellRead;
+    if (last.mBoss == this && last.mOwn == address->GetContext() && address->GetRow() >= 0 &&
+        address->GetColumn() >= 0) {
+      return ReadCell(last.mResolver, last.mContext, address);
+    }
+  }
+
   // A named formula under the address's text wins over the cell; where no name can be found, the text
   // is not made.
   UIDRef emptyContext;
-  if (!FindsNoName(this, address->GetContext(), &emptyContext)) {
+  const bool noName = FindsNoName(this, address->GetContext(), &emptyContext);
+  if (!noName) {
     std::unique_ptr<ZelcorTerm> nameTerm(address->CreateName());
     if (nameTerm == nullptr) {
       ZELCOR_LOG_NIL("nameTerm");
@@ -1356,15 +1377,18 @@ ZelcorTerm* ZelcorFormula::EvaluateAddress(ZelcorTerm* term) {
   if (gScope == nullptr) {
     ownResolver = InterfacePtr<IZelcorAddressResolver>(context, IID_IZELCORADDRESSRESOLVER);
     resolver = ownResolver.get();
+  } else if (noName) {
+    gScope->mLastCellRead = EvaluationScope::LastCellRead{this, address->GetContext(), context, resolver};
   }
   return ReadCell(resolver, context, address);
 }
 
 ZelcorTerm* ZelcorFormula::ReadCell(IZelcorAddressResolver* resolver, const UIDRef& context,
                                     ZelcorAddressTerm* address) {
-  InterfacePtr<IZelcorContent> content(resolver != nullptr ? resolver->QueryContent(address) : nullptr);
+  ZelcorCellReads* reads = gScope != nullptr ? &gScope->mCellReads : nullptr;
+  InterfacePtr<IZelcorContent> content(resolver != nullptr ? resolver->QueryContent(address, reads) : nullptr);
   if (content != nullptr) {
-    ZelcorTerm* result = content->GetAsTerm();
+    ZelcorTerm* result = content->ReadAsTerm(reads);
     if (result == nullptr) {
       ZELCOR_LOG_NIL("result");
       return NewFixedError(kZelcorGeneralAddressError, "General Address Error");

@@ -98,6 +98,32 @@ TEST_F(ZelcorCellContentTest, NumbersReadWithTheCellsOwnSymbols) {
   EXPECT_EQ(error, 1);
 }
 
+TEST_F(ZelcorCellContentTest, CellsReadInOneEvaluationKeepTheirOwnSymbols) {
+  struct Cell {
+    GridAddress at;
+    const char* text;
+    const char* symbols;  // decimal, thousands, negative format; nil: none applied
+  };
+  const Cell cells[] = {
+      {GridAddress(0, 0), "1.234,5", ",.(#)"}, {GridAddress(0, 1), "1,234.5", nullptr},
+      {GridAddress(0, 2), "(2,5)", ",.(#)"},  // the same values in attributes of their own
+      {GridAddress(0, 3), "3,5", ", -#"},      {GridAddress(1, 0), "-4.5", ".,-#"},
+      {GridAddress(1, 1), "(6.5)", ".,(#)"},
+  };
+  for (const Cell& c : cells) {
+    SetCell(c.at.row, c.at.col, c.text);
+    if (c.symbols == nullptr) continue;
+    ApplySymbols(CellStart(table, c.at), static_cast<int32>(std::string(c.text).size()),
+                 static_cast<char32_t>(c.symbols[0]), static_cast<char32_t>(c.symbols[1]), c.symbols + 2);
+  }
+  Check({
+      {"each cell once", "=A1+B1+C1+D1+A2+B2", "number 2459"},
+      {"back and forth", "=B1+A1+B1+C1+A1+B2+C1", "number 4926.5"},
+      {"a range and single cells", "=SUM(A1:D1,A2,B1,B2)", "number 3693.5"},
+      {"rows of a range", "=SUM(A1:B2)", "number 2458"},
+  });
+}
+
 TEST_F(ZelcorCellContentTest, AddressesFindCellsThroughTheirAnchor) {
   SetCell(1, 1, "merged");
   InterfacePtr<ICommand> merge(CmdUtils::CreateCommand(kMergeCellsCmdBoss));

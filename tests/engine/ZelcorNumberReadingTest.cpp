@@ -2,9 +2,12 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "src/functions/ZelcorFunctionUtils.h"
 #include "tests/engine/ZelcorEngineTestUtils.h"
 
 namespace {
@@ -76,6 +79,71 @@ void ExpectReadings() {
 }
 
 TEST(ZelcorNumberReadingTest, ReadsTheFirstNumberInText) { ExpectReadings(); }
+
+// The functions read their arguments with plain digits taken apart: the same value as the term's own reading.
+TEST(ZelcorNumberReadingTest, FunctionsReadTextsAsTheTermReadsThem) {
+  struct Case {
+    const char* text;
+    char32_t decimal;
+    char32_t thousands;
+  };
+  const Case cases[] = {
+      {"0", 0, 0},
+      {"7", 0, 0},
+      {"0042", 0, 0},
+      {"123456789012345", 0, 0},
+      {"1234567890123456", 0, 0},
+      {"99999999999999999999", 0, 0},
+      {"12", U'1', 0},
+      {"121", 0, U'1'},
+      {"12", U',', U'.'},
+      {"1 2", 0, 0},
+      {"12a", 0, 0},
+      {"2.00", 0, 0},
+      {"0.1", 0, 0},
+      {"123456789.012345", 0, 0},
+      {"1234567890.123456", 0, 0},
+      {"0.000000000000003", 0, 0},
+      {"9.87654321", 0, 0},
+      {"2,5", U',', U'.'},
+      {"2.5", U',', U'.'},
+      {"2.5", U'.', U'.'},
+      {"1.2.3", 0, 0},
+      {".5", 0, 0},
+      {"5.", 0, 0},
+      {"2.5", U'5', 0},
+      {"\xD9\xA3", 0, 0},  // an Arabic-Indic three
+      {"", 0, 0},
+      {"x", 0, 0},
+  };
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  // Numbers of every length and every place of the point, from a fixed sequence.
+  std::vector<std::string> made;
+  uint64 seed = 12345;
+  for (int n = 0; n < 3000; ++n) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    const size_t length = 1 + (seed >> 33) % 16;
+    std::string text;
+    for (size_t i = 0; i < length; ++i) {
+      seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+      text.push_back(static_cast<char>('0' + (seed >> 33) % 10));
+    }
+    if (length > 1) text.insert(text.begin() + static_cast<std::ptrdiff_t>(1 + (seed >> 40) % (length - 1)), '.');
+    made.push_back(text);
+  }
+  for (const std::string& text : made) all.push_back(Case{text.c_str(), 0, 0});
+  for (const Case& c : all) {
+    ZelcorStringTerm term(WideString(c.text), UTF32TextChar(c.decimal), UTF32TextChar(c.thousands), WideString("-#"));
+    int16 error = 0;
+    const double expected = term.GetAsNumber(&error);
+    PMReal value = -1;
+    const bool16 read = ZelcorFunctionUtils::ReadNumber(&term, &value);
+    EXPECT_EQ(read != 0, error == 0) << c.text;
+    if (read) {
+      EXPECT_EQ(value, expected) << c.text;
+    }
+  }
+}
 
 // The decimal point of the formula language is "." whatever the process locale says.
 TEST(ZelcorNumberReadingTest, IgnoresTheProcessLocale) {

@@ -228,4 +228,55 @@ TEST(TextRangeQueryTest, OwnedItemsOfARangeAreWhatTheStrandAnswersIndexByIndex) 
   }
 }
 
+TEST(TextRangeQueryTest, ThreadRangeInOneCallIsWhatTheSeparateCallsAnswer) {
+  StrandFixture f;
+  InterfacePtr<ITableModel> table(f.db, f.table, IID_ITABLEMODEL);
+  std::vector<InterfacePtr<ITextStoryThread>> threads;
+  threads.emplace_back(f.db, f.story, IID_ITEXTSTORYTHREAD);
+  for (int32 r = 0; r < 2; ++r) {
+    for (int32 c = 0; c < 2; ++c) {
+      threads.emplace_back(f.db, table->GetCellContentUID(GridAddress(r, c)), IID_ITEXTSTORYTHREAD);
+    }
+  }
+  struct Case {
+    const char* what;
+    std::function<void(StrandFixture&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"as made", [](StrandFixture&) {}},
+      {"text before the table", [](StrandFixture& s) { s.Insert(3, "123"); }},
+      {"a cell's text grown", [](StrandFixture& s) { s.Insert(s.Cell(0, 1) + 1, "long text\twith a tab"); }},
+      {"a cell's text replaced", [](StrandFixture& s) { s.Replace(s.Cell(1, 0), 3, "pq"); }},
+      {"an empty cell filled", [](StrandFixture& s) { s.Insert(s.Cell(1, 1), "12,5\rsecond"); }},
+      {"undone", [](StrandFixture& s) { CmdUtils::UndoCommand(s.db); }},
+      {"undone again", [](StrandFixture& s) { CmdUtils::UndoCommand(s.db); }},
+      {"redone", [](StrandFixture& s) { CmdUtils::RedoCommand(s.db); }},
+  };
+  for (const Case& c : cases) {
+    c.change(f);
+    for (size_t i = 0; i < threads.size(); ++i) {
+      const ITextStoryThread* thread = threads[i].get();
+      // Asked twice, so that the second call finds what the first one kept.
+      for (int round = 0; round < 2; ++round) {
+        TextIndex start = -7;
+        int32 span = -7;
+        WideString text("stale");
+        InterfacePtr<ITextModel> model(thread->QueryTextRange(&start, &span, &text));
+        InterfacePtr<ITextModel> expectedModel(thread->QueryTextModel());
+        EXPECT_EQ(model.get(), expectedModel.get()) << c.what << ", thread " << i;
+        EXPECT_EQ(start, thread->GetTextStart()) << c.what << ", thread " << i;
+        EXPECT_EQ(span, thread->GetTextSpan()) << c.what << ", thread " << i;
+        ASSERT_NE(expectedModel, nullptr);
+        EXPECT_EQ(text, expectedModel->GetText(start, span - 1)) << c.what << ", thread " << i;
+        TextIndex bareStart = -7;
+        int32 bareSpan = -7;
+        InterfacePtr<ITextModel> bare(thread->QueryTextRange(&bareStart, &bareSpan, nullptr));
+        EXPECT_EQ(bare.get(), model.get());
+        EXPECT_EQ(bareStart, start);
+        EXPECT_EQ(bareSpan, span);
+      }
+    }
+  }
+}
+
 }  // namespace
