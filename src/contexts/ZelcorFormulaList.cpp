@@ -137,14 +137,24 @@ void ZelcorFormulaList::AddFormula(UID formula) {
     RemoveAt(old);
     if (recording) RecordDelta(std::make_unique<ListDelta>(ListDelta::kRemoved, formula, old));
   }
+  ZelcorFormulaOrder order(mUIDList.GetDataBase());
+  // Formulas mostly come in reading order, the new one after the last of its own story: two formulas of
+  // one story are ordered by their places alone, so neither key needs the story's layout.
+  const int32 count = mUIDList.Length();
+  ZelcorFormulaOrder::Key place;
+  ZelcorFormulaOrder::Key lastPlace;
+  if (count > 0 && order.GetPlace(formula, &place, true) && order.GetPlace(mUIDList.At(count - 1), &lastPlace, true) &&
+      place.mStory == lastPlace.mStory && !(place < lastPlace)) {
+    InsertAt(formula, count);
+    if (recording) RecordDelta(std::make_unique<ListDelta>(ListDelta::kInserted, formula, count));
+    return;
+  }
   // The list is in reading order, so the new place is found by halving: a formula goes after every
   // formula it does not precede, which keeps equal places in the order they were added.
   RefreshKeys();
-  ZelcorFormulaOrder order(mUIDList.GetDataBase());
   const ZelcorFormulaOrder::Key key = order.GetKey(formula);
   int32 low = 0;
-  int32 high = mUIDList.Length();
-  // Formulas mostly come in reading order: one comparison with the last places those at the end.
+  int32 high = count;
   if (high > 0 && !(key < KeyAt(order, high - 1))) low = high;
   while (low < high) {
     const int32 middle = low + (high - low) / 2;

@@ -32,6 +32,10 @@ class ZelcorFormulaOrder {
   // The key of the formula now; the layout of each story and the anchor of each table are read once per
   // order object, which therefore lives no longer than one pass over an unchanged document.
   Key GetKey(UID formula);
+  // The key without its story's layout: the story and the text positions alone, which order two formulas
+  // of one story as their whole keys do. False when the formula's place cannot be read (the key then
+  // stays unplaced); quiet leaves the log to a caller that reads the whole key after it.
+  bool GetPlace(UID formula, Key* key, bool quiet = false);
 
  private:
   struct StoryLayout {
