@@ -8,6 +8,7 @@
 #include "host/db/IPMPersist.h"
 #include "host/notify/IBroadcastUtils.h"
 #include "host/notify/ListLazyNotificationData.h"
+#include "host/object/ClassRegistry.h"
 #include "host/object/HostBoss.h"
 #include "host/object/HostClassIDs.h"
 #include "host/object/IDataInterfaces.h"
@@ -28,6 +29,37 @@
 #include "src/common/ZelcorLog.h"
 #include "src/engine/IZelcorFormula.h"
 #include "src/engine/IZelcorFormulaUtils.h"
+
+namespace {
+
+// The formula-marking attribute with the value 1, in a list of its own. It is the same for every write,
+// and the apply commands only read it (the text copies what it applies), so one list serves them all;
+// it is made again only when the class definitions have changed. The host lives as long as the
+// process, and so does the list.
+boost::shared_ptr<AttributeBossList> FormulaMarking() {
+  struct Marking {
+    boost::shared_ptr<AttributeBossList> list;
+    uint64 generation = 0;
+  };
+  static Marking* marking = new Marking;
+  if (marking->list && marking->generation == ClassRegistry::GetGeneration()) return marking->list;
+  marking->list.reset();
+  InterfacePtr<ITextAttrInt16> attr(
+      static_cast<ITextAttrInt16*>(CreateObject(kZelcorFormulaAttrBoss, IID_ITEXTATTRINT16)));
+  ZELCOR_CHECK_NIL(attr, marking->list);
+  attr->Set(1);
+  boost::shared_ptr<AttributeBossList> list = boost::make_shared<AttributeBossList>();
+  if (!list) {
+    ZELCOR_LOG_NIL("attrList.get()");
+    return marking->list;
+  }
+  list->ApplyAttribute(attr, kInvalidClass);
+  marking->list = list;
+  marking->generation = ClassRegistry::GetGeneration();
+  return marking->list;
+}
+
+}  // namespace
 
 PMString* ZelcorEvaluateFormulaCmd::CreateName() { return new PMString("zq14f6kZelcorEvaluateFormulaCmdKey"); }
 
@@ -131,18 +163,8 @@ bool ZelcorEvaluateFormulaCmd::EvaluateItem(const UIDRef& item, bool16 showFormu
   if (spanWritten) spanWritten->Set(kTrue);
 
   const int32 newLength = wstring->CharCount();
-  // The marking is the same for every item; the apply commands only read it, so they share one list.
-  if (!mMarking) {
-    InterfacePtr<ITextAttrInt16> attr(
-        static_cast<ITextAttrInt16*>(CreateObject(kZelcorFormulaAttrBoss, IID_ITEXTATTRINT16)));
-    ZELCOR_CHECK_NIL(attr, false);
-    attr->Set(1);
-    boost::shared_ptr<AttributeBossList> marking = boost::make_shared<AttributeBossList>();
-    ZELCOR_CHECK_NIL(marking.get(), false);
-    marking->ApplyAttribute(attr, kInvalidClass);
-    mMarking = marking;
-  }
-  const boost::shared_ptr<AttributeBossList>& attrList = mMarking;
+  const boost::shared_ptr<AttributeBossList> attrList = FormulaMarking();
+  if (!attrList) return false;
   InterfacePtr<ICommand> applyCmd(
       textModelCmds->ApplyCmd(formulaTextThread->GetStart(), newLength + 1, attrList, kParaAttrStrandBoss));
   ZELCOR_CHECK_NIL(applyCmd, false);

@@ -1,10 +1,6 @@
 #pragma once
 
-#include <boost/shared_ptr.hpp>
-
 #include "host/commands/Command.h"
-
-class AttributeBossList;
 
 // Writes the display text of the formulas of its item list between their markers: "=" and the source
 // while the document shows formulas, else the formatted result. A span that already shows the new
@@ -26,6 +22,4 @@ class ZelcorEvaluateFormulaCmd : public Command {
   bool EvaluateItem(const UIDRef& item, bool16 showFormulas, bool16 forceEvaluation);
 
   bool16 mTextReplaced = kFalse;
-  // The formula-marking attribute, made on the first write of the command.
-  boost::shared_ptr<AttributeBossList> mMarking;
 };
