@@ -1,5 +1,7 @@
 #include "src/celltext/ZelcorEvaluateFormulaCmd.h"
 
+#include <utility>
+
 #include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
 
@@ -97,14 +99,17 @@ void ZelcorEvaluateFormulaCmd::Do() {
   }
   const bool16 show = showFormulas->Get();
   const bool16 force = forceEvaluation->Get();
+  InterfacePtr<IZelcorFormulaUtils> formulaUtils(
+      static_cast<IZelcorFormulaUtils*>(UtilsBoss::QueryUtils(IID_IZELCORFORMULAUTILS)));
   // A failed item ends the pass; what the earlier items showed stays, and the command still succeeds.
   for (int32 i = 0; i < GetItemList()->Length(); ++i) {
-    if (!EvaluateItem(GetItemList()->GetRef(i), show, force)) break;
+    if (!EvaluateItem(GetItemList()->GetRef(i), show, force, formulaUtils)) break;
   }
   ErrorUtils::PMSetGlobalErrorCode(kSuccess);
 }
 
-bool ZelcorEvaluateFormulaCmd::EvaluateItem(const UIDRef& item, bool16 showFormulas, bool16 forceEvaluation) {
+bool ZelcorEvaluateFormulaCmd::EvaluateItem(const UIDRef& item, bool16 showFormulas, bool16 forceEvaluation,
+                                            IZelcorFormulaUtils* formulaUtils) {
   InterfacePtr<IZelcorFormula> formula(item, IID_IZELCORFORMULA);
   ZELCOR_CHECK_NIL(formula, false);
   InterfacePtr<IZelcorFormulaTextThread> formulaTextThread(formula, IID_IZELCORFORMULATEXTTHREAD);
@@ -116,17 +121,17 @@ bool ZelcorEvaluateFormulaCmd::EvaluateItem(const UIDRef& item, bool16 showFormu
   InterfacePtr<ITextModel> textModel(formulaTextThread->QuerySpan(&start, &end));
   ZELCOR_CHECK_NIL(textModel, false);
 
-  boost::shared_ptr<WideString> wstring = boost::make_shared<WideString>();
-  ZELCOR_CHECK_NIL(wstring.get(), false);
+  // The new text is shared with the replace command only when it is written.
+  WideString newText;
   UID charStyle = kInvalidUID;
   UID cellStyle = kInvalidUID;
   if (showFormulas) {
-    wstring->Append(UTF32TextChar('='));
-    wstring->Append(formula->GetString());
+    newText.Append(UTF32TextChar('='));
+    newText.Append(formula->GetString());
   } else {
     // 1 means the evaluation could not run at all (an error result answers its own code), so the span
     // keeps what it shows instead of being emptied.
-    const ErrorCode evaluated = formula->EvaluateToString(wstring.get(), nullptr, &charStyle, &cellStyle);
+    const ErrorCode evaluated = formula->EvaluateToString(&newText, nullptr, &charStyle, &cellStyle);
     if (evaluated == kFailure) {
       ZELCOR_LOG_FAILED("formula->EvaluateToString");
       return false;
@@ -137,10 +142,8 @@ bool ZelcorEvaluateFormulaCmd::EvaluateItem(const UIDRef& item, bool16 showFormu
   WideString shown;
   if (start >= 0 && end > start && end <= textModel->TotalLength())
     shown = textModel->GetText(start + 1, end - start - 1);
-  InterfacePtr<IZelcorFormulaUtils> formulaUtils(
-      static_cast<IZelcorFormulaUtils*>(UtilsBoss::QueryUtils(IID_IZELCORFORMULAUTILS)));
-  if (formulaUtils) formulaUtils->SubstituteQuotationsWithUnicode(&shown);
-  if (!forceEvaluation && shown == *wstring) return true;
+  if (formulaUtils != nullptr) formulaUtils->SubstituteQuotationsWithUnicode(&shown);
+  if (!forceEvaluation && shown == newText) return true;
 
   // A span with a lost marker has no range to write: no text command runs with a negative position.
   const int32 length = end >= 0 ? end + 1 - start : -1;
@@ -149,6 +152,8 @@ bool ZelcorEvaluateFormulaCmd::EvaluateItem(const UIDRef& item, bool16 showFormu
     return false;
   }
 
+  boost::shared_ptr<WideString> wstring = boost::make_shared<WideString>(std::move(newText));
+  ZELCOR_CHECK_NIL(wstring.get(), false);
   InterfacePtr<ITextModelCmds> textModelCmds(textModel, IID_ITEXTMODELCMDS);
   ZELCOR_CHECK_NIL(textModelCmds, false);
   InterfacePtr<ICommand> replaceCmd(textModelCmds->ReplaceCmd(start + 1, length - 2, wstring, nullptr));

@@ -2,6 +2,8 @@
 
 #include "host/commands/Command.h"
 
+class IZelcorFormulaUtils;
+
 // Writes the display text of the formulas of its item list between their markers: "=" and the source
 // while the document shows formulas, else the formatted result. A span that already shows the new
 // text is left alone unless the command's IBoolData forces the write.
@@ -19,7 +21,7 @@ class ZelcorEvaluateFormulaCmd : public Command {
 
  private:
   // False when the item fails, which ends the pass.
-  bool EvaluateItem(const UIDRef& item, bool16 showFormulas, bool16 forceEvaluation);
+  bool EvaluateItem(const UIDRef& item, bool16 showFormulas, bool16 forceEvaluation, IZelcorFormulaUtils* formulaUtils);
 
   bool16 mTextReplaced = kFalse;
 };
