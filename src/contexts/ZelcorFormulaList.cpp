@@ -129,7 +129,7 @@ const ZelcorFormulaOrder::Key& ZelcorFormulaList::KeyAt(ZelcorFormulaOrder& orde
   return kept.mKey;
 }
 
-void ZelcorFormulaList::AddFormula(UID formula) {
+void ZelcorFormulaList::Add(UID formula, const Placed* placed) {
   const bool recording = HostIsRecordingUndo(mBoss);
   // A listed formula is taken out and put back where it belongs now.
   if (mMembers.count(formula) != 0) {
@@ -143,7 +143,9 @@ void ZelcorFormulaList::AddFormula(UID formula) {
   const int32 count = mUIDList.Length();
   ZelcorFormulaOrder::Key place;
   ZelcorFormulaOrder::Key lastPlace;
-  if (count > 0 && order.GetPlace(formula, &place, true) && order.GetPlace(mUIDList.At(count - 1), &lastPlace, true) &&
+  const bool placeRead = placed != nullptr ? order.MakePlace(placed->story, placed->start, placed->table, &place)
+                                           : count > 0 && order.GetPlace(formula, &place, true);
+  if (count > 0 && placeRead && order.GetPlace(mUIDList.At(count - 1), &lastPlace, true) &&
       place.mStory == lastPlace.mStory && !(place < lastPlace)) {
     InsertAt(formula, count);
     if (recording) RecordDelta(std::make_unique<ListDelta>(ListDelta::kInserted, formula, count));

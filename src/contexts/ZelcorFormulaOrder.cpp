@@ -68,15 +68,31 @@ bool ZelcorFormulaOrder::GetPlace(UID formula, Key* key, bool quiet) {
   // The table utilities name the table of a cell's text, or of an anchor character, which is no marker.
   if (tableUtils != nullptr) {
     InterfacePtr<ITableModel> table(tableUtils->GetTableModelRef(textModel, start), IID_ITABLEMODEL);
-    if (table != nullptr) {
-      const UID tableUID = ::GetUID(table);
-      auto found = mTableAnchors.find(tableUID);
-      if (found == mTableAnchors.end())
-        found = mTableAnchors.emplace(tableUID, tableUtils->TableToPrimaryTextIndex(table)).first;
-      key->mPosition = found->second;
-    }
+    if (table != nullptr) key->mPosition = TableAnchor(tableUtils, table);
   }
   return true;
+}
+
+bool ZelcorFormulaOrder::MakePlace(UID story, TextIndex start, UID table, Key* key) {
+  *key = Key();
+  if (mDataBase == nullptr || start < 0) return false;
+  key->mPlaced = 0;
+  key->mStory = story.Get();
+  key->mStart = start;
+  key->mPosition = start;
+  if (table == kInvalidUID) return true;
+  InterfacePtr<ITableUtils> tableUtils(static_cast<ITableUtils*>(UtilsBoss::QueryUtils(IID_ITABLEUTILS)));
+  InterfacePtr<ITableModel> tableModel(mDataBase, table, IID_ITABLEMODEL);
+  if (tableUtils != nullptr && tableModel != nullptr) key->mPosition = TableAnchor(tableUtils, tableModel);
+  return true;
+}
+
+int32 ZelcorFormulaOrder::TableAnchor(ITableUtils* tableUtils, const ITableModel* table) {
+  const UID tableUID = ::GetUID(table);
+  auto found = mTableAnchors.find(tableUID);
+  if (found == mTableAnchors.end())
+    found = mTableAnchors.emplace(tableUID, tableUtils->TableToPrimaryTextIndex(table)).first;
+  return found->second;
 }
 
 ZelcorFormulaOrder::StoryLayout ZelcorFormulaOrder::ReadLayout(UID story) {

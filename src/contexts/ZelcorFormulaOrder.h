@@ -6,6 +6,8 @@
 #include "host/object/HostTypes.h"
 
 class IDataBase;
+class ITableModel;
+class ITableUtils;
 
 // Reading order of formulas in text. A formula's key orders it by the layout of its story's first frame
 // (the frame's layout ordinal, then its top edge), then by its story, then by its text position, a table's
@@ -36,6 +38,9 @@ class ZelcorFormulaOrder {
   // of one story as their whole keys do. False when the formula's place cannot be read (the key then
   // stays unplaced); quiet leaves the log to a caller that reads the whole key after it.
   bool GetPlace(UID formula, Key* key, bool quiet = false);
+  // The same from a place read already: the story, the start marker's index and the table whose cell
+  // holds it (kInvalidUID outside tables).
+  bool MakePlace(UID story, TextIndex start, UID table, Key* key);
 
  private:
   struct StoryLayout {
@@ -45,6 +50,8 @@ class ZelcorFormulaOrder {
     double mTop = 0.0;
   };
   StoryLayout ReadLayout(UID story);
+  // Where the table stands in its story's own text, read once per order object.
+  int32 TableAnchor(ITableUtils* tableUtils, const ITableModel* table);
 
   IDataBase* mDataBase;
   std::map<UID, StoryLayout> mLayouts;

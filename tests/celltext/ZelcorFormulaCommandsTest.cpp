@@ -1,5 +1,8 @@
 // The road from cell text to a shown result: convert, insert, add, evaluate, delete and remove.
 #include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "host/layout/IDrawingStyle.h"
 #include "host/layout/IWaxLine.h"
@@ -271,6 +274,35 @@ TEST_F(FormulaCommandsTest, EachEvaluationMarksWithAFreshValue) {
       InterfacePtr<ITextAttrInt16> mark(markOf(at));
       EXPECT_TRUE(mark && mark->Get() == 1) << "at " << at;
     }
+  }
+}
+
+// The add command lists every new formula in reading order, whatever order the formulas are made in.
+TEST_F(FormulaCommandsTest, NewFormulasAreListedInReadingOrder) {
+  InterfacePtr<IZelcorFormulaList> list(db, kRootUID, IID_IZELCORFORMULALIST);
+  ASSERT_TRUE(list);
+  const GridAddress C3(2, 2);
+  std::map<std::string, UID> made;
+  struct Step {
+    const char* made;  // a cell, or "text" for the story's own text before the table
+    std::vector<std::string> listed;
+  };
+  const Step steps[] = {
+      {"B1", {"B1"}},
+      {"A2", {"B1", "A2"}},
+      {"A1", {"A1", "B1", "A2"}},
+      {"text", {"text", "A1", "B1", "A2"}},
+      {"C3", {"text", "A1", "B1", "A2", "C3"}},
+  };
+  const std::map<std::string, GridAddress> cells = {{"A1", A1}, {"B1", B1}, {"A2", A2}, {"C3", C3}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.made);
+    const std::string name = step.made;
+    made[name] = name == "text" ? InsertFormula(0, "=1") : Convert(cells.at(name), "=1");
+    ASSERT_NE(made[name], kInvalidUID);
+    std::vector<UID> expected;
+    for (const std::string& listed : step.listed) expected.push_back(made[listed]);
+    EXPECT_EQ(std::vector<UID>(list->GetFormulaList().GetUIDs()), expected);
   }
 }
 
