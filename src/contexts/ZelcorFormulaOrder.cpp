@@ -28,13 +28,16 @@ bool ZelcorFormulaOrder::Key::operator<(const Key& other) const {
 
 ZelcorFormulaOrder::Key ZelcorFormulaOrder::GetKey(UID formula) {
   Key key;
-  if (!GetPlace(formula, &key)) return key;
-  const StoryLayout layout = ReadLayout(UID(key.mStory));
-  key.mLaidOut = layout.mLaidOut;
-  key.mOrdinal = layout.mOrdinal;
-  key.mHasTop = layout.mHasTop;
-  key.mTop = layout.mTop;
+  if (GetPlace(formula, &key)) AddLayout(&key);
   return key;
+}
+
+void ZelcorFormulaOrder::AddLayout(Key* key) {
+  const StoryLayout layout = ReadLayout(UID(key->mStory));
+  key->mLaidOut = layout.mLaidOut;
+  key->mOrdinal = layout.mOrdinal;
+  key->mHasTop = layout.mHasTop;
+  key->mTop = layout.mTop;
 }
 
 bool ZelcorFormulaOrder::GetPlace(UID formula, Key* key, bool quiet) {

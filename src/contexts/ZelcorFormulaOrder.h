@@ -41,6 +41,8 @@ class ZelcorFormulaOrder {
   // The same from a place read already: the story, the start marker's index and the table whose cell
   // holds it (kInvalidUID outside tables).
   bool MakePlace(UID story, TextIndex start, UID table, Key* key);
+  // Completes a key made by GetPlace or MakePlace to the whole key.
+  void AddLayout(Key* key);
 
  private:
   struct StoryLayout {
