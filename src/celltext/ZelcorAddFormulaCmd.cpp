@@ -40,11 +40,12 @@ bool AddItem(IDataBase* db, const UIDRef& item) {
   // A formula in a table cell belongs to that cell's table, any other to the document; the cell is found
   // once, as the table utilities would find it twice.
   UID context = db->GetRootUID();
+  UID table = kInvalidUID;
   InterfacePtr<ITextStoryThread> storyThread(textModel->QueryStoryThread(start));
   InterfacePtr<ICellContent> cell(storyThread, IID_ICELLCONTENT);
   if (cell) {
-    const UIDRef table = cell->GetTableRef();
-    if (table.GetUID() != kInvalidUID) context = table.GetUID();
+    table = cell->GetTableRef().GetUID();
+    if (table != kInvalidUID) context = table;
   }
   uidData->Set(db, context);
 
@@ -53,7 +54,8 @@ bool AddItem(IDataBase* db, const UIDRef& item) {
 
   InterfacePtr<IZelcorFormulaList> formulaList(db, db->GetRootUID(), IID_IZELCORFORMULALIST);
   ZELCOR_CHECK_NIL(formulaList, false);
-  formulaList->AddFormula(item.GetUID());
+  // Nothing since has moved the text: the list takes the place read here.
+  formulaList->AddPlacedFormula(item.GetUID(), startMarker->GetTextModelUID(), start, table);
   return true;
 }
 

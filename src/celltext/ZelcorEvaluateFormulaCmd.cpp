@@ -1,5 +1,7 @@
 #include "src/celltext/ZelcorEvaluateFormulaCmd.h"
 
+#include <utility>
+
 #include <boost/make_shared.hpp>
 #include <boost/shared_ptr.hpp>
 
@@ -8,6 +10,7 @@
 #include "host/db/IPMPersist.h"
 #include "host/notify/IBroadcastUtils.h"
 #include "host/notify/ListLazyNotificationData.h"
+#include "host/object/ClassRegistry.h"
 #include "host/object/HostBoss.h"
 #include "host/object/HostClassIDs.h"
 #include "host/object/IDataInterfaces.h"
@@ -28,6 +31,37 @@
 #include "src/common/ZelcorLog.h"
 #include "src/engine/IZelcorFormula.h"
 #include "src/engine/IZelcorFormulaUtils.h"
+
+namespace {
+
+// The formula-marking attribute with the value 1, in a list of its own. It is the same for every write,
+// and the apply commands only read it (the text copies what it applies), so one list serves them all;
+// it is made again only when the class definitions have changed. The host lives as long as the
+// process, and so does the list.
+boost::shared_ptr<AttributeBossList> FormulaMarking() {
+  struct Marking {
+    boost::shared_ptr<AttributeBossList> list;
+    uint64 generation = 0;
+  };
+  static Marking* marking = new Marking;
+  if (marking->list && marking->generation == ClassRegistry::GetGeneration()) return marking->list;
+  marking->list.reset();
+  InterfacePtr<ITextAttrInt16> attr(
+      static_cast<ITextAttrInt16*>(CreateObject(kZelcorFormulaAttrBoss, IID_ITEXTATTRINT16)));
+  ZELCOR_CHECK_NIL(attr, marking->list);
+  attr->Set(1);
+  boost::shared_ptr<AttributeBossList> list = boost::make_shared<AttributeBossList>();
+  if (!list) {
+    ZELCOR_LOG_NIL("attrList.get()");
+    return marking->list;
+  }
+  list->ApplyAttribute(attr, kInvalidClass);
+  marking->list = list;
+  marking->generation = ClassRegistry::GetGeneration();
+  return marking->list;
+}
+
+}  // namespace
 
 PMString* ZelcorEvaluateFormulaCmd::CreateName() { return new PMString("zq14f6kZelcorEvaluateFormulaCmdKey"); }
 
@@ -65,14 +99,17 @@ void ZelcorEvaluateFormulaCmd::Do() {
   }
   const bool16 show = showFormulas->Get();
   const bool16 force = forceEvaluation->Get();
+  InterfacePtr<IZelcorFormulaUtils> formulaUtils(
+      static_cast<IZelcorFormulaUtils*>(UtilsBoss::QueryUtils(IID_IZELCORFORMULAUTILS)));
   // A failed item ends the pass; what the earlier items showed stays, and the command still succeeds.
   for (int32 i = 0; i < GetItemList()->Length(); ++i) {
-    if (!EvaluateItem(GetItemList()->GetRef(i), show, force)) break;
+    if (!EvaluateItem(GetItemList()->GetRef(i), show, force, formulaUtils)) break;
   }
   ErrorUtils::PMSetGlobalErrorCode(kSuccess);
 }
 
-bool ZelcorEvaluateFormulaCmd::EvaluateItem(const UIDRef& item, bool16 showFormulas, bool16 forceEvaluation) {
+bool ZelcorEvaluateFormulaCmd::EvaluateItem(const UIDRef& item, bool16 showFormulas, bool16 forceEvaluation,
+                                            IZelcorFormulaUtils* formulaUtils) {
   InterfacePtr<IZelcorFormula> formula(item, IID_IZELCORFORMULA);
   ZELCOR_CHECK_NIL(formula, false);
   InterfacePtr<IZelcorFormulaTextThread> formulaTextThread(formula, IID_IZELCORFORMULATEXTTHREAD);
@@ -84,17 +121,17 @@ bool ZelcorEvaluateFormulaCmd::EvaluateItem(const UIDRef& item, bool16 showFormu
   InterfacePtr<ITextModel> textModel(formulaTextThread->QuerySpan(&start, &end));
   ZELCOR_CHECK_NIL(textModel, false);
 
-  boost::shared_ptr<WideString> wstring = boost::make_shared<WideString>();
-  ZELCOR_CHECK_NIL(wstring.get(), false);
+  // The new text is shared with the replace command only when it is written.
+  WideString newText;
   UID charStyle = kInvalidUID;
   UID cellStyle = kInvalidUID;
   if (showFormulas) {
-    wstring->Append(UTF32TextChar('='));
-    wstring->Append(formula->GetString());
+    newText.Append(UTF32TextChar('='));
+    newText.Append(formula->GetString());
   } else {
     // 1 means the evaluation could not run at all (an error result answers its own code), so the span
     // keeps what it shows instead of being emptied.
-    const ErrorCode evaluated = formula->EvaluateToString(wstring.get(), nullptr, &charStyle, &cellStyle);
+    const ErrorCode evaluated = formula->EvaluateToString(&newText, nullptr, &charStyle, &cellStyle);
     if (evaluated == kFailure) {
       ZELCOR_LOG_FAILED("formula->EvaluateToString");
       return false;
@@ -105,10 +142,8 @@ bool ZelcorEvaluateFormulaCmd::EvaluateItem(const UIDRef& item, bool16 showFormu
   WideString shown;
   if (start >= 0 && end > start && end <= textModel->TotalLength())
     shown = textModel->GetText(start + 1, end - start - 1);
-  InterfacePtr<IZelcorFormulaUtils> formulaUtils(
-      static_cast<IZelcorFormulaUtils*>(UtilsBoss::QueryUtils(IID_IZELCORFORMULAUTILS)));
-  if (formulaUtils) formulaUtils->SubstituteQuotationsWithUnicode(&shown);
-  if (!forceEvaluation && shown == *wstring) return true;
+  if (formulaUtils != nullptr) formulaUtils->SubstituteQuotationsWithUnicode(&shown);
+  if (!forceEvaluation && shown == newText) return true;
 
   // A span with a lost marker has no range to write: no text command runs with a negative position.
   const int32 length = end >= 0 ? end + 1 - start : -1;
@@ -117,6 +152,8 @@ bool ZelcorEvaluateFormulaCmd::EvaluateItem(const UIDRef& item, bool16 showFormu
     return false;
   }
 
+  boost::shared_ptr<WideString> wstring = boost::make_shared<WideString>(std::move(newText));
+  ZELCOR_CHECK_NIL(wstring.get(), false);
   InterfacePtr<ITextModelCmds> textModelCmds(textModel, IID_ITEXTMODELCMDS);
   ZELCOR_CHECK_NIL(textModelCmds, false);
   InterfacePtr<ICommand> replaceCmd(textModelCmds->ReplaceCmd(start + 1, length - 2, wstring, nullptr));
@@ -131,18 +168,8 @@ bool ZelcorEvaluateFormulaCmd::EvaluateItem(const UIDRef& item, bool16 showFormu
   if (spanWritten) spanWritten->Set(kTrue);
 
   const int32 newLength = wstring->CharCount();
-  // The marking is the same for every item; the apply commands only read it, so they share one list.
-  if (!mMarking) {
-    InterfacePtr<ITextAttrInt16> attr(
-        static_cast<ITextAttrInt16*>(CreateObject(kZelcorFormulaAttrBoss, IID_ITEXTATTRINT16)));
-    ZELCOR_CHECK_NIL(attr, false);
-    attr->Set(1);
-    boost::shared_ptr<AttributeBossList> marking = boost::make_shared<AttributeBossList>();
-    ZELCOR_CHECK_NIL(marking.get(), false);
-    marking->ApplyAttribute(attr, kInvalidClass);
-    mMarking = marking;
-  }
-  const boost::shared_ptr<AttributeBossList>& attrList = mMarking;
+  const boost::shared_ptr<AttributeBossList> attrList = FormulaMarking();
+  if (!attrList) return false;
   InterfacePtr<ICommand> applyCmd(
       textModelCmds->ApplyCmd(formulaTextThread->GetStart(), newLength + 1, attrList, kParaAttrStrandBoss));
   ZELCOR_CHECK_NIL(applyCmd, false);

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <boost/shared_ptr.hpp>
-
 #include "host/commands/Command.h"
 
-class AttributeBossList;
+class IZelcorFormulaUtils;
 
 // Writes the display text of the formulas of its item list between their markers: "=" and the source
 // while the document shows formulas, else the formatted result. A span that already shows the new
@@ -23,9 +21,7 @@ class ZelcorEvaluateFormulaCmd : public Command {
 
  private:
   // False when the item fails, which ends the pass.
-  bool EvaluateItem(const UIDRef& item, bool16 showFormulas, bool16 forceEvaluation);
+  bool EvaluateItem(const UIDRef& item, bool16 showFormulas, bool16 forceEvaluation, IZelcorFormulaUtils* formulaUtils);
 
   bool16 mTextReplaced = kFalse;
-  // The formula-marking attribute, made on the first write of the command.
-  boost::shared_ptr<AttributeBossList> mMarking;
 };

@@ -49,6 +49,17 @@ bool ProcessOnFormula(ClassID commandClass, const UIDRef& formula) {
   return true;
 }
 
+// The two marker characters. The insert command only reads them, so one string serves every insertion.
+const boost::shared_ptr<WideString>& MarkerCharacters() {
+  static const boost::shared_ptr<WideString> markers = [] {
+    boost::shared_ptr<WideString> both = boost::make_shared<WideString>();
+    both->Append(UTF32TextChar(0xFEFF));
+    both->Append(UTF32TextChar(0xFEFF));
+    return both;
+  }();
+  return markers;
+}
+
 }  // namespace
 
 PMString* ZelcorInsertFormulaCmd::CreateName() { return new PMString("zq14f6kZelcorInsertFormulaCmdKey"); }
@@ -78,7 +89,8 @@ UIDRef ZelcorInsertFormulaCmd::Insert() {
   InterfacePtr<IWideStringData> wstringData(this, IID_IWIDESTRINGDATA);
   ZELCOR_CHECK_NIL(wstringData, UIDRef::gNull);
   const TextIndex at = intData->Get();
-  const WideString source = wstringData->Get();
+  // The command's own data holds the source until it ends; nothing below changes it.
+  const WideString& source = wstringData->Get();
 
   // The position is checked before anything is made, so that a bad one changes nothing.
   InterfacePtr<ITextModel> textModel(storyRef, IID_ITEXTMODEL);
@@ -97,10 +109,8 @@ UIDRef ZelcorInsertFormulaCmd::Insert() {
   startLink->SetOtherMarkerUID(endMarker);
   endLink->SetOtherMarkerUID(startMarker);
 
-  boost::shared_ptr<WideString> markers = boost::make_shared<WideString>();
+  const boost::shared_ptr<WideString>& markers = MarkerCharacters();
   ZELCOR_CHECK_NIL(markers.get(), UIDRef::gNull);
-  markers->Append(UTF32TextChar(0xFEFF));
-  markers->Append(UTF32TextChar(0xFEFF));
 
   InterfacePtr<ITextModelCmds> textModelCmds(textModel, IID_ITEXTMODELCMDS);
   ZELCOR_CHECK_NIL(textModelCmds, UIDRef::gNull);

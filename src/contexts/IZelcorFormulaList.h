@@ -34,4 +34,8 @@ class IZelcorFormulaList : public IPMUnknown {
 
   // Whether the formula is listed; answered without walking the list.
   virtual bool16 ContainsFormula(UID formula) = 0;
+  // AddFormula for a formula whose place its caller has just read, which is not read again: the story
+  // that holds it, its start marker's index and the table whose cell holds it (kInvalidUID for text
+  // outside tables).
+  virtual void AddPlacedFormula(UID formula, UID story, TextIndex start, UID table) = 0;
 };

@@ -105,7 +105,7 @@ class ZelcorDependencyList::EntryDelta : public UndoDelta {
 
 bool ZelcorDependencyList::Contains(UID formula) const {
   if (mIndexed) return mMembers.count(formula) != 0;
-  const std::vector<UID>& uids = mList.GetUIDs();
+  const UIDSpan uids = mList.GetUIDs();
   return std::find(uids.begin(), uids.end(), formula) != uids.end();
 }
 

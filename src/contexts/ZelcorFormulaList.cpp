@@ -129,7 +129,7 @@ const ZelcorFormulaOrder::Key& ZelcorFormulaList::KeyAt(ZelcorFormulaOrder& orde
   return kept.mKey;
 }
 
-void ZelcorFormulaList::AddFormula(UID formula) {
+void ZelcorFormulaList::Add(UID formula, const Placed* placed) {
   const bool recording = HostIsRecordingUndo(mBoss);
   // A listed formula is taken out and put back where it belongs now.
   if (mMembers.count(formula) != 0) {
@@ -137,14 +137,40 @@ void ZelcorFormulaList::AddFormula(UID formula) {
     RemoveAt(old);
     if (recording) RecordDelta(std::make_unique<ListDelta>(ListDelta::kRemoved, formula, old));
   }
+  ZelcorFormulaOrder order(mUIDList.GetDataBase());
+  const int32 count = mUIDList.Length();
+  ZelcorFormulaOrder::Key key;
+  const bool placeRead = placed != nullptr ? order.MakePlace(placed->story, placed->start, placed->table, &key)
+                                           : order.GetPlace(formula, &key, true);
+  bool refreshed = false;
+  if (count > 0 && placeRead) {
+    const UID last = mUIDList.At(count - 1);
+    // A kept key of the last formula that still holds answers below as it is.
+    auto kept = mKeys.find(last);
+    if (kept != mKeys.end()) {
+      RefreshKeys();
+      refreshed = true;
+    }
+    // Formulas mostly come in reading order, the new one after the last of its own story: two formulas of
+    // one story are ordered by their places alone, so neither key needs the story's layout.
+    ZelcorFormulaOrder::Key lastPlace;
+    if ((kept == mKeys.end() || kept->second.mStamp != mKeyStamp) && order.GetPlace(last, &lastPlace, true) &&
+        key.mStory == lastPlace.mStory && !(key < lastPlace)) {
+      InsertAt(formula, count);
+      if (recording) RecordDelta(std::make_unique<ListDelta>(ListDelta::kInserted, formula, count));
+      return;
+    }
+  }
   // The list is in reading order, so the new place is found by halving: a formula goes after every
   // formula it does not precede, which keeps equal places in the order they were added.
-  RefreshKeys();
-  ZelcorFormulaOrder order(mUIDList.GetDataBase());
-  const ZelcorFormulaOrder::Key key = order.GetKey(formula);
+  if (!refreshed) RefreshKeys();
+  if (placeRead) {
+    order.AddLayout(&key);
+  } else {
+    key = order.GetKey(formula);
+  }
   int32 low = 0;
-  int32 high = mUIDList.Length();
-  // Formulas mostly come in reading order: one comparison with the last places those at the end.
+  int32 high = count;
   if (high > 0 && !(key < KeyAt(order, high - 1))) low = high;
   while (low < high) {
     const int32 middle = low + (high - low) / 2;

@@ -18,7 +18,7 @@ class ZelcorFormulaList : public CPMUnknown<IZelcorFormulaList> {
  public:
   explicit ZelcorFormulaList(IPMUnknown* boss);
 
-  void AddFormula(UID formula) override;
+  void AddFormula(UID formula) override { Add(formula, nullptr); }
   void RemoveFormula(UID formula) override;
   UIDList GetFormulaList() override { return mUIDList; }
   UIDList GetContextFormulaList(UID context) override;
@@ -33,9 +33,21 @@ class ZelcorFormulaList : public CPMUnknown<IZelcorFormulaList> {
   void Sort() override;
   void ReadWrite(IPMStream* stream, ImplementationID implementation) override;
   bool16 ContainsFormula(UID formula) override { return mMembers.count(formula) != 0; }
+  void AddPlacedFormula(UID formula, UID story, TextIndex start, UID table) override {
+    const Placed placed{story, start, table};
+    Add(formula, &placed);
+  }
 
  private:
   class ListDelta;
+
+  struct Placed {
+    UID story;
+    TextIndex start;
+    UID table;
+  };
+  // Both ways of adding: a formula whose place is given, or one whose place is read here.
+  void Add(UID formula, const Placed* placed);
 
   // Undo records what each change touched, not a copy of the list: a copy per change makes building a
   // list of n formulas, one command each, cost n squared.

@@ -28,45 +28,74 @@ bool ZelcorFormulaOrder::Key::operator<(const Key& other) const {
 
 ZelcorFormulaOrder::Key ZelcorFormulaOrder::GetKey(UID formula) {
   Key key;
-  if (mDataBase == nullptr) return key;
+  if (GetPlace(formula, &key)) AddLayout(&key);
+  return key;
+}
+
+void ZelcorFormulaOrder::AddLayout(Key* key) {
+  const StoryLayout layout = ReadLayout(UID(key->mStory));
+  key->mLaidOut = layout.mLaidOut;
+  key->mOrdinal = layout.mOrdinal;
+  key->mHasTop = layout.mHasTop;
+  key->mTop = layout.mTop;
+}
+
+bool ZelcorFormulaOrder::GetPlace(UID formula, Key* key, bool quiet) {
+  *key = Key();
+  if (mDataBase == nullptr) return false;
   InterfacePtr<IZelcorFormulaTextThread> formulaTextThread(mDataBase, formula, IID_IZELCORFORMULATEXTTHREAD);
   if (formulaTextThread == nullptr) {
-    ZELCOR_LOG_NIL("formulaTextThread");
-    return key;
+    if (!quiet) ZELCOR_LOG_NIL("formulaTextThread");
+    return false;
   }
   // The checked lookup of the start logs what is missing; the story is then read from the start marker
   // itself, since the list asks for keys on every insertion and the index is the costly part.
-  const TextIndex start = formulaTextThread->GetStart();
   InterfacePtr<IOwnedItem> startMarker(formulaTextThread, IID_IOWNEDITEM);
+  TextIndex start = -1;
+  if (!quiet) {
+    start = formulaTextThread->GetStart();
+  } else if (startMarker != nullptr) {
+    start = startMarker->GetTextIndex();
+  }
   InterfacePtr<ITextModel> textModel(start >= 0 && startMarker != nullptr ? startMarker->QueryTextModel() : nullptr);
   if (textModel == nullptr || startMarker == nullptr) {
-    ZELCOR_LOG_NIL("textModel");
-    return key;
+    if (!quiet) ZELCOR_LOG_NIL("textModel");
+    return false;
   }
-  key.mPlaced = 0;
-  const UID story = startMarker->GetTextModelUID();
-  key.mStory = story.Get();
-  key.mStart = start;
-  key.mPosition = key.mStart;
+  key->mPlaced = 0;
+  key->mStory = startMarker->GetTextModelUID().Get();
+  key->mStart = start;
+  key->mPosition = start;
   // A table's formulas are read where the table stands in the story's own text.
   InterfacePtr<ITableUtils> tableUtils(static_cast<ITableUtils*>(UtilsBoss::QueryUtils(IID_ITABLEUTILS)));
   // The table utilities name the table of a cell's text, or of an anchor character, which is no marker.
   if (tableUtils != nullptr) {
-    InterfacePtr<ITableModel> table(tableUtils->GetTableModelRef(textModel, key.mStart), IID_ITABLEMODEL);
-    if (table != nullptr) {
-      const UID tableUID = ::GetUID(table);
-      auto found = mTableAnchors.find(tableUID);
-      if (found == mTableAnchors.end())
-        found = mTableAnchors.emplace(tableUID, tableUtils->TableToPrimaryTextIndex(table)).first;
-      key.mPosition = found->second;
-    }
+    InterfacePtr<ITableModel> table(tableUtils->GetTableModelRef(textModel, start), IID_ITABLEMODEL);
+    if (table != nullptr) key->mPosition = TableAnchor(tableUtils, table);
   }
-  const StoryLayout layout = ReadLayout(story);
-  key.mLaidOut = layout.mLaidOut;
-  key.mOrdinal = layout.mOrdinal;
-  key.mHasTop = layout.mHasTop;
-  key.mTop = layout.mTop;
-  return key;
+  return true;
+}
+
+bool ZelcorFormulaOrder::MakePlace(UID story, TextIndex start, UID table, Key* key) {
+  *key = Key();
+  if (mDataBase == nullptr || start < 0) return false;
+  key->mPlaced = 0;
+  key->mStory = story.Get();
+  key->mStart = start;
+  key->mPosition = start;
+  if (table == kInvalidUID) return true;
+  InterfacePtr<ITableUtils> tableUtils(static_cast<ITableUtils*>(UtilsBoss::QueryUtils(IID_ITABLEUTILS)));
+  InterfacePtr<ITableModel> tableModel(mDataBase, table, IID_ITABLEMODEL);
+  if (tableUtils != nullptr && tableModel != nullptr) key->mPosition = TableAnchor(tableUtils, tableModel);
+  return true;
+}
+
+int32 ZelcorFormulaOrder::TableAnchor(ITableUtils* tableUtils, const ITableModel* table) {
+  const UID tableUID = ::GetUID(table);
+  auto found = mTableAnchors.find(tableUID);
+  if (found == mTableAnchors.end())
+    found = mTableAnchors.emplace(tableUID, tableUtils->TableToPrimaryTextIndex(table)).first;
+  return found->second;
 }
 
 ZelcorFormulaOrder::StoryLayout ZelcorFormulaOrder::ReadLayout(UID story) {

@@ -6,6 +6,8 @@
 #include "host/object/HostTypes.h"
 
 class IDataBase;
+class ITableModel;
+class ITableUtils;
 
 // Reading order of formulas in text. A formula's key orders it by the layout of its story's first frame
 // (the frame's layout ordinal, then its top edge), then by its story, then by its text position, a table's
@@ -32,6 +34,15 @@ class ZelcorFormulaOrder {
   // The key of the formula now; the layout of each story and the anchor of each table are read once per
   // order object, which therefore lives no longer than one pass over an unchanged document.
   Key GetKey(UID formula);
+  // The key without its story's layout: the story and the text positions alone, which order two formulas
+  // of one story as their whole keys do. False when the formula's place cannot be read (the key then
+  // stays unplaced); quiet leaves the log to a caller that reads the whole key after it.
+  bool GetPlace(UID formula, Key* key, bool quiet = false);
+  // The same from a place read already: the story, the start marker's index and the table whose cell
+  // holds it (kInvalidUID outside tables).
+  bool MakePlace(UID story, TextIndex start, UID table, Key* key);
+  // Completes a key made by GetPlace or MakePlace to the whole key.
+  void AddLayout(Key* key);
 
  private:
   struct StoryLayout {
@@ -41,6 +52,8 @@ class ZelcorFormulaOrder {
     double mTop = 0.0;
   };
   StoryLayout ReadLayout(UID story);
+  // Where the table stands in its story's own text, read once per order object.
+  int32 TableAnchor(ITableUtils* tableUtils, const ITableModel* table);
 
   IDataBase* mDataBase;
   std::map<UID, StoryLayout> mLayouts;

@@ -99,10 +99,28 @@ class AddressStack {
   ZelcorFormula::OperandStack mStack;
 };
 
+// The formula's own context, read once per request: nothing a registration does changes it.
+class FormulaContext {
+ public:
+  explicit FormulaContext(IZelcorContextAccess* contextAccess) : mContextAccess(contextAccess) {}
+  const UIDRef& Get() {
+    if (!mRead) {
+      mRead = true;
+      if (mContextAccess != nullptr) mContext = mContextAccess->GetContextRef();
+    }
+    return mContext;
+  }
+
+ private:
+  IZelcorContextAccess* mContextAccess;
+  bool mRead = false;
+  UIDRef mContext = UIDRef::gNull;
+};
+
 // The context an address or name works in: its own when it exists, else the formula's.
-UIDRef EffectiveContext(const UIDRef& own, IZelcorContextAccess* contextAccess) {
+UIDRef EffectiveContext(const UIDRef& own, FormulaContext& formulaContext) {
   if (Exists(own)) return own;
-  return contextAccess != nullptr ? contextAccess->GetContextRef() : UIDRef::gNull;
+  return formulaContext.Get();
 }
 
 // Pushes the cells of the range, row by row from the top. A very large range is clipped to its table,
@@ -267,6 +285,7 @@ void ZelcorFormula::UpdateDependencies(int16 add) {
   AddressStack stack(mRPN.size());
   OperandStack& addresses = stack.Get();
   InterfacePtr<IZelcorContextAccess> contextAccess(this, IID_IZELCORCONTEXTACCESS);
+  FormulaContext formulaContext(contextAccess);
 
   auto changeList = [self, add](IZelcorDependencyList* list) {
     if (add != 0) {
@@ -283,7 +302,7 @@ void ZelcorFormula::UpdateDependencies(int16 add) {
       ZELCOR_LOG_NIL("contextAccess");
       return false;
     }
-    const UIDRef context = EffectiveContext(name->GetContext(), contextAccess);
+    const UIDRef context = EffectiveContext(name->GetContext(), formulaContext);
     if (!Exists(context)) return true;
     InterfacePtr<IZelcorNameTable> nameTable(context, IID_IZELCORNAMETABLE);
     if (nameTable == nullptr) {
@@ -326,7 +345,7 @@ void ZelcorFormula::UpdateDependencies(int16 add) {
   boost::container::small_vector<std::pair<UIDRef, bool>, 4> namesFound;
   auto mayFindName = [&](const UIDRef& own) -> bool {
     if (!Exists(own) && contextAccess == nullptr) return true;
-    const UIDRef context = EffectiveContext(own, contextAccess);
+    const UIDRef context = EffectiveContext(own, formulaContext);
     for (const auto& known : namesFound)
       if (known.first == context) return known.second;
     bool result = true;
@@ -389,7 +408,7 @@ void ZelcorFormula::UpdateDependencies(int16 add) {
         std::unique_ptr<ZelcorTerm> rangeTerm(top);
         addresses.pop();
         auto* range = static_cast<ZelcorRangeTerm*>(rangeTerm.get());
-        PushCells(range, EffectiveContext(range->GetContext(), contextAccess), addresses);
+        PushCells(range, EffectiveContext(range->GetContext(), formulaContext), addresses);
       }
     } else if (type == ZelcorTerm::kName) {
       // A name that only says which context a reference is read in stands for no named formula.
@@ -421,7 +440,7 @@ void ZelcorFormula::UpdateDependencies(int16 add) {
       ZELCOR_LOG_NIL("contextAccess");
       break;
     }
-    const UIDRef context = EffectiveContext(address->GetContext(), contextAccess);
+    const UIDRef context = EffectiveContext(address->GetContext(), formulaContext);
     if (!Exists(context)) continue;
     if (context != resolverContext) {
       resolverContext = context;

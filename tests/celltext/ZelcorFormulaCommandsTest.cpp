@@ -1,7 +1,13 @@
 // The road from cell text to a shown result: convert, insert, add, evaluate, delete and remove.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "host/layout/IDrawingStyle.h"
 #include "host/layout/IWaxLine.h"
 #include "host/layout/IWaxRun.h"
+#include "host/object/ClassRegistry.h"
 #include "host/tables/ITableCommands.h"
 #include "host/text/IAttrReport.h"
 #include "host/text/IComposeScanner.h"
@@ -230,6 +236,73 @@ TEST_F(FormulaCommandsTest, EvaluateOfSeveralFormulasMarksEveryResult) {
           InterfacePtr<IPMUnknown>(scanner->QueryAttributeAt(at, at + 1, kZelcorFormulaAttrBoss)), IID_ITEXTATTRINT16);
       EXPECT_TRUE(value && value->Get() == 1) << "at " << at;
     }
+  }
+}
+
+// Every evaluation marks its result with the value 1, whatever became of the marks written before it and
+// of the class definitions since.
+TEST_F(FormulaCommandsTest, EachEvaluationMarksWithAFreshValue) {
+  InterfacePtr<IComposeScanner> scanner(db, story, IID_ICOMPOSESCANNER);
+  ASSERT_TRUE(scanner);
+  auto markOf = [&](TextIndex at) -> InterfacePtr<ITextAttrInt16> {
+    return InterfacePtr<ITextAttrInt16>(
+        InterfacePtr<IPMUnknown>(scanner->QueryAttributeAt(at, at + 1, kZelcorFormulaAttrBoss)), IID_ITEXTATTRINT16);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(UID earlier)> between;
+  };
+  const Case cases[] = {
+      {"an earlier mark changed in the text",
+       [&](UID earlier) {
+         InterfacePtr<ITextAttrInt16> mark(markOf(Thread(earlier)->GetStart()));
+         ASSERT_TRUE(mark);
+         mark->Set(7);
+         ASSERT_EQ(markOf(Thread(earlier)->GetStart())->Get(), 7);
+       }},
+      {"the class definitions changed", [](UID) { ClassRegistry::NextGeneration(); }},
+  };
+  const GridAddress cells[][2] = {{A1, B1}, {A2, B2}};
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(cases[i].what);
+    const UID earlier = Convert(cells[i][0], "=1");
+    ASSERT_NE(earlier, kInvalidUID);
+    cases[i].between(earlier);
+    const UID later = Convert(cells[i][1], "=2");
+    ASSERT_NE(later, kInvalidUID);
+    for (TextIndex at = Thread(later)->GetStart(); at < Thread(later)->GetEnd(); ++at) {
+      InterfacePtr<ITextAttrInt16> mark(markOf(at));
+      EXPECT_TRUE(mark && mark->Get() == 1) << "at " << at;
+    }
+  }
+}
+
+// The add command lists every new formula in reading order, whatever order the formulas are made in.
+TEST_F(FormulaCommandsTest, NewFormulasAreListedInReadingOrder) {
+  InterfacePtr<IZelcorFormulaList> list(db, kRootUID, IID_IZELCORFORMULALIST);
+  ASSERT_TRUE(list);
+  const GridAddress C3(2, 2);
+  std::map<std::string, UID> made;
+  struct Step {
+    const char* made;  // a cell, or "text" for the story's own text before the table
+    std::vector<std::string> listed;
+  };
+  const Step steps[] = {
+      {"B1", {"B1"}},
+      {"A2", {"B1", "A2"}},
+      {"A1", {"A1", "B1", "A2"}},
+      {"text", {"text", "A1", "B1", "A2"}},
+      {"C3", {"text", "A1", "B1", "A2", "C3"}},
+  };
+  const std::map<std::string, GridAddress> cells = {{"A1", A1}, {"B1", B1}, {"A2", A2}, {"C3", C3}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.made);
+    const std::string name = step.made;
+    made[name] = name == "text" ? InsertFormula(0, "=1") : Convert(cells.at(name), "=1");
+    ASSERT_NE(made[name], kInvalidUID);
+    std::vector<UID> expected;
+    for (const std::string& listed : step.listed) expected.push_back(made[listed]);
+    EXPECT_EQ(std::vector<UID>(list->GetFormulaList().GetUIDs()), expected);
   }
 }
 

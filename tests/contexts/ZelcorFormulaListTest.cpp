@@ -84,6 +84,44 @@ TEST_F(ZelcorFormulaListTest, KeepsReadingOrderWithinAStory) {
   EXPECT_EQ(FormulaList()->GetFormulaIndex(UID(999999)), -1);
 }
 
+// A formula added after the last listed one of its own story goes to the end; every other addition is
+// placed by the whole order.
+TEST_F(ZelcorFormulaListTest, EachAdditionLandsInReadingOrderWhateverWasListedLast) {
+  InterfacePtr<ILayoutUtils> layout(static_cast<ILayoutUtils*>(UtilsBoss::QueryUtils(IID_ILAYOUTUTILS)));
+  const UID spread = layout->NewSpread(db, 2, 100.0, 200.0);
+  const UID story2 = NewObject(kTextStoryBoss);
+  // story2 lies on the first page, story on the second.
+  layout->NewTextFrame(UIDRef(db, spread), PMRect(110, 10, 190, 50), story);
+  layout->NewTextFrame(UIDRef(db, spread), PMRect(10, 10, 90, 50), story2);
+  const UID inT2 = AddCellFormula(table, GridAddress(1, 1), "1");
+  const UID inT1 = AddCellFormula(table, GridAddress(0, 0), "1");
+  const UID after = PlaceInStory(story, Model()->GetPrimaryStoryThreadSpan() - 1);
+  const UID between = PlaceInStory(story, Anchor(table));
+  const UID before = PlaceInStory(story, 0);
+  const UID inStory2 = PlaceInStory(story2, 0);
+  const UID unbound = NewObject(kZelcorFormulaOwnedItemBoss);
+  struct Case {
+    const char* what;
+    std::vector<UID> added;
+    std::vector<UID> expected;
+  };
+  const Case cases[] = {
+      {"one story in reading order", {before, between, inT1, inT2, after}, {before, between, inT1, inT2, after}},
+      {"text before a table after its cell", {inT1, before}, {before, inT1}},
+      {"the table's anchor after its cell", {inT2, between}, {between, inT2}},
+      {"a later cell after an earlier one", {inT2, inT1}, {inT1, inT2}},
+      {"a story laid out earlier after a later one", {after, inStory2}, {inStory2, after}},
+      {"a story laid out later after an earlier one", {inStory2, before}, {inStory2, before}},
+      {"after a formula whose place cannot be read", {unbound, after}, {after, unbound}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (UID uid : c.added) FormulaList()->AddFormula(uid);
+    EXPECT_EQ(Listed(), c.expected);
+    for (UID uid : c.added) FormulaList()->RemoveFormula(uid);
+  }
+}
+
 TEST_F(ZelcorFormulaListTest, OrdersStoriesByTheirFirstFramesLayout) {
   InterfacePtr<ILayoutUtils> layout(static_cast<ILayoutUtils*>(UtilsBoss::QueryUtils(IID_ILAYOUTUTILS)));
   const UID spread = layout->NewSpread(db, 2, 100.0, 200.0);
