@@ -43,6 +43,11 @@ bool IsOperatorCharacter(char32_t c) {
 
 bool IsQuote(char32_t c) { return c == U'\'' || c == U'"'; }
 
+// A character that goes to the token whatever precedes it there.
+bool IsPlain(char32_t c) {
+  return (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || c == U'_' || c == U'$';
+}
+
 bool IsWhiteSpace(char32_t c) {
   if (c < 0x80) return c == U' ' || (c >= 0x09 && c <= 0x0D);
   return UnicodeClass::IsWhiteSpace(UTF32TextChar(c));
@@ -220,6 +225,14 @@ ErrorCode ZelcorParser::Parse(const WideString& text, std::vector<ZelcorTerm*>* 
     const char32_t next = i + 1 < chars.size() ? chars[i + 1] : 0;
     const ErrorCode result = HandleCharacter(chars[i], next, static_cast<int32>(i - start));
     if (result != kSuccess) return result;
+    // Once a token holds characters, the rest of a quoted text up to its quote, or of a run of letters
+    // and digits, only lengthens it.
+    if (!mToken.HoldsCharacters()) continue;
+    if (mOpenQuote != 0) {
+      while (i + 1 < chars.size() && chars[i + 1] != mOpenQuote) mToken.Append(UTF32TextChar(chars[++i]));
+    } else if (IsPlain(chars[i])) {
+      while (i + 1 < chars.size() && IsPlain(chars[i + 1])) mToken.Append(UTF32TextChar(chars[++i]));
+    }
   }
   return Finish(static_cast<int32>(chars.size() - start) - 1, static_cast<int32>(chars.size()));
 }
