@@ -507,12 +507,32 @@ double ZelcorNumberText::ConvertPrefix(const std::u32string& chars) {
 
 double ZelcorNumberText::ConvertPrefix(const char32_t* text, size_t size) {
   const std::u32string_view chars(text, size);
-  // Plain digits up to 15 of them make an exact integer, as the conversion below would give it.
-  if (!chars.empty() && chars.size() <= 15) {
-    int64 whole = 0;
+  // A sign, up to 15 digits and at most one point, and nothing else: the digits make an exact integer and
+  // a power of ten up to 22 is exact, so one division rounds as the conversion below would.
+  if (!chars.empty() && chars.size() <= 17) {
     size_t k = 0;
-    for (; k < chars.size() && chars[k] >= U'0' && chars[k] <= U'9'; ++k) whole = whole * 10 + (chars[k] - U'0');
-    if (k == chars.size()) return static_cast<double>(whole);
+    const bool minus = chars[0] == U'-';
+    if (minus || chars[0] == U'+') ++k;
+    int64 digits = 0;
+    int32 count = 0, places = -1;
+    for (; k < chars.size(); ++k) {
+      const char32_t c = chars[k];
+      if (c >= U'0' && c <= U'9') {
+        digits = digits * 10 + (c - U'0');
+        ++count;
+        if (places >= 0) ++places;
+      } else if (c == U'.' && places < 0) {
+        places = 0;
+      } else {
+        break;
+      }
+    }
+    if (k == chars.size() && count > 0 && count <= 15) {
+      static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+      const double value = static_cast<double>(digits) / kPowers[places > 0 ? places : 0];
+      return minus ? -value : value;
+    }
   }
   std::string ascii;
   size_t i = 0;
