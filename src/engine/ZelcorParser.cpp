@@ -111,6 +111,8 @@ ZelcorOperatorTerm* AsOperator(ZelcorTerm* term) {
 
 ZelcorParser::ZelcorParser()
     : mList(nullptr),
+      mToken(&mTokens[0]),
+      mPreviousToken(&mTokens[1]),
       mLastTerm(nullptr),
       mPreviousLastTerm(nullptr),
       mOpenQuote(0),
@@ -184,23 +186,23 @@ void ZelcorParser::CountArgument() {
 
 ErrorCode ZelcorParser::EmitToken(bool countArgument) {
   if (countArgument) CountArgument();
-  ZelcorTerm* term = mToken.CreateTerm();
+  ZelcorTerm* term = mToken->CreateTerm();
   mList->push_back(term);
   // Swapped, so that both texts keep their storage for the tokens after them.
   std::swap(mPreviousToken, mToken);
-  mToken.Reset();
+  mToken->Reset();
   mClosedQuote = false;
   SetLastTerm(term);
   return kSuccess;
 }
 
 ErrorCode ZelcorParser::AddToToken(char32_t c, int32 p) {
-  if (!mToken.HoldsCharacters() && mToken.GetCachedType() != ZelcorToken::kOtherToken) {
+  if (!mToken->HoldsCharacters() && mToken->GetCachedType() != ZelcorToken::kOtherToken) {
     if (IsOperand(mLastTerm) || IsCloser(mLastTerm)) return Fail(kZelcorMissingOperatorError, p, 1);
-    mToken.SetPosition(p);
+    mToken->SetPosition(p);
   }
-  if (mToken.GetPosition() < 0) mToken.SetPosition(p);
-  mToken.Append(UTF32TextChar(c));
+  if (mToken->GetPosition() < 0) mToken->SetPosition(p);
+  mToken->Append(UTF32TextChar(c));
   return kSuccess;
 }
 
@@ -227,11 +229,11 @@ ErrorCode ZelcorParser::Parse(const WideString& text, std::vector<ZelcorTerm*>* 
     if (result != kSuccess) return result;
     // Once a token holds characters, the rest of a quoted text up to its quote, or of a run of letters
     // and digits, only lengthens it.
-    if (!mToken.HoldsCharacters()) continue;
+    if (!mToken->HoldsCharacters()) continue;
     if (mOpenQuote != 0) {
-      while (i + 1 < chars.size() && chars[i + 1] != mOpenQuote) mToken.Append(UTF32TextChar(chars[++i]));
+      while (i + 1 < chars.size() && chars[i + 1] != mOpenQuote) mToken->Append(UTF32TextChar(chars[++i]));
     } else if (IsPlain(chars[i])) {
-      while (i + 1 < chars.size() && IsPlain(chars[i + 1])) mToken.Append(UTF32TextChar(chars[++i]));
+      while (i + 1 < chars.size() && IsPlain(chars[i + 1])) mToken->Append(UTF32TextChar(chars[++i]));
     }
   }
   return Finish(static_cast<int32>(chars.size() - start) - 1, static_cast<int32>(chars.size()));
@@ -246,12 +248,12 @@ ErrorCode ZelcorParser::HandleCharacter(char32_t c, char32_t next, int32 p) {
       return AddToToken(c, p + 1);
     }
     // An empty quoted text is an operand too, and must not follow another operand.
-    if (!mToken.HoldsCharacters() && mToken.GetCachedType() != ZelcorToken::kOtherToken) {
+    if (!mToken->HoldsCharacters() && mToken->GetCachedType() != ZelcorToken::kOtherToken) {
       if (IsOperand(mLastTerm) || IsCloser(mLastTerm)) return Fail(kZelcorMissingOperatorError, p, 1);
-      mToken.SetPosition(p);
+      mToken->SetPosition(p);
     }
     mOpenQuote = 0;
-    mToken.SetType(ZelcorToken::kOtherToken);
+    mToken->SetType(ZelcorToken::kOtherToken);
     mClosedQuote = true;
     return kSuccess;
   }
@@ -263,14 +265,14 @@ ErrorCode ZelcorParser::HandleCharacter(char32_t c, char32_t next, int32 p) {
 
   if (IsOperatorCharacter(c)) {
     // Signs of an exponent and decimal points stay inside a number.
-    if ((c == U'+' || c == U'-') && mToken.GetLength() >= 2) {
-      const char32_t last = mToken.GetText().GetChars().back();
-      if ((last == U'e' || last == U'E') && mToken.GetType() == ZelcorToken::kNumberToken) return AddToToken(c, p);
+    if ((c == U'+' || c == U'-') && mToken->GetLength() >= 2) {
+      const char32_t last = mToken->GetChars().back();
+      if ((last == U'e' || last == U'E') && mToken->GetType() == ZelcorToken::kNumberToken) return AddToToken(c, p);
     }
     if (c == U'.') {
       // A closed quote makes a string, which a "." does not continue.
-      const bool emptyToken = !mToken.HoldsCharacters() && mToken.GetCachedType() != ZelcorToken::kOtherToken;
-      if (emptyToken || (mToken.HoldsCharacters() && mToken.GetType() == ZelcorToken::kNumberToken)) {
+      const bool emptyToken = !mToken->HoldsCharacters() && mToken->GetCachedType() != ZelcorToken::kOtherToken;
+      if (emptyToken || (mToken->HoldsCharacters() && mToken->GetType() == ZelcorToken::kNumberToken)) {
         return AddToToken(c, p);
       }
     }
@@ -278,7 +280,7 @@ ErrorCode ZelcorParser::HandleCharacter(char32_t c, char32_t next, int32 p) {
   }
 
   if (mClosedQuote) {
-    if (mToken.HoldsCharacters() || mToken.GetCachedType() == ZelcorToken::kOtherToken) {
+    if (mToken->HoldsCharacters() || mToken->GetCachedType() == ZelcorToken::kOtherToken) {
       const ErrorCode result = EmitToken(true);
       if (result != kSuccess) return result;
     }
@@ -286,14 +288,14 @@ ErrorCode ZelcorParser::HandleCharacter(char32_t c, char32_t next, int32 p) {
   }
 
   if (IsWhiteSpace(c)) {
-    if (mToken.HoldsCharacters() || mToken.GetCachedType() == ZelcorToken::kOtherToken) return EmitToken(true);
+    if (mToken->HoldsCharacters() || mToken->GetCachedType() == ZelcorToken::kOtherToken) return EmitToken(true);
     return kSuccess;
   }
   return AddToToken(c, p);
 }
 
 ErrorCode ZelcorParser::HandleOperator(char32_t c, int32 p) {
-  if (mToken.HoldsCharacters() || mToken.GetCachedType() == ZelcorToken::kOtherToken) {
+  if (mToken->HoldsCharacters() || mToken->GetCachedType() == ZelcorToken::kOtherToken) {
     const ErrorCode result = EmitToken(true);
     if (result != kSuccess) return result;
   }
@@ -333,7 +335,7 @@ ErrorCode ZelcorParser::HandleOperator(char32_t c, int32 p) {
     case U'(': {
       if (IsOperand(mLastTerm)) {
         const int32 type = mLastTerm->GetType();
-        if ((type == ZelcorTerm::kName || type == ZelcorTerm::kAddress) && mPreviousToken.HoldsCharacters()) {
+        if ((type == ZelcorTerm::kName || type == ZelcorTerm::kAddress) && mPreviousToken->HoldsCharacters()) {
           return HandleFunctionCall(p);
         }
         return Fail(kZelcorMisplacedBracketError, p, 1);
@@ -455,18 +457,19 @@ ErrorCode ZelcorParser::HandleOperator(char32_t c, int32 p) {
 }
 
 ErrorCode ZelcorParser::HandleFunctionCall(int32 p) {
-  PMString name(mPreviousToken.GetText());
+  const std::u32string_view text = mPreviousToken->GetChars();
+  PMString name(std::u32string(text.begin(), text.end()));
   name.ToUpper();
   name.SetTranslated();
   InterfacePtr<IZelcorFunctionRegistry> functionRegistry(GetExecutionContextSession(), IID_IZELCORFUNCTIONREGISTRY);
   if (functionRegistry == nullptr) {
     // Without the registry no name can be a function; the call must not parse as if it were none.
     ZELCOR_LOG_NIL("functionRegistry");
-    return Fail(kZelcorUnknownFunctionError, mPreviousToken.GetPosition(), mPreviousToken.GetLength());
+    return Fail(kZelcorUnknownFunctionError, mPreviousToken->GetPosition(), mPreviousToken->GetLength());
   }
   const ClassID functionClass = functionRegistry->FindFunctionByName(name);
   if (functionClass == kInvalidClass) {
-    return Fail(kZelcorUnknownFunctionError, mPreviousToken.GetPosition(), mPreviousToken.GetLength());
+    return Fail(kZelcorUnknownFunctionError, mPreviousToken->GetPosition(), mPreviousToken->GetLength());
   }
   auto* function = new ZelcorFunctionTerm(functionClass);
   mOperatorStack.push_back(function);
@@ -486,11 +489,11 @@ ErrorCode ZelcorParser::HandleFunctionCall(int32 p) {
 }
 
 ErrorCode ZelcorParser::Finish(int32 lastIndex, int32 wholeLength) {
-  if (mOpenQuote != 0 && mToken.HoldsCharacters()) {
-    return Fail(kZelcorUnclosedQuoteError, mToken.GetPosition(), mToken.GetLength());
+  if (mOpenQuote != 0 && mToken->HoldsCharacters()) {
+    return Fail(kZelcorUnclosedQuoteError, mToken->GetPosition(), mToken->GetLength());
   }
   // The end of the text ends the last token as any other token would end.
-  if (mToken.HoldsCharacters() || mToken.GetCachedType() == ZelcorToken::kOtherToken) {
+  if (mToken->HoldsCharacters() || mToken->GetCachedType() == ZelcorToken::kOtherToken) {
     const ErrorCode result = EmitToken(true);
     if (result != kSuccess) return result;
   }
