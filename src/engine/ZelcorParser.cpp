@@ -1,6 +1,7 @@
 #include "src/engine/ZelcorParser.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "host/object/InterfacePtr.h"
@@ -54,30 +55,40 @@ bool IsWhiteSpace(char32_t c) {
 }
 
 // Brackets and separators never reach the list: one shared term of each serves every parse.
+ZelcorOperatorTerm* SharedTerms() {
+  static ZelcorOperatorTerm terms[] = {
+      ZelcorOperatorTerm(UTF32TextChar(U'(')), ZelcorOperatorTerm(UTF32TextChar(U')')),
+      ZelcorOperatorTerm(UTF32TextChar(U'{')), ZelcorOperatorTerm(UTF32TextChar(U'}')),
+      ZelcorOperatorTerm(UTF32TextChar(U',')), ZelcorOperatorTerm(UTF32TextChar(U';'))};
+  return terms;
+}
+constexpr int kSharedCount = 6;
+
 ZelcorOperatorTerm* SharedPunctuation(char32_t c) {
-  static ZelcorOperatorTerm open(UTF32TextChar(U'(')), close(UTF32TextChar(U')')), openBrace(UTF32TextChar(U'{')),
-      closeBrace(UTF32TextChar(U'}')), comma(UTF32TextChar(U',')), semicolon(UTF32TextChar(U';'));
   switch (c) {
     case U'(':
-      return &open;
+      return &SharedTerms()[0];
     case U')':
-      return &close;
+      return &SharedTerms()[1];
     case U'{':
-      return &openBrace;
+      return &SharedTerms()[2];
     case U'}':
-      return &closeBrace;
+      return &SharedTerms()[3];
     case U',':
-      return &comma;
+      return &SharedTerms()[4];
     case U';':
-      return &semicolon;
+      return &SharedTerms()[5];
     default:
       return nullptr;
   }
 }
 
 bool IsShared(const ZelcorTerm* term) {
-  return term != nullptr && term->GetType() == ZelcorTerm::kOperator &&
-         SharedPunctuation(static_cast<const ZelcorOperatorTerm*>(term)->GetOperator().GetValue()) == term;
+  if (term == nullptr || term->GetType() != ZelcorTerm::kOperator) return false;
+  const auto* op = static_cast<const ZelcorOperatorTerm*>(term);
+  const ZelcorOperatorTerm* first = SharedTerms();
+  const std::less<const ZelcorOperatorTerm*> before;
+  return !before(op, first) && before(op, first + kSharedCount);
 }
 
 // An operator term made for the parse, or a shared one, which is never freed.
