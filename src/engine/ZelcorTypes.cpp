@@ -201,6 +201,8 @@ bool16 ZelcorStringTerm::CanGetAsNumber() {
 namespace {
 
 // Whether the character counts as a number; ASCII has only its digits.
+bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+
 bool IsNumberChar(char32_t c) {
   if (c < 0x80) return c >= U'0' && c <= U'9';
   return UnicodeClass::IsAnyNumber(UTF32TextChar(c)) != kFalse;
@@ -216,8 +218,16 @@ bool IsSpaceChar(char32_t c) {
 PMReal ZelcorStringTerm::GetAsNumber(int16* error) {
   const char32_t decimal = mDecimalSymbol.GetValue() != 0 ? mDecimalSymbol.GetValue() : U'.';
   const char32_t thousands = mThousandsSymbol.GetValue() != 0 ? mThousandsSymbol.GetValue() : U',';
-  const bool parentheses = mNegativeFormat.GetChars() == U"(#)";
   const std::u32string& text = mText.GetChars();
+  // Most cells hold a few plain digits, which read as their integer whatever the format, unless a
+  // symbol is itself a digit.
+  if (!text.empty() && text.size() <= 15 && !IsDigit(decimal) && !IsDigit(thousands)) {
+    int64 whole = 0;
+    size_t k = 0;
+    for (; k < text.size() && IsDigit(text[k]); ++k) whole = whole * 10 + (text[k] - U'0');
+    if (k == text.size()) return static_cast<double>(whole);
+  }
+  const bool parentheses = mNegativeFormat.GetChars() == U"(#)";
   size_t position = 0;
   bool openingBracket = false;
 

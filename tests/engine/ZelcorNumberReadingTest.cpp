@@ -62,6 +62,11 @@ std::vector<ReadCase> Cases() {
       {"long in brackets", "(0.000000000000000000000000000000000000000000000000000000000000000000000025)", -2.5e-71,
        false, 0, 0, "(#)"},
       {"superscript digit is a number", "\xC2\xB2", 0, false, 0, 0, "-#"},
+      {"plain digits", "0042", 42, false, 0, 0, "(#)"},
+      {"fifteen digits", "123456789012345", 123456789012345.0, false, 0, 0, "-#"},
+      {"sixteen digits", "1234567890123456", 1234567890123456.0, false, 0, 0, "-#"},
+      {"digit as decimal symbol", "123", 0.23, false, U'1', 0, "-#"},
+      {"digit as thousands symbol", "123", 13, false, 0, U'2', "-#"},
   };
 }
 
