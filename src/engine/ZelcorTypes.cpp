@@ -488,8 +488,33 @@ WideString ZelcorAddressNotation::ColumnLetters(int32 column) {
   return WideString(std::u32string(reversed.rbegin(), reversed.rend()));
 }
 
+namespace {
+
+// A whole number of no more digits than the precision prints as its digits in the general form; the
+// length written, or 0 for any other value (fractions, large values, the negative zero).
+size_t PrintWholeNumber(double value, int precision, char* buffer) {
+  static constexpr double kLimits[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const double limit = kLimits[precision < 1 ? 0 : precision > 15 ? 15 : precision];
+  if (!(value > -limit && value < limit) || value != std::floor(value) || (value == 0 && std::signbit(value))) return 0;
+  uint64 whole = static_cast<uint64>(value < 0 ? -value : value);
+  char digits[20];
+  size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  size_t length = 0;
+  if (value < 0) buffer[length++] = '-';
+  while (count > 0) buffer[length++] = digits[--count];
+  return length;
+}
+
+}  // namespace
+
 std::string ZelcorNumberText::PrintGeneral(double value, int precision) {
   char buffer[64];  // any double at up to 17 significant digits fits
+  if (const size_t length = PrintWholeNumber(value, precision, buffer)) return std::string(buffer, length);
   const std::to_chars_result result =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
   if (result.ec == std::errc()) return std::string(buffer, result.ptr);
@@ -503,6 +528,9 @@ std::string ZelcorNumberText::PrintGeneral(double value, int precision) {
 
 WideString ZelcorNumberText::GeneralText(double value, int precision) {
   char buffer[64];
+  if (const size_t length = PrintWholeNumber(value, precision, buffer)) {
+    return WideString(std::u32string(buffer, buffer + length));
+  }
   const std::to_chars_result result =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
   if (result.ec != std::errc()) return WideString(PrintGeneral(value, precision));
