@@ -49,11 +49,35 @@ std::string Dotted(std::string text) {
   return text;
 }
 
+// The digits of a whole number below 1e15 (no negative zero), as the fixed conversion prints it at
+// the places: its digits, and as many zeros after a point; 0 for any other value.
+size_t PrintWholeFixed(double value, int places, char* buffer, size_t size) {
+  if (!(value > -1e15 && value < 1e15) || value != std::floor(value) || (value == 0 && std::signbit(value))) return 0;
+  if (places < 0 || static_cast<size_t>(places) + 20 > size) return 0;
+  uint64 whole = static_cast<uint64>(value < 0 ? -value : value);
+  char digits[20];
+  size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  size_t length = 0;
+  if (value < 0) buffer[length++] = '-';
+  while (count > 0) buffer[length++] = digits[--count];
+  if (places > 0) {
+    buffer[length++] = '.';
+    for (int i = 0; i < places; ++i) buffer[length++] = '0';
+  }
+  return length;
+}
+
 std::string PrintFixed(double value, int width, int places) {
   // "%0*.*f": the digits at the places, zeros after the sign up to the width.
   char buffer[400];
+  const size_t whole = PrintWholeFixed(value, places, buffer, sizeof buffer);
   const std::to_chars_result result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, places);
+      whole != 0 ? std::to_chars_result{buffer + whole, std::errc()}
+                 : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, places);
   if (places >= 0 && result.ec == std::errc() && std::isfinite(value)) {
     std::string text(buffer, result.ptr);
     const size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
