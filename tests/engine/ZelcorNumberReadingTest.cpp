@@ -66,6 +66,10 @@ std::vector<ReadCase> Cases() {
       {"fifteen digits", "123456789012345", 123456789012345.0, false, 0, 0, "-#"},
       {"sixteen digits", "1234567890123456", 1234567890123456.0, false, 0, 0, "-#"},
       {"digit as decimal symbol", "123", 0.23, false, U'1', 0, "-#"},
+      {"printed places", "2.00", 2, false, 0, 0, "-#"},
+      {"comma as decimal symbol", "1,5", 1.5, false, U',', U'.', "-#"},
+      {"point at the end", "5.", 5, false, 0, 0, "-#"},
+      {"two points", "1.2.3", 1.2, false, 0, 0, "-#"},
       {"digit as thousands symbol", "123", 13, false, 0, U'2', "-#"},
   };
 }
@@ -131,6 +135,11 @@ TEST(ZelcorNumberReadingTest, ShortDecimalsRoundAsTheFullConversion) {
     const std::u32string chars(text.begin(), text.end());
     const double value = ZelcorNumberText::ConvertPrefix(chars);
     EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << text;
+    // A cell's text of digits reads the same way.
+    if (text[0] == '-' || text[0] == '+') continue;
+    ZelcorStringTerm cell{WideString(text)};
+    const double read = cell.GetAsNumber(nullptr);
+    EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << text;
   }
 }
 
