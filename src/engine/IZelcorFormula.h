@@ -25,7 +25,7 @@ class IZelcorFormula : public IPMUnknown {
   // Parses the text (leading "=" signs skipped) into the list. Returns 0 or a parse error, with the
   // error's character position and length where the pointers are given. After an error the list
   // keeps the terms moved to it before the fault.
-  virtual ErrorCode SetString(WideString text, int32* errorPosition, int32* errorLength) = 0;
+  virtual ErrorCode SetString(const WideString& text, int32* errorPosition, int32* errorLength) = 0;
   // The formula as text, without the leading "=".
   virtual WideString GetString() = 0;
   // Has no effect; contexts are not kept in the list.

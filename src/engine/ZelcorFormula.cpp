@@ -1,5 +1,7 @@
 #include "src/engine/ZelcorFormula.h"
 
+#include <algorithm>
+
 #include "host/db/IPMPersist.h"
 #include "host/db/IPMStream.h"
 #include "host/object/InterfacePtr.h"
@@ -34,18 +36,25 @@ void ZelcorFormula::Clear() {
   ForgetAcyclic();
 }
 
-ErrorCode ZelcorFormula::SetString(WideString text, int32* errorPosition, int32* errorLength) {
+ErrorCode ZelcorFormula::SetString(const WideString& text, int32* errorPosition, int32* errorLength) {
   PreDirty();
   InterfacePtr<IZelcorFormulaUtils> formulaUtils(
       static_cast<IZelcorFormulaUtils*>(UtilsBoss::QueryUtils(IID_IZELCORFORMULAUTILS)));
-  if (formulaUtils != nullptr) {
-    formulaUtils->SubstituteQuotationsWithUnicode(&text);
-  } else {
+  // Only a text with typographic quotation marks is copied to have them replaced.
+  const std::u32string& chars = text.GetChars();
+  const bool typographic =
+      std::any_of(chars.begin(), chars.end(), [](char32_t c) { return c >= 0x2018 && c <= 0x201F; });
+  WideString replaced;
+  if (formulaUtils == nullptr) {
     ZELCOR_LOG_NIL("formulaUtils");
+  } else if (typographic) {
+    replaced = text;
+    formulaUtils->SubstituteQuotationsWithUnicode(&replaced);
   }
   DeleteTerms();
   ZelcorParser parser;
-  const ErrorCode parsed = parser.Parse(text, &mRPN, errorPosition, errorLength);
+  const ErrorCode parsed =
+      parser.Parse(typographic && formulaUtils != nullptr ? replaced : text, &mRPN, errorPosition, errorLength);
   ForgetAcyclic();
   // A named formula registers what it reads only when a reader registers, so it is never pending.
   if (!mPending && ::GetDataBase(this) != nullptr && ::GetClass(this) != kZelcorNameBoss) {

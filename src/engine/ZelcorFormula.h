@@ -25,7 +25,7 @@ class ZelcorFormula : public CPMUnknown<IZelcorFormula> {
   bool16 IsValid(int16) override { return !mRPN.empty(); }
   bool16 IsCorrect() override { return !mRPN.empty(); }
   void Clear() override;
-  ErrorCode SetString(WideString text, int32* errorPosition, int32* errorLength) override;
+  ErrorCode SetString(const WideString& text, int32* errorPosition, int32* errorLength) override;
   WideString GetString() override;
   void ChangeContext(const UIDRef&) override {}
   void GetUsedFunctions(std::vector<ClassID>&) override {}

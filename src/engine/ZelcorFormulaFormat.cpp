@@ -49,11 +49,35 @@ std::string Dotted(std::string text) {
   return text;
 }
 
+// The digits of a whole number below 1e15 (no negative zero), as the fixed conversion prints it at
+// the places: its digits, and as many zeros after a point; 0 for any other value.
+size_t PrintWholeFixed(double value, int places, char* buffer, size_t size) {
+  if (!(value > -1e15 && value < 1e15) || value != std::floor(value) || (value == 0 && std::signbit(value))) return 0;
+  if (places < 0 || static_cast<size_t>(places) + 20 > size) return 0;
+  uint64 whole = static_cast<uint64>(value < 0 ? -value : value);
+  char digits[20];
+  size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  size_t length = 0;
+  if (value < 0) buffer[length++] = '-';
+  while (count > 0) buffer[length++] = digits[--count];
+  if (places > 0) {
+    buffer[length++] = '.';
+    for (int i = 0; i < places; ++i) buffer[length++] = '0';
+  }
+  return length;
+}
+
 std::string PrintFixed(double value, int width, int places) {
   // "%0*.*f": the digits at the places, zeros after the sign up to the width.
   char buffer[400];
+  const size_t whole = PrintWholeFixed(value, places, buffer, sizeof buffer);
   const std::to_chars_result result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, places);
+      whole != 0 ? std::to_chars_result{buffer + whole, std::errc()}
+                 : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, places);
   if (places >= 0 && result.ec == std::errc() && std::isfinite(value)) {
     std::string text(buffer, result.ptr);
     const size_t sign = !text.empty() && text[0] == '-' ? 1 : 0;
@@ -173,15 +197,26 @@ std::vector<PictureElement> ReadPicture(const PMString& format) {
 // ---- number-format attributes
 
 // The number-format attributes in force over the range of a formula's span. A value that cannot be
-// read logs the expression it is known by.
-struct AttributeReader {
-  const IComposeScanner* mScanner;
-  TextIndex mStart;
-  TextIndex mEnd;
+// read logs the expression it is known by. The attributes a result needs are asked for in one query
+// beforehand; each answer serves one read, later reads ask the scanner again.
+class AttributeReader {
+ public:
+  AttributeReader(const IComposeScanner* scanner, TextIndex start, TextIndex end)
+      : mScanner(scanner), mStart(start), mEnd(end) {}
+  ~AttributeReader() { Drop(); }
+  AttributeReader(const AttributeReader&) = delete;
+  AttributeReader& operator=(const AttributeReader&) = delete;
+
+  void Prefetch(const ClassID* classes, int32 count) const {
+    Drop();
+    mCount = std::min<int32>(count, kMaxKept);
+    std::copy(classes, classes + mCount, mClasses);
+    mScanner->QueryAttributesAt(mStart, mEnd, mClasses, mCount, mFound);
+  }
 
   template <class T>
   bool Read(ClassID attrClass, PMIID valueInterface, const char* expression, T* value) const {
-    InterfacePtr<IPMUnknown> attribute(mScanner->QueryAttributeAt(mStart, mEnd, attrClass));
+    InterfacePtr<IPMUnknown> attribute(Query(attrClass));
     InterfacePtr<ITextAttrValue<T>> data(attribute, valueInterface);
     if (!data) {
       ZELCOR_LOG_NIL(expression);
@@ -192,7 +227,7 @@ struct AttributeReader {
   }
 
   bool ReadFormatType(int32* formatType) const {
-    InterfacePtr<IPMUnknown> attribute(mScanner->QueryAttributeAt(mStart, mEnd, kZelcorFormulaFormatTypeAttrBoss));
+    InterfacePtr<IPMUnknown> attribute(Query(kZelcorFormulaFormatTypeAttrBoss));
     InterfacePtr<IZelcorFormulaFormatType> data(attribute, IID_IZELCORFORMULAFORMATTYPE);
     if (!data) {
       ZELCOR_LOG_NIL("formulaFormatTypeAttrData");
@@ -210,6 +245,35 @@ struct AttributeReader {
     *symbol = isCharacter ? UTF32TextChar(static_cast<uint32>(code)) : UTF32TextChar(usual);
     return true;
   }
+
+ private:
+  static constexpr int32 kMaxKept = 12;
+
+  // The counted attribute of the class: a prefetched answer is handed over once.
+  IPMUnknown* Query(ClassID attrClass) const {
+    for (int32 i = 0; i < mCount; ++i) {
+      if (mClasses[i] != attrClass) continue;
+      IPMUnknown* found = mFound[i];
+      mFound[i] = nullptr;
+      mClasses[i] = kInvalidClass;
+      return found;
+    }
+    return mScanner->QueryAttributeAt(mStart, mEnd, attrClass);
+  }
+
+  void Drop() const {
+    for (int32 i = 0; i < mCount; ++i) {
+      if (mFound[i] != nullptr) mFound[i]->Release();
+    }
+    mCount = 0;
+  }
+
+  const IComposeScanner* mScanner;
+  TextIndex mStart;
+  TextIndex mEnd;
+  mutable ClassID mClasses[kMaxKept];
+  mutable IPMUnknown* mFound[kMaxKept];
+  mutable int32 mCount = 0;
 };
 
 // Puts text in place of the pattern's first "#"; a pattern without one leaves text as it is.
@@ -443,24 +507,59 @@ ErrorCode ZelcorFormula::FormatResult(ZelcorTerm* result, const IComposeScanner*
                                       TextIndex end, WideString* text, UID* charStyle, UID* cellStyle) {
   ZELCOR_CHECK_NIL(result, kFailure);
   ZELCOR_CHECK_NIL(scanner, kFailure);
-  const AttributeReader attributes{scanner, start, end};
+  const AttributeReader attributes(scanner, start, end);
   const PMReal value = result->GetAsNumber(nullptr);
   bool negative = value < kNegativeLimit;
 
   if (text != nullptr) {
     int32 formatType = IZelcorFormulaFormatType::kNumber;
     if (!attributes.ReadFormatType(&formatType)) return kFailure;
+    const bool general = formatType == IZelcorFormulaFormatType::kGeneral;
+    const bool generalText = general && result->GetType() != ZelcorTerm::kNumber;
+    const bool formatsNumber = !general && result->CanGetAsNumber();
+    // What the branches below read, in one query.
+    ClassID classes[12];
+    int32 count = 0;
+    if (formatsNumber && formatType == IZelcorFormulaFormatType::kCustom) {
+      classes[count++] = kZelcorFormulaCustomFormatAttrBoss;
+      classes[count++] = kZelcorFormulaDecimalSymbolAttrBoss;
+      classes[count++] = kZelcorFormulaThousandsSymbolAttrBoss;
+    } else if (formatsNumber) {
+      classes[count++] = kZelcorFormulaDecimalPlacesAttrBoss;
+      if (formatType != IZelcorFormulaFormatType::kScientific) {
+        classes[count++] = kZelcorFormulaLeadingZerosAttrBoss;
+        classes[count++] = kZelcorFormulaDecimalSymbolAttrBoss;
+        classes[count++] = kZelcorFormulaUseThousandsSeparatorAttrBoss;
+        classes[count++] = kZelcorFormulaThousandsSymbolAttrBoss;
+        if (formatType == IZelcorFormulaFormatType::kCurrency) classes[count++] = kZelcorFormulaCurrencyFormatAttrBoss;
+        if (formatType == IZelcorFormulaFormatType::kPercentage) {
+          classes[count++] = kZelcorFormulaPercentageFormatAttrBoss;
+        }
+      }
+    }
+    const bool signNegative = negative && !generalText;
+    classes[count++] = signNegative ? kZelcorFormulaNegativeFormatAttrBoss : kZelcorFormulaPositiveFormatAttrBoss;
+    if (charStyle != nullptr) {
+      classes[count++] =
+          signNegative ? kZelcorFormulaNegativeCharStyleAttrBoss : kZelcorFormulaPositiveCharStyleAttrBoss;
+    }
+    if (cellStyle != nullptr) {
+      classes[count++] =
+          signNegative ? kZelcorFormulaNegativeCellStyleAttrBoss : kZelcorFormulaPositiveCellStyleAttrBoss;
+    }
+    attributes.Prefetch(classes, count);
+
     bool showable = true;
     WideString shown;
-    if (formatType == IZelcorFormulaFormatType::kGeneral && result->GetType() != ZelcorTerm::kNumber) {
+    if (generalText) {
       // A text shows as it reads; only a number result has a sign of its own here.
       shown = result->GetAsString(1);
       negative = false;
-    } else if (formatType == IZelcorFormulaFormatType::kGeneral) {
+    } else if (general) {
       // The sign belongs to the sign format: the number itself prints without one.
       showable = std::isfinite(value);
       if (showable) shown = FromASCII(PrintGeneral(std::fabs(value)));
-    } else if (!result->CanGetAsNumber()) {
+    } else if (!formatsNumber) {
       shown = result->GetAsString(1);
     } else {
       const PMReal absolute = std::fabs(value) * (formatType == IZelcorFormulaFormatType::kPercentage ? 100.0 : 1.0);
@@ -485,6 +584,16 @@ ErrorCode ZelcorFormula::FormatResult(ZelcorTerm* result, const IComposeScanner*
     } else {
       *text = WideString("?");
     }
+  } else {
+    ClassID classes[2];
+    int32 count = 0;
+    if (charStyle != nullptr) {
+      classes[count++] = negative ? kZelcorFormulaNegativeCharStyleAttrBoss : kZelcorFormulaPositiveCharStyleAttrBoss;
+    }
+    if (cellStyle != nullptr) {
+      classes[count++] = negative ? kZelcorFormulaNegativeCellStyleAttrBoss : kZelcorFormulaPositiveCellStyleAttrBoss;
+    }
+    attributes.Prefetch(classes, count);
   }
 
   if (charStyle != nullptr) {

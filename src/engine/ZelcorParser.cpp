@@ -1,6 +1,7 @@
 #include "src/engine/ZelcorParser.h"
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "host/object/InterfacePtr.h"
@@ -43,36 +44,51 @@ bool IsOperatorCharacter(char32_t c) {
 
 bool IsQuote(char32_t c) { return c == U'\'' || c == U'"'; }
 
+// A character that goes to the token whatever precedes it there.
+bool IsPlain(char32_t c) {
+  return (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || c == U'_' || c == U'$';
+}
+
 bool IsWhiteSpace(char32_t c) {
   if (c < 0x80) return c == U' ' || (c >= 0x09 && c <= 0x0D);
   return UnicodeClass::IsWhiteSpace(UTF32TextChar(c));
 }
 
 // Brackets and separators never reach the list: one shared term of each serves every parse.
+ZelcorOperatorTerm* SharedTerms() {
+  static ZelcorOperatorTerm terms[] = {
+      ZelcorOperatorTerm(UTF32TextChar(U'(')), ZelcorOperatorTerm(UTF32TextChar(U')')),
+      ZelcorOperatorTerm(UTF32TextChar(U'{')), ZelcorOperatorTerm(UTF32TextChar(U'}')),
+      ZelcorOperatorTerm(UTF32TextChar(U',')), ZelcorOperatorTerm(UTF32TextChar(U';'))};
+  return terms;
+}
+constexpr int kSharedCount = 6;
+
 ZelcorOperatorTerm* SharedPunctuation(char32_t c) {
-  static ZelcorOperatorTerm open(UTF32TextChar(U'(')), close(UTF32TextChar(U')')), openBrace(UTF32TextChar(U'{')),
-      closeBrace(UTF32TextChar(U'}')), comma(UTF32TextChar(U',')), semicolon(UTF32TextChar(U';'));
   switch (c) {
     case U'(':
-      return &open;
+      return &SharedTerms()[0];
     case U')':
-      return &close;
+      return &SharedTerms()[1];
     case U'{':
-      return &openBrace;
+      return &SharedTerms()[2];
     case U'}':
-      return &closeBrace;
+      return &SharedTerms()[3];
     case U',':
-      return &comma;
+      return &SharedTerms()[4];
     case U';':
-      return &semicolon;
+      return &SharedTerms()[5];
     default:
       return nullptr;
   }
 }
 
 bool IsShared(const ZelcorTerm* term) {
-  return term != nullptr && term->GetType() == ZelcorTerm::kOperator &&
-         SharedPunctuation(static_cast<const ZelcorOperatorTerm*>(term)->GetOperator().GetValue()) == term;
+  if (term == nullptr || term->GetType() != ZelcorTerm::kOperator) return false;
+  const auto* op = static_cast<const ZelcorOperatorTerm*>(term);
+  const ZelcorOperatorTerm* first = SharedTerms();
+  const std::less<const ZelcorOperatorTerm*> before;
+  return !before(op, first) && before(op, first + kSharedCount);
 }
 
 // An operator term made for the parse, or a shared one, which is never freed.
@@ -106,6 +122,8 @@ ZelcorOperatorTerm* AsOperator(ZelcorTerm* term) {
 
 ZelcorParser::ZelcorParser()
     : mList(nullptr),
+      mToken(&mTokens[0]),
+      mPreviousToken(&mTokens[1]),
       mLastTerm(nullptr),
       mPreviousLastTerm(nullptr),
       mOpenQuote(0),
@@ -179,23 +197,23 @@ void ZelcorParser::CountArgument() {
 
 ErrorCode ZelcorParser::EmitToken(bool countArgument) {
   if (countArgument) CountArgument();
-  ZelcorTerm* term = mToken.CreateTerm();
+  ZelcorTerm* term = mToken->CreateTerm();
   mList->push_back(term);
   // Swapped, so that both texts keep their storage for the tokens after them.
   std::swap(mPreviousToken, mToken);
-  mToken.Reset();
+  mToken->Reset();
   mClosedQuote = false;
   SetLastTerm(term);
   return kSuccess;
 }
 
 ErrorCode ZelcorParser::AddToToken(char32_t c, int32 p) {
-  if (!mToken.HoldsCharacters() && mToken.GetCachedType() != ZelcorToken::kOtherToken) {
+  if (!mToken->HoldsCharacters() && mToken->GetCachedType() != ZelcorToken::kOtherToken) {
     if (IsOperand(mLastTerm) || IsCloser(mLastTerm)) return Fail(kZelcorMissingOperatorError, p, 1);
-    mToken.SetPosition(p);
+    mToken->SetPosition(p);
   }
-  if (mToken.GetPosition() < 0) mToken.SetPosition(p);
-  mToken.Append(UTF32TextChar(c));
+  if (mToken->GetPosition() < 0) mToken->SetPosition(p);
+  mToken->Append(UTF32TextChar(c));
   return kSuccess;
 }
 
@@ -220,6 +238,14 @@ ErrorCode ZelcorParser::Parse(const WideString& text, std::vector<ZelcorTerm*>* 
     const char32_t next = i + 1 < chars.size() ? chars[i + 1] : 0;
     const ErrorCode result = HandleCharacter(chars[i], next, static_cast<int32>(i - start));
     if (result != kSuccess) return result;
+    // Once a token holds characters, the rest of a quoted text up to its quote, or of a run of letters
+    // and digits, only lengthens it.
+    if (!mToken->HoldsCharacters()) continue;
+    if (mOpenQuote != 0) {
+      while (i + 1 < chars.size() && chars[i + 1] != mOpenQuote) mToken->Append(UTF32TextChar(chars[++i]));
+    } else if (IsPlain(chars[i])) {
+      while (i + 1 < chars.size() && IsPlain(chars[i + 1])) mToken->Append(UTF32TextChar(chars[++i]));
+    }
   }
   return Finish(static_cast<int32>(chars.size() - start) - 1, static_cast<int32>(chars.size()));
 }
@@ -233,12 +259,12 @@ ErrorCode ZelcorParser::HandleCharacter(char32_t c, char32_t next, int32 p) {
       return AddToToken(c, p + 1);
     }
     // An empty quoted text is an operand too, and must not follow another operand.
-    if (!mToken.HoldsCharacters() && mToken.GetCachedType() != ZelcorToken::kOtherToken) {
+    if (!mToken->HoldsCharacters() && mToken->GetCachedType() != ZelcorToken::kOtherToken) {
       if (IsOperand(mLastTerm) || IsCloser(mLastTerm)) return Fail(kZelcorMissingOperatorError, p, 1);
-      mToken.SetPosition(p);
+      mToken->SetPosition(p);
     }
     mOpenQuote = 0;
-    mToken.SetType(ZelcorToken::kOtherToken);
+    mToken->SetType(ZelcorToken::kOtherToken);
     mClosedQuote = true;
     return kSuccess;
   }
@@ -250,14 +276,14 @@ ErrorCode ZelcorParser::HandleCharacter(char32_t c, char32_t next, int32 p) {
 
   if (IsOperatorCharacter(c)) {
     // Signs of an exponent and decimal points stay inside a number.
-    if ((c == U'+' || c == U'-') && mToken.GetLength() >= 2) {
-      const char32_t last = mToken.GetText().GetChars().back();
-      if ((last == U'e' || last == U'E') && mToken.GetType() == ZelcorToken::kNumberToken) return AddToToken(c, p);
+    if ((c == U'+' || c == U'-') && mToken->GetLength() >= 2) {
+      const char32_t last = mToken->GetChars().back();
+      if ((last == U'e' || last == U'E') && mToken->GetType() == ZelcorToken::kNumberToken) return AddToToken(c, p);
     }
     if (c == U'.') {
       // A closed quote makes a string, which a "." does not continue.
-      const bool emptyToken = !mToken.HoldsCharacters() && mToken.GetCachedType() != ZelcorToken::kOtherToken;
-      if (emptyToken || (mToken.HoldsCharacters() && mToken.GetType() == ZelcorToken::kNumberToken)) {
+      const bool emptyToken = !mToken->HoldsCharacters() && mToken->GetCachedType() != ZelcorToken::kOtherToken;
+      if (emptyToken || (mToken->HoldsCharacters() && mToken->GetType() == ZelcorToken::kNumberToken)) {
         return AddToToken(c, p);
       }
     }
@@ -265,7 +291,7 @@ ErrorCode ZelcorParser::HandleCharacter(char32_t c, char32_t next, int32 p) {
   }
 
   if (mClosedQuote) {
-    if (mToken.HoldsCharacters() || mToken.GetCachedType() == ZelcorToken::kOtherToken) {
+    if (mToken->HoldsCharacters() || mToken->GetCachedType() == ZelcorToken::kOtherToken) {
       const ErrorCode result = EmitToken(true);
       if (result != kSuccess) return result;
     }
@@ -273,14 +299,14 @@ ErrorCode ZelcorParser::HandleCharacter(char32_t c, char32_t next, int32 p) {
   }
 
   if (IsWhiteSpace(c)) {
-    if (mToken.HoldsCharacters() || mToken.GetCachedType() == ZelcorToken::kOtherToken) return EmitToken(true);
+    if (mToken->HoldsCharacters() || mToken->GetCachedType() == ZelcorToken::kOtherToken) return EmitToken(true);
     return kSuccess;
   }
   return AddToToken(c, p);
 }
 
 ErrorCode ZelcorParser::HandleOperator(char32_t c, int32 p) {
-  if (mToken.HoldsCharacters() || mToken.GetCachedType() == ZelcorToken::kOtherToken) {
+  if (mToken->HoldsCharacters() || mToken->GetCachedType() == ZelcorToken::kOtherToken) {
     const ErrorCode result = EmitToken(true);
     if (result != kSuccess) return result;
   }
@@ -320,7 +346,7 @@ ErrorCode ZelcorParser::HandleOperator(char32_t c, int32 p) {
     case U'(': {
       if (IsOperand(mLastTerm)) {
         const int32 type = mLastTerm->GetType();
-        if ((type == ZelcorTerm::kName || type == ZelcorTerm::kAddress) && mPreviousToken.HoldsCharacters()) {
+        if ((type == ZelcorTerm::kName || type == ZelcorTerm::kAddress) && mPreviousToken->HoldsCharacters()) {
           return HandleFunctionCall(p);
         }
         return Fail(kZelcorMisplacedBracketError, p, 1);
@@ -442,18 +468,19 @@ ErrorCode ZelcorParser::HandleOperator(char32_t c, int32 p) {
 }
 
 ErrorCode ZelcorParser::HandleFunctionCall(int32 p) {
-  PMString name(mPreviousToken.GetText());
+  const std::u32string_view text = mPreviousToken->GetChars();
+  PMString name(std::u32string(text.begin(), text.end()));
   name.ToUpper();
   name.SetTranslated();
   InterfacePtr<IZelcorFunctionRegistry> functionRegistry(GetExecutionContextSession(), IID_IZELCORFUNCTIONREGISTRY);
   if (functionRegistry == nullptr) {
     // Without the registry no name can be a function; the call must not parse as if it were none.
     ZELCOR_LOG_NIL("functionRegistry");
-    return Fail(kZelcorUnknownFunctionError, mPreviousToken.GetPosition(), mPreviousToken.GetLength());
+    return Fail(kZelcorUnknownFunctionError, mPreviousToken->GetPosition(), mPreviousToken->GetLength());
   }
   const ClassID functionClass = functionRegistry->FindFunctionByName(name);
   if (functionClass == kInvalidClass) {
-    return Fail(kZelcorUnknownFunctionError, mPreviousToken.GetPosition(), mPreviousToken.GetLength());
+    return Fail(kZelcorUnknownFunctionError, mPreviousToken->GetPosition(), mPreviousToken->GetLength());
   }
   auto* function = new ZelcorFunctionTerm(functionClass);
   mOperatorStack.push_back(function);
@@ -473,11 +500,11 @@ ErrorCode ZelcorParser::HandleFunctionCall(int32 p) {
 }
 
 ErrorCode ZelcorParser::Finish(int32 lastIndex, int32 wholeLength) {
-  if (mOpenQuote != 0 && mToken.HoldsCharacters()) {
-    return Fail(kZelcorUnclosedQuoteError, mToken.GetPosition(), mToken.GetLength());
+  if (mOpenQuote != 0 && mToken->HoldsCharacters()) {
+    return Fail(kZelcorUnclosedQuoteError, mToken->GetPosition(), mToken->GetLength());
   }
   // The end of the text ends the last token as any other token would end.
-  if (mToken.HoldsCharacters() || mToken.GetCachedType() == ZelcorToken::kOtherToken) {
+  if (mToken->HoldsCharacters() || mToken->GetCachedType() == ZelcorToken::kOtherToken) {
     const ErrorCode result = EmitToken(true);
     if (result != kSuccess) return result;
   }

@@ -53,8 +53,9 @@ class ZelcorParser {
   boost::container::small_vector<ZelcorOperationTerm*, 8> mCallStack;  // borrowed from the operator stack or the list
   boost::container::small_vector<std::unique_ptr<ZelcorTerm>, 16>
       mKept;  // brackets and separators that never reach the list
-  ZelcorToken mToken;
-  ZelcorToken mPreviousToken;
+  ZelcorToken mTokens[2];
+  ZelcorToken* mToken;  // the token being collected and the one emitted before it, swapped on each emit
+  ZelcorToken* mPreviousToken;
   ZelcorTerm* mLastTerm;
   ZelcorTerm* mPreviousLastTerm;
   char32_t mOpenQuote;

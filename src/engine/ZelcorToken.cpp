@@ -12,7 +12,7 @@ bool IsASCIILetter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' &
 
 bool IsLetter(char32_t c) { return c < 0x80 ? IsASCIILetter(c) : UnicodeClass::IsLetter(UTF32TextChar(c)) != kFalse; }
 
-bool IsNumberText(const std::u32string& chars) {
+bool IsNumberText(std::u32string_view chars) {
   bool exponent = false, sign = false;
   for (size_t i = 0; i < chars.size(); ++i) {
     const char32_t c = chars[i];
@@ -28,10 +28,15 @@ bool IsNumberText(const std::u32string& chars) {
   return true;
 }
 
-}  // namespace
+// The fields of an address in cell-address notation, as the address term reads them from its text.
+struct AddressFields {
+  int32 row = -1;
+  int32 column = -1;
+  bool16 rowAbsolute = kFalse;
+  bool16 columnAbsolute = kFalse;
+};
 
-bool16 ZelcorToken::IsAddress(const WideString& text) {
-  const std::u32string& chars = text.GetChars();
+bool ReadAddress(std::u32string_view chars, AddressFields* fields) {
   int64 i = static_cast<int64>(chars.size()) - 1;
   // The scans stop as soon as a value passes the largest index, so long runs cannot overflow.
   int64 row = -1, place = 1;
@@ -39,42 +44,67 @@ bool16 ZelcorToken::IsAddress(const WideString& text) {
     const int64 digit = chars[i] - U'0';
     // Leading zeros add nothing, however many there are; any other digit that far up is too much.
     if (place > kMaxIndex) {
-      if (digit != 0) return kFalse;
+      if (digit != 0) return false;
       continue;
     }
     row += digit * place;
-    if (row > kMaxIndex) return kFalse;
+    if (row > kMaxIndex) return false;
     place *= 10;
   }
-  if (row < 0 || row > kMaxIndex) return kFalse;
-  if (i >= 0 && chars[i] == U'$') --i;
+  if (row < 0 || row > kMaxIndex) return false;
+  bool rowAbsolute = false;
+  if (i >= 0 && chars[i] == U'$') {
+    rowAbsolute = true;
+    --i;
+  }
   int64 column = -1;
   place = 1;
   bool first = true;
   for (; i >= 0 && IsASCIILetter(chars[i]); --i) {
-    if (column > kMaxIndex) return kFalse;
+    if (column > kMaxIndex) return false;
     const int64 letter = static_cast<int64>(chars[i] >= U'a' ? chars[i] - 32 : chars[i]) - 64;
     column += letter * place + (first ? 1 : 0);
     first = false;
-    if (column > kMaxIndex) return kFalse;
+    if (column > kMaxIndex) return false;
     place *= 26;
   }
-  if (column < 0 || column > kMaxIndex) return kFalse;
-  if (i >= 0 && chars[i] == U'$') --i;
-  return i < 0 && column >= 1;
+  if (column < 0 || column > kMaxIndex) return false;
+  bool columnAbsolute = false;
+  if (i >= 0 && chars[i] == U'$') {
+    columnAbsolute = true;
+    --i;
+  }
+  if (i >= 0 || column < 1) return false;
+  fields->row = static_cast<int32>(row);
+  fields->column = static_cast<int32>(column);
+  fields->rowAbsolute = rowAbsolute ? kTrue : kFalse;
+  fields->columnAbsolute = columnAbsolute ? kTrue : kFalse;
+  return true;
+}
+
+}  // namespace
+
+bool16 ZelcorToken::IsAddress(const WideString& text) {
+  AddressFields fields;
+  return ReadAddress(text.GetChars(), &fields) ? kTrue : kFalse;
 }
 
 int32 ZelcorToken::GetType() {
   if (mType != kUnclassified) return mType;
-  const std::u32string& chars = mText.GetChars();
+  const std::u32string_view chars = GetChars();
+  AddressFields address;
   if (chars.empty()) {
     mType = kEmptyToken;
   } else if (chars.size() == 1 && IsDigit(chars[0])) {
     mType = kNumberToken;
   } else if (IsNumberText(chars)) {
     mType = kNumberToken;
-  } else if (IsAddress(mText)) {
+  } else if (ReadAddress(chars, &address)) {
     mType = kAddressToken;
+    mRow = address.row;
+    mColumn = address.column;
+    mRowAbsolute = address.rowAbsolute;
+    mColumnAbsolute = address.columnAbsolute;
   } else {
     mType = kNameToken;
     for (char32_t c : chars) {
@@ -90,13 +120,13 @@ int32 ZelcorToken::GetType() {
 ZelcorTerm* ZelcorToken::CreateTerm() {
   switch (GetType()) {
     case kNumberToken:
-      return new ZelcorNumberTerm(ZelcorNumberText::ConvertPrefix(mText));
+      return new ZelcorNumberTerm(ZelcorNumberText::ConvertPrefix(mText.data(), mText.size()));
     case kAddressToken:
-      return new ZelcorAddressTerm(mText);
+      return new ZelcorAddressTerm(UIDRef(), mRowAbsolute, mRow, mColumnAbsolute, mColumn);
     case kNameToken:
-      return new ZelcorNameTerm(mText);
+      return new ZelcorNameTerm(GetText());
     case kOtherToken:
-      return new ZelcorStringTerm(mText);
+      return new ZelcorStringTerm(GetText());
     default:
       return new ZelcorTerm();
   }

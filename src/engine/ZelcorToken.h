@@ -1,5 +1,10 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
+#include <boost/container/small_vector.hpp>
+
 #include "host/strings/WideString.h"
 
 class ZelcorTerm;
@@ -16,11 +21,12 @@ class ZelcorToken {
   // A new term for the token, owned by the caller.
   ZelcorTerm* CreateTerm();
 
-  const WideString& GetText() const { return mText; }
-  int32 GetLength() const { return mText.CharCount(); }
-  bool16 HoldsCharacters() const { return !mText.IsEmpty(); }
+  std::u32string_view GetChars() const { return std::u32string_view(mText.data(), mText.size()); }
+  WideString GetText() const { return WideString(std::u32string(mText.begin(), mText.end())); }
+  int32 GetLength() const { return static_cast<int32>(mText.size()); }
+  bool16 HoldsCharacters() const { return !mText.empty(); }
   void Append(UTF32TextChar c) {
-    mText.Append(c);
+    mText.push_back(static_cast<char32_t>(c.GetValue()));
     mType = kUnclassified;
   }
   void SetType(int32 type) { mType = type; }
@@ -28,7 +34,7 @@ class ZelcorToken {
   int32 GetPosition() const { return mPosition; }
   void SetPosition(int32 position) { mPosition = position; }
   void Reset() {
-    mText.Clear();
+    mText.clear();
     mType = kUnclassified;
     mPosition = -1;
   }
@@ -37,7 +43,13 @@ class ZelcorToken {
   static bool16 IsAddress(const WideString& text);
 
  private:
-  WideString mText;
+  // Short tokens are held in place.
+  boost::container::small_vector<char32_t, 24> mText;
   int32 mType;
   int32 mPosition;
+  // The fields of the address the text names, set when it is classified as one.
+  int32 mRow = -1;
+  int32 mColumn = -1;
+  bool16 mRowAbsolute = kFalse;
+  bool16 mColumnAbsolute = kFalse;
 };

@@ -42,18 +42,6 @@ WideString LeafText(ZelcorTerm* term) {
 
 ZelcorTreeNode::ZelcorTreeNode(ZelcorTerm* term, ZelcorTreeNode* parent) : mParent(parent), mTerm(term) {}
 
-ZelcorTreeNode::~ZelcorTreeNode() {
-  std::vector<ZelcorTreeNode*> pending;
-  pending.swap(mChildren);
-  while (!pending.empty()) {
-    ZelcorTreeNode* node = pending.back();
-    pending.pop_back();
-    pending.insert(pending.end(), node->mChildren.begin(), node->mChildren.end());
-    node->mChildren.clear();
-    delete node;
-  }
-}
-
 bool ZelcorTreeNode::IsOperation() const {
   const int32 type = mTerm->GetType();
   return type == ZelcorTerm::kOperator || type == ZelcorTerm::kFunction || type == ZelcorTerm::kArray;
@@ -92,11 +80,9 @@ WideString ZelcorTreeNode::GetAsString() {
   };
   std::u32string out;
   out.reserve(64);
-  std::vector<Item> work;
-  work.reserve(32);
+  boost::container::small_vector<Item, 32> work;
   work.push_back({this, nullptr, false, 0});
-  std::vector<Item> parts;
-  parts.reserve(16);
+  boost::container::small_vector<Item, 16> parts;
   auto append = [&out](const WideString& text) { out += text.GetChars(); };
   while (!work.empty()) {
     const Item item = work.back();
@@ -111,7 +97,7 @@ WideString ZelcorTreeNode::GetAsString() {
       append(term->GetAsString(0));
       continue;
     }
-    const std::vector<ZelcorTreeNode*>& children = node->mChildren;
+    const auto& children = node->mChildren;
     parts.clear();
     auto text = [&parts](const char* t) { parts.push_back({nullptr, t, false, 0}); };
     auto child = [&parts, &children](size_t i) { parts.push_back({children[i], nullptr, false, i}); };
@@ -160,27 +146,20 @@ WideString ZelcorTreeNode::PrintList(const std::vector<ZelcorTerm*>& list) {
   if (list.size() == 1) return ZelcorTreeNode(list[0], nullptr).GetAsString();
 
   // Every node without a parent starts a whole expression; the one met last (written first) is printed.
-  std::vector<std::unique_ptr<ZelcorTreeNode>> roots;
-  std::vector<ZelcorTreeNode*> treeStack;
+  // Reserved, so that the nodes never move while others point at them.
+  std::vector<ZelcorTreeNode> nodes;
+  nodes.reserve(list.size());
+  boost::container::small_vector<ZelcorTreeNode*, 16> treeStack;
   for (auto it = list.rbegin(); it != list.rend(); ++it) {
     while (!treeStack.empty() && treeStack.back()->IsComplete()) treeStack.pop_back();
     ZelcorTreeNode* parent = treeStack.empty() ? nullptr : treeStack.back();
-    auto* node = new ZelcorTreeNode(*it, parent);
-    if (node->IsOperation()) {
-      if (parent != nullptr) {
-        parent->AddChildAtFront(node);
-      } else {
-        roots.emplace_back(node);
-      }
-      treeStack.push_back(node);
-    } else {
-      if (parent == nullptr) {
-        ZELCOR_LOG_FALSE("treeStack.size() > 0");
-        delete node;
-        return WideString();
-      }
-      parent->AddChildAtFront(node);
+    if (!nodes.emplace_back(*it, parent).IsOperation() && parent == nullptr) {
+      ZELCOR_LOG_FALSE("treeStack.size() > 0");
+      return WideString();
     }
+    ZelcorTreeNode* node = &nodes.back();
+    if (parent != nullptr) parent->AddChildAtFront(node);
+    if (node->IsOperation()) treeStack.push_back(node);
   }
   return treeStack.empty() ? WideString() : treeStack.front()->GetAsString();
 }

@@ -2,19 +2,22 @@
 
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
+
 #include "host/strings/WideString.h"
 
 class ZelcorTerm;
 
-// A node of the expression tree that printing rebuilds from a postfix list. The node owns its
-// children; the term is borrowed from the formula.
+// A node of the expression tree that printing rebuilds from a postfix list. The nodes of a tree live
+// side by side in one vector of the print, so that a tree of any depth is freed without recursion; a
+// node lists its children, and the term is borrowed from the formula.
 class ZelcorTreeNode {
  public:
   ZelcorTreeNode(ZelcorTerm* term, ZelcorTreeNode* parent);
-  // Frees the subtree without recursion, so that deeply nested formulas cannot exhaust the stack.
-  ~ZelcorTreeNode();
   ZelcorTreeNode(const ZelcorTreeNode&) = delete;
   ZelcorTreeNode& operator=(const ZelcorTreeNode&) = delete;
+  ZelcorTreeNode(ZelcorTreeNode&&) = default;
+  ZelcorTreeNode& operator=(ZelcorTreeNode&&) = default;
 
   // The infix text of the subtree, with brackets only where the parent would otherwise take the
   // operands apart differently.
@@ -35,7 +38,8 @@ class ZelcorTreeNode {
  private:
   bool NeedsBrackets(size_t indexInParent) const;
 
-  std::vector<ZelcorTreeNode*> mChildren;
+  // Operators have one or two operands: those fit in place.
+  boost::container::small_vector<ZelcorTreeNode*, 2> mChildren;
   ZelcorTreeNode* mParent;
   ZelcorTerm* mTerm;
 };

@@ -201,6 +201,8 @@ bool16 ZelcorStringTerm::CanGetAsNumber() {
 namespace {
 
 // Whether the character counts as a number; ASCII has only its digits.
+bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+
 bool IsNumberChar(char32_t c) {
   if (c < 0x80) return c >= U'0' && c <= U'9';
   return UnicodeClass::IsAnyNumber(UTF32TextChar(c)) != kFalse;
@@ -216,8 +218,32 @@ bool IsSpaceChar(char32_t c) {
 PMReal ZelcorStringTerm::GetAsNumber(int16* error) {
   const char32_t decimal = mDecimalSymbol.GetValue() != 0 ? mDecimalSymbol.GetValue() : U'.';
   const char32_t thousands = mThousandsSymbol.GetValue() != 0 ? mThousandsSymbol.GetValue() : U',';
-  const bool parentheses = mNegativeFormat.GetChars() == U"(#)";
   const std::u32string& text = mText.GetChars();
+  // Most cells hold a few digits, perhaps with one decimal symbol, which read as the division of their
+  // digits (as the conversion below rounds them) whatever the format, unless a symbol is itself a digit.
+  if (!text.empty() && text.size() <= 16 && !IsDigit(decimal) && !IsDigit(thousands)) {
+    int64 digits = 0;
+    int32 count = 0, places = -1;
+    size_t k = 0;
+    for (; k < text.size(); ++k) {
+      const char32_t c = text[k];
+      if (IsDigit(c)) {
+        digits = digits * 10 + (c - U'0');
+        ++count;
+        if (places >= 0) ++places;
+      } else if (c == decimal && places < 0) {
+        places = 0;
+      } else {
+        break;
+      }
+    }
+    if (k == text.size() && count > 0 && count <= 15) {
+      static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+      return static_cast<double>(digits) / kPowers[places > 0 ? places : 0];
+    }
+  }
+  const bool parentheses = mNegativeFormat.GetChars() == U"(#)";
   size_t position = 0;
   bool openingBracket = false;
 
@@ -478,8 +504,33 @@ WideString ZelcorAddressNotation::ColumnLetters(int32 column) {
   return WideString(std::u32string(reversed.rbegin(), reversed.rend()));
 }
 
+namespace {
+
+// A whole number of no more digits than the precision prints as its digits in the general form; the
+// length written, or 0 for any other value (fractions, large values, the negative zero).
+size_t PrintWholeNumber(double value, int precision, char* buffer) {
+  static constexpr double kLimits[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const double limit = kLimits[precision < 1 ? 0 : precision > 15 ? 15 : precision];
+  if (!(value > -limit && value < limit) || value != std::floor(value) || (value == 0 && std::signbit(value))) return 0;
+  uint64 whole = static_cast<uint64>(value < 0 ? -value : value);
+  char digits[20];
+  size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  size_t length = 0;
+  if (value < 0) buffer[length++] = '-';
+  while (count > 0) buffer[length++] = digits[--count];
+  return length;
+}
+
+}  // namespace
+
 std::string ZelcorNumberText::PrintGeneral(double value, int precision) {
   char buffer[64];  // any double at up to 17 significant digits fits
+  if (const size_t length = PrintWholeNumber(value, precision, buffer)) return std::string(buffer, length);
   const std::to_chars_result result =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
   if (result.ec == std::errc()) return std::string(buffer, result.ptr);
@@ -493,6 +544,9 @@ std::string ZelcorNumberText::PrintGeneral(double value, int precision) {
 
 WideString ZelcorNumberText::GeneralText(double value, int precision) {
   char buffer[64];
+  if (const size_t length = PrintWholeNumber(value, precision, buffer)) {
+    return WideString(std::u32string(buffer, buffer + length));
+  }
   const std::to_chars_result result =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
   if (result.ec != std::errc()) return WideString(PrintGeneral(value, precision));
@@ -507,12 +561,32 @@ double ZelcorNumberText::ConvertPrefix(const std::u32string& chars) {
 
 double ZelcorNumberText::ConvertPrefix(const char32_t* text, size_t size) {
   const std::u32string_view chars(text, size);
-  // Plain digits up to 15 of them make an exact integer, as the conversion below would give it.
-  if (!chars.empty() && chars.size() <= 15) {
-    int64 whole = 0;
+  // A sign, up to 15 digits and at most one point, and nothing else: the digits make an exact integer and
+  // a power of ten up to 22 is exact, so one division rounds as the conversion below would.
+  if (!chars.empty() && chars.size() <= 17) {
     size_t k = 0;
-    for (; k < chars.size() && chars[k] >= U'0' && chars[k] <= U'9'; ++k) whole = whole * 10 + (chars[k] - U'0');
-    if (k == chars.size()) return static_cast<double>(whole);
+    const bool minus = chars[0] == U'-';
+    if (minus || chars[0] == U'+') ++k;
+    int64 digits = 0;
+    int32 count = 0, places = -1;
+    for (; k < chars.size(); ++k) {
+      const char32_t c = chars[k];
+      if (c >= U'0' && c <= U'9') {
+        digits = digits * 10 + (c - U'0');
+        ++count;
+        if (places >= 0) ++places;
+      } else if (c == U'.' && places < 0) {
+        places = 0;
+      } else {
+        break;
+      }
+    }
+    if (k == chars.size() && count > 0 && count <= 15) {
+      static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+      const double value = static_cast<double>(digits) / kPowers[places > 0 ? places : 0];
+      return minus ? -value : value;
+    }
   }
   std::string ascii;
   size_t i = 0;

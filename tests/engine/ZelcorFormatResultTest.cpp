@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -231,6 +232,22 @@ TEST_F(ZelcorFormatResultTest, TextsShowAsTheyReadUnlessTheyReadAsNumbers) {
     Apply(c.settings);
     ZelcorStringTerm term{WideString(c.text)};
     EXPECT_EQ(Shown(&term), c.expected);
+  }
+}
+
+// Whole numbers are printed digit by digit: they must show as the fixed conversion prints them.
+TEST_F(ZelcorFormatResultTest, WholeNumbersShowAsTheFixedConversion) {
+  const double values[] = {0, 1, 7, 10, 2048, 999999999999999, 1e15, 4503599627370496.0, 1e20, 2.5};
+  for (int32 places : {0, 1, 2, 5, 99}) {
+    Reset();
+    Apply({Places(places)});
+    for (double value : values) {
+      char buffer[400];
+      const std::to_chars_result printed =
+          std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, places);
+      ZelcorNumberTerm term(value);
+      EXPECT_EQ(Shown(&term), std::string(buffer, printed.ptr)) << value << " at " << places;
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <string>
 
 #include "host/db/IPMStream.h"
@@ -41,6 +42,52 @@ TEST(ZelcorNumberPrintTest, ResultTextsKeepSevenDigits) {
   ZelcorNumberTerm number(1.23456789);
   EXPECT_EQ(number.GetAsString(1).GetUTF8String(), "1.234568");
   EXPECT_EQ(number.GetAsString(0).GetUTF8String(), "1.234568");
+}
+
+}  // namespace
+
+namespace {
+
+std::string FullGeneral(double value, int precision) {
+  char buffer[64];
+  const std::to_chars_result result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
+  return std::string(buffer, result.ptr);
+}
+
+// Whole numbers are printed digit by digit; they must come out as the general conversion prints them.
+TEST(ZelcorNumberPrintTest, WholeNumbersPrintAsTheGeneralConversion) {
+  const double values[] = {0.0,
+                           -0.0,
+                           1.0,
+                           -1.0,
+                           7.0,
+                           10.0,
+                           99.0,
+                           100.0,
+                           9999999,
+                           1e7,
+                           -9999999,
+                           -1e7,
+                           12345678,
+                           123456789,
+                           1e15 - 1,
+                           1e15,
+                           -1e15,
+                           1e16,
+                           4503599627370496.0,
+                           0.5,
+                           -2.5,
+                           1e300,
+                           123.0};
+  for (int precision = 1; precision <= 17; ++precision) {
+    for (double value : values) {
+      EXPECT_EQ(ZelcorNumberText::PrintGeneral(value, precision), FullGeneral(value, precision))
+          << value << " at " << precision;
+      EXPECT_EQ(ZelcorNumberText::GeneralText(value, precision).GetUTF8String(), FullGeneral(value, precision))
+          << value << " at " << precision;
+    }
+  }
 }
 
 }  // namespace

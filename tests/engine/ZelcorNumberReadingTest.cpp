@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -63,6 +65,15 @@ std::vector<ReadCase> Cases() {
       {"long in brackets", "(0.000000000000000000000000000000000000000000000000000000000000000000000025)", -2.5e-71,
        false, 0, 0, "(#)"},
       {"superscript digit is a number", "\xC2\xB2", 0, false, 0, 0, "-#"},
+      {"plain digits", "0042", 42, false, 0, 0, "(#)"},
+      {"fifteen digits", "123456789012345", 123456789012345.0, false, 0, 0, "-#"},
+      {"sixteen digits", "1234567890123456", 1234567890123456.0, false, 0, 0, "-#"},
+      {"digit as decimal symbol", "123", 0.23, false, U'1', 0, "-#"},
+      {"printed places", "2.00", 2, false, 0, 0, "-#"},
+      {"comma as decimal symbol", "1,5", 1.5, false, U',', U'.', "-#"},
+      {"point at the end", "5.", 5, false, 0, 0, "-#"},
+      {"two points", "1.2.3", 1.2, false, 0, 0, "-#"},
+      {"digit as thousands symbol", "123", 13, false, 0, U'2', "-#"},
   };
 }
 
@@ -142,6 +153,61 @@ TEST(ZelcorNumberReadingTest, FunctionsReadTextsAsTheTermReadsThem) {
     if (read) {
       EXPECT_EQ(value, expected) << c.text;
     }
+  }
+}
+
+// Short decimals are read by a division of their digits; every one must come out as the full
+// conversion rounds it, bit for bit, and the sign of a zero too.
+TEST(ZelcorNumberReadingTest, ShortDecimalsRoundAsTheFullConversion) {
+  std::vector<std::string> texts = {"0",
+                                    "-0",
+                                    "+0",
+                                    "0.1",
+                                    "0.2",
+                                    "0.3",
+                                    "-0.0",
+                                    "1.",
+                                    ".5",
+                                    "-.5",
+                                    "+.25",
+                                    "999999999999999",
+                                    "99999999999999.9",
+                                    "0.000000000000001",
+                                    "123456.789012345",
+                                    "9007199254740.993",
+                                    "1.7976931348623",
+                                    "-4.35",
+                                    "2.675",
+                                    "1.005",
+                                    "0.1000000000"};
+  uint64 seed = 12345;
+  auto next = [&seed]() {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return seed >> 33;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const int digits = 1 + static_cast<int>(next() % 15);
+    const int point = static_cast<int>(next() % (digits + 1));
+    std::string text = next() % 4 == 0 ? "-" : "";
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) text.push_back('.');
+      text.push_back(static_cast<char>('0' + next() % 10));
+    }
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    double expected = 0;
+    const char* begin = text.c_str() + (text[0] == '+' || text[0] == '-' ? 1 : 0);
+    std::from_chars(begin, text.c_str() + text.size(), expected);
+    if (text[0] == '-') expected = -expected;
+    const std::u32string chars(text.begin(), text.end());
+    const double value = ZelcorNumberText::ConvertPrefix(chars);
+    EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << text;
+    // A cell's text of digits reads the same way.
+    if (text[0] == '-' || text[0] == '+') continue;
+    ZelcorStringTerm cell{WideString(text)};
+    const double read = cell.GetAsNumber(nullptr);
+    EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << text;
   }
 }
 

@@ -108,6 +108,18 @@ TEST(ZelcorTokenTest, ReadsAddresses) {
     EXPECT_EQ(address.IsRowAbsolute() != 0, c.rowAbsolute) << c.text;
     EXPECT_EQ(address.IsColumnAbsolute() != 0, c.columnAbsolute) << c.text;
     EXPECT_EQ(address.GetContext(), UIDRef()) << c.text;
+    // The token reads the fields as it classifies the text; its term must hold the same.
+    ZelcorToken token;
+    const WideString text(c.text);
+    for (char32_t ch : text.GetChars()) token.Append(UTF32TextChar(ch));
+    std::unique_ptr<ZelcorTerm> term(token.CreateTerm());
+    ASSERT_EQ(term->GetType(), ZelcorTerm::kAddress) << c.text;
+    EXPECT_TRUE(term->IsEqual(&address)) << c.text;
+    auto* made = static_cast<ZelcorAddressTerm*>(term.get());
+    EXPECT_EQ(made->GetRow(), c.row) << c.text;
+    EXPECT_EQ(made->GetColumn(), c.column) << c.text;
+    EXPECT_EQ(made->IsRowAbsolute() != 0, c.rowAbsolute) << c.text;
+    EXPECT_EQ(made->IsColumnAbsolute() != 0, c.columnAbsolute) << c.text;
   }
 }
 
@@ -119,6 +131,10 @@ TEST(ZelcorTokenTest, EveryColumnWritesBackToItsLetters) {
     ASSERT_EQ(Classify(UTF8(text)), ZelcorToken::kAddressToken) << column;
     ZelcorAddressTerm address(text);
     ASSERT_EQ(address.GetColumn(), column) << UTF8(text);
+    ZelcorToken token;
+    for (char32_t ch : text.GetChars()) token.Append(UTF32TextChar(ch));
+    std::unique_ptr<ZelcorTerm> made(token.CreateTerm());
+    ASSERT_EQ(static_cast<ZelcorAddressTerm*>(made.get())->GetColumn(), column) << UTF8(text);
     ASSERT_EQ(UTF8(address.GetAsString(0)), UTF8(text));
   }
   EXPECT_EQ(UTF8(ZelcorAddressNotation::ColumnLetters(26)), "Z");
