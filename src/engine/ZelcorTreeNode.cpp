@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "src/common/ZelcorLog.h"
 #include "src/engine/ZelcorTypes.h"
@@ -82,7 +83,8 @@ WideString ZelcorTreeNode::GetAsString() {
   out.reserve(64);
   boost::container::small_vector<Item, 32> work;
   work.push_back({this, nullptr, false, 0});
-  boost::container::small_vector<Item, 16> parts;
+  std::vector<Item> parts;  // a node's pieces; small_vector here trips a false overflow warning
+  parts.reserve(16);
   auto append = [&out](const WideString& text) { out += text.GetChars(); };
   while (!work.empty()) {
     const Item item = work.back();
