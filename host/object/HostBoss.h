@@ -94,6 +94,8 @@ class HostBoss final : public IPMPersist {
   void Relayout() const;
   // Makes the implementation of the slot, or of the ID when the slot is not the ID's.
   IPMUnknown* MakeImplementation(int32 slot, ImplementationID id, const ImplementationFactory* factory) const;
+  // Puts a new implementation into its slot, or into one for its ID (added when there is none).
+  void StoreMade(int32 slot, ImplementationID id, IPMUnknown* implementation, bool placed) const;
   void SetSlots(Slot* slots, uint32 count, uint32 capacity) const;
 
   ClassID mClass;
