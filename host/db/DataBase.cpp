@@ -42,28 +42,22 @@ std::map<const IDataBase*, uint64>& LiveDataBases() {
   return *live;
 }
 uint64 gNextSerial = 1;
-// The database last asked about: commands ask about the same one again and again.
-const IDataBase* gLastLive = nullptr;
-uint64 gLastLiveSerial = 0;
 }  // namespace
 
 DataBase::DataBase() { LiveDataBases()[this] = gNextSerial++; }
 
-bool16 DataBase::IsLive(const IDataBase* db) { return GetLiveSerial(db) != 0; }
-
-uint64 DataBase::GetLiveSerial(const IDataBase* db) {
+uint64 DataBase::FindLiveSerial(const IDataBase* db) {
   if (db == nullptr) return 0;
-  if (db == gLastLive) return gLastLiveSerial;
   auto found = LiveDataBases().find(db);
   if (found == LiveDataBases().end()) return 0;
-  gLastLive = db;
-  gLastLiveSerial = found->second;
-  return gLastLiveSerial;
+  sLastLive = db;
+  sLastLiveSerial = found->second;
+  return sLastLiveSerial;
 }
 
 DataBase::~DataBase() {
   LiveDataBases().erase(this);
-  if (gLastLive == this) gLastLive = nullptr;
+  if (sLastLive == this) sLastLive = nullptr;
   // Detach first so that implementations going away mark nothing dirty.
   std::vector<HostBoss*> bosses;
   bosses.reserve(mObjectCount);
@@ -86,7 +80,7 @@ bool DataBase::KeySet::Insert(uint64 key) {
     }
     // Too many for the list: the table takes them all.
     if (mTable.empty()) {
-      mTable.assign(4 * kFew, 0);
+      mTable.assign(kFirstTable, 0);
       mShift = 64;
       for (size_t s = mTable.size(); s > 1; s >>= 1) --mShift;
     }
@@ -102,7 +96,7 @@ bool DataBase::KeySet::InsertInTable(uint64 key) {
   if ((mSize + 1) * 2 > mTable.size()) {
     std::vector<uint64> old;
     old.swap(mTable);
-    const size_t size = std::max<size_t>(4 * kFew, old.size() * 2);
+    const size_t size = std::max<size_t>(kFirstTable, old.size() * 2);
     mTable.assign(size, 0);
     mShift = 64;
     for (size_t s = size; s > 1; s >>= 1) --mShift;

@@ -53,9 +53,13 @@ class DataBase final : public IDataBase {
 
   const std::string& GetName() const { return mName; }
   // Whether the database exists still, so that work queued for a closed document can be dropped.
-  static bool16 IsLive(const IDataBase* db);
+  static bool16 IsLive(const IDataBase* db) { return GetLiveSerial(db) != 0; }
   // A number that tells this database from every other made in the process; 0 when db is not live.
-  static uint64 GetLiveSerial(const IDataBase* db);
+  static uint64 GetLiveSerial(const IDataBase* db) {
+    // Commands ask about the same database again and again.
+    if (db == sLastLive && db != nullptr) return sLastLiveSerial;
+    return FindLiveSerial(db);
+  }
 
   // Called by a boss's implementation before its data changes.
   void PreDirty(const HostBoss* boss, ImplementationID id);
@@ -67,6 +71,10 @@ class DataBase final : public IDataBase {
 
  private:
   DataBase();
+  static uint64 FindLiveSerial(const IDataBase* db);
+  // The database last asked about by GetLiveSerial, and its serial.
+  inline static const IDataBase* sLastLive = nullptr;
+  inline static uint64 sLastLiveSerial = 0;
 
   // One recorded change, in the form that takes it back.
   struct Action {
@@ -125,6 +133,8 @@ class DataBase final : public IDataBase {
 
    private:
     static constexpr size_t kFew = 8;
+    // Steps of a few commands touch some dozens of objects: room for them without growing.
+    static constexpr size_t kFirstTable = 128;
     size_t Home(uint64 key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> mShift); }
     bool InsertInTable(uint64 key);
     // All zero while the table is off.
