@@ -80,7 +80,7 @@ bool DataBase::KeySet::Insert(uint64 key) {
     }
     // Too many for the list: the table takes them all.
     if (mTable.empty()) {
-      mTable.assign(kFirstTable, 0);
+      mTable.assign(4 * kFew, 0);
       mShift = 64;
       for (size_t s = mTable.size(); s > 1; s >>= 1) --mShift;
     }
@@ -96,7 +96,7 @@ bool DataBase::KeySet::InsertInTable(uint64 key) {
   if ((mSize + 1) * 2 > mTable.size()) {
     std::vector<uint64> old;
     old.swap(mTable);
-    const size_t size = std::max<size_t>(kFirstTable, old.size() * 2);
+    const size_t size = std::max<size_t>(4 * kFew, old.size() * 2);
     mTable.assign(size, 0);
     mShift = 64;
     for (size_t s = size; s > 1; s >>= 1) --mShift;

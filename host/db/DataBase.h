@@ -133,8 +133,6 @@ class DataBase final : public IDataBase {
 
    private:
     static constexpr size_t kFew = 8;
-    // Steps of a few commands touch some dozens of objects: room for them without growing.
-    static constexpr size_t kFirstTable = 128;
     size_t Home(uint64 key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> mShift); }
     bool InsertInTable(uint64 key);
     // All zero while the table is off.
