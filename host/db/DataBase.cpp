@@ -309,7 +309,7 @@ void DataBase::RecordDelta(const HostBoss* boss, ImplementationID id, std::uniqu
 }
 
 const UndoDelta* DataBase::GetLastDelta(const HostBoss* boss, ImplementationID id) const {
-  const std::vector<Action>& actions = mMarks.empty() ? mLoose.actions : mOpen.actions;
+  const ActionList& actions = mMarks.empty() ? mLoose.actions : mOpen.actions;
   const size_t levelStart = mMarks.empty() ? 0 : mMarks.back();
   if (mApplying || actions.size() <= levelStart) return nullptr;
   const Action& last = actions.back();
@@ -384,10 +384,26 @@ DataBase::Step DataBase::ApplyStep(Step& step) {
   inverse.name = step.name;
   inverse.mergeWithPrevious = step.mergeWithPrevious;
   mApplying = true;
-  for (auto it = step.actions.rbegin(); it != step.actions.rend(); ++it) inverse.actions.push_back(Apply(*it));
+  step.actions.ForEachReversed([&](Action& action) { inverse.actions.push_back(Apply(action)); });
   mApplying = false;
   if (!step.actions.empty()) mModified = kTrue;
   return inverse;
+}
+
+void DataBase::ActionList::MoveTailTo(size_t from, ActionList* into) {
+  if (from >= mSize) return;
+  // The chunk that holds the index, and its place in it.
+  size_t chunk = 0;
+  size_t start = 0;
+  while (start + mChunks[chunk].size() <= from) start += mChunks[chunk++].size();
+  for (size_t i = chunk; i < mChunks.size(); ++i) {
+    std::vector<Action>& actions = mChunks[i];
+    for (size_t j = i == chunk ? from - start : 0; j < actions.size(); ++j) into->push_back(std::move(actions[j]));
+  }
+  mChunks[chunk].erase(mChunks[chunk].begin() + static_cast<std::ptrdiff_t>(from - start), mChunks[chunk].end());
+  // The last chunk kept holds an action, unless the list is empty now.
+  mChunks.resize(mChunks[chunk].empty() && chunk > 0 ? chunk : chunk + 1);
+  mSize = from;
 }
 
 void DataBase::CloseLooseStep() {
@@ -434,7 +450,7 @@ void DataBase::EndTransaction() {
     done.name = std::move(mOpen.name);
     done.mergeWithPrevious = mOpen.mergeWithPrevious;
     done.actions.reserve(mOpen.actions.size());
-    for (Action& action : mOpen.actions) done.actions.push_back(std::move(action));
+    mOpen.actions.ForEach([&](Action& action) { done.actions.push_back(std::move(action)); });
     mUndo.push_back(std::move(done));
   }
   mOpen.actions.clear();
@@ -446,9 +462,7 @@ void DataBase::AbortTransaction() {
   if (mMarks.empty()) return;
   const size_t mark = mMarks.back();
   Step tail;
-  tail.actions.assign(std::make_move_iterator(mOpen.actions.begin() + static_cast<std::ptrdiff_t>(mark)),
-                      std::make_move_iterator(mOpen.actions.end()));
-  mOpen.actions.resize(mark);
+  mOpen.actions.MoveTailTo(mark, &tail.actions);
   ApplyStep(tail);
   DirtiedLevel().Clear();
   // A rolled-back command that leaves its whole step empty leaves the document as unmodified as it was.

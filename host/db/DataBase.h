@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -87,9 +88,59 @@ class DataBase final : public IDataBase {
     std::vector<uint8> bytes;          // kSetData
     std::unique_ptr<UndoDelta> delta;  // kDelta
   };
+  // The actions of a step in order, in chunks: a long step grows without moving what it holds, and a
+  // short one takes a single vector.
+  class ActionList {
+   public:
+    size_t size() const { return mSize; }
+    bool empty() const { return mSize == 0; }
+    Action& back() { return mChunks.back().back(); }
+    const Action& back() const { return mChunks.back().back(); }
+    void push_back(Action&& action) {
+      if (mChunks.empty()) mChunks.emplace_back();
+      if (mChunks.back().size() >= kChunk) {
+        mChunks.emplace_back();
+        mChunks.back().reserve(kChunk);
+      }
+      mChunks.back().push_back(std::move(action));
+      ++mSize;
+    }
+    // Room for a short list in one piece.
+    void reserve(size_t count) {
+      if (mChunks.empty()) mChunks.emplace_back();
+      if (mChunks.size() == 1) mChunks.front().reserve(std::min(count, kChunk));
+    }
+    // Empty, keeping the memory of the first chunk.
+    void clear() {
+      if (mChunks.empty()) return;
+      mChunks.resize(1);
+      mChunks.front().clear();
+      mSize = 0;
+    }
+    // Moves the actions from the index on to the end of into, and drops them here.
+    void MoveTailTo(size_t from, ActionList* into);
+    template <class F>
+    void ForEach(F&& visit) {
+      for (std::vector<Action>& chunk : mChunks) {
+        for (Action& action : chunk) visit(action);
+      }
+    }
+    template <class F>
+    void ForEachReversed(F&& visit) {
+      for (auto chunk = mChunks.rbegin(); chunk != mChunks.rend(); ++chunk) {
+        for (auto it = chunk->rbegin(); it != chunk->rend(); ++it) visit(*it);
+      }
+    }
+
+   private:
+    // Every chunk but the first is reserved to this size and filled to it before the next begins.
+    static constexpr size_t kChunk = 1024;
+    std::vector<std::vector<Action>> mChunks;
+    size_t mSize = 0;
+  };
   struct Step {
     std::string name;
-    std::vector<Action> actions;
+    ActionList actions;
     bool mergeWithPrevious = false;
   };
 
