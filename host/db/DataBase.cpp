@@ -4,11 +4,13 @@
 #include <boost/crc.hpp>
 #include <fstream>
 #include <iterator>
+#include <new>
 
 #include "host/db/IPMStream.h"
 #include "host/object/ClassRegistry.h"
 #include "host/object/HostBoss.h"
 #include "host/object/PlugIn.h"
+#include "host/object/SmallBlocks.h"
 
 namespace {
 constexpr uint8 kMagic[4] = {'Z', 'D', 'O', 'C'};
@@ -298,7 +300,7 @@ void DataBase::PreDirty(const HostBoss* boss, ImplementationID id) {
   if (!level.Insert(DirtyKey(boss->GetUID(), id))) return;
   MemoryStream stream;
   boss->ReadWriteImplementation(id, &stream);
-  Action action{Action::kSetData, boss->GetUID(), boss->GetClass(), id, {}, stream.TakeBytes(), {}};
+  Action action{Action::kSetData, boss->GetUID(), boss->GetClass(), id, {}, MakeBytes(stream.TakeBytes()), {}};
   Record(std::move(action));
 }
 
@@ -352,12 +354,12 @@ DataBase::Action DataBase::Apply(Action& action) {
       if (boss == nullptr) return inverse;
       MemoryStream current;
       boss->ReadWriteImplementation(action.implementation, &current);
-      inverse.bytes = current.TakeBytes();
+      inverse.bytes = MakeBytes(current.TakeBytes());
       if (boss->HasImplementation(action.implementation)) {
-        MemoryStream old(std::move(action.bytes));
+        MemoryStream old(action.TakeBytes());
         boss->ReadWriteImplementation(action.implementation, &old);
       } else {
-        boss->SetStoredData(action.implementation, std::move(action.bytes));
+        boss->SetStoredData(action.implementation, action.TakeBytes());
       }
       return inverse;
     }
@@ -388,6 +390,15 @@ DataBase::Step DataBase::ApplyStep(Step& step) {
   mApplying = false;
   if (!step.actions.empty()) mModified = kTrue;
   return inverse;
+}
+
+void DataBase::BytesDeleter::operator()(std::vector<uint8>* bytes) const {
+  bytes->~vector();
+  SmallBlocks::Give(bytes, sizeof(std::vector<uint8>));
+}
+
+DataBase::Bytes DataBase::MakeBytes(std::vector<uint8>&& bytes) {
+  return Bytes(new (SmallBlocks::Take(sizeof(std::vector<uint8>))) std::vector<uint8>(std::move(bytes)));
 }
 
 void DataBase::ActionList::MoveTailTo(size_t from, ActionList* into) {

@@ -77,6 +77,13 @@ class DataBase final : public IDataBase {
   inline static const IDataBase* sLastLive = nullptr;
   inline static uint64 sLastLiveSerial = 0;
 
+  // Stored data of an object kept for undo, in the host's small blocks.
+  struct BytesDeleter {
+    void operator()(std::vector<uint8>* bytes) const;
+  };
+  using Bytes = std::unique_ptr<std::vector<uint8>, BytesDeleter>;
+  static Bytes MakeBytes(std::vector<uint8>&& bytes);
+
   // One recorded change, in the form that takes it back.
   struct Action {
     enum Kind { kRemoveObject, kRestoreObject, kSetData, kDelta } kind;
@@ -85,8 +92,10 @@ class DataBase final : public IDataBase {
     ImplementationID implementation;
     // kRestoreObject: every implementation's data (kept apart, so that the common actions stay small)
     std::unique_ptr<std::map<ImplementationID, std::vector<uint8>>> data;
-    std::vector<uint8> bytes;          // kSetData
+    Bytes bytes;                       // kSetData (apart as well: most actions are deltas)
     std::unique_ptr<UndoDelta> delta;  // kDelta
+    // The stored data of a kSetData action, used up; empty when none.
+    std::vector<uint8> TakeBytes() { return bytes ? std::move(*bytes) : std::vector<uint8>(); }
   };
   // The actions of a step in order, in chunks: a long step grows without moving what it holds, and a
   // short one takes a single vector.
