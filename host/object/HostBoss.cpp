@@ -146,7 +146,7 @@ IPMUnknown* HostBoss::QueryMade(int32 slot) const {
   // Room for it in the boss's memory, laid out by the layout the slot follows, and no stored data: made
   // here; the rest goes the long way.
   if (offset != ClassLayout::kNotPlaced && mPlaced != nullptr && mPlacedGeneration == mLayoutGeneration &&
-      factory->place != nullptr && !mSlots[index].placed && mStored.empty()) {
+      factory->place != nullptr && !mSlots[index].placed && !HasStored()) {
     mSlots[index].placed = true;  // taken, also for a constructor that asks for itself
     implementation = factory->place(mPlaced + offset, const_cast<HostBoss*>(this));
     // The constructor may have asked for other implementations, or the layout may have moved meanwhile.
@@ -237,19 +237,19 @@ IPMUnknown* HostBoss::MakeImplementation(int32 slot, ImplementationID id, const 
     implementation = factory->create(const_cast<HostBoss*>(this));
   }
   StoreMade(slot, id, implementation, placed);
-  if (!mStored.empty()) LoadStored(id, implementation, factory);
+  if (HasStored()) LoadStored(id, implementation, factory);
   return implementation;
 }
 
 void HostBoss::LoadStored(ImplementationID id, IPMUnknown* implementation, const ImplementationFactory* factory) const {
-  auto stored = mStored.find(id);
-  if (stored == mStored.end()) return;
+  auto stored = mStored->find(id);
+  if (stored == mStored->end()) return;
   if (factory->readWrite != nullptr) {
     MemoryStream stream(std::move(stored->second));
     factory->readWrite(implementation, &stream, id);
     if (stream.Failed() || !stream.AtEnd()) mLoadError = true;
   }
-  mStored.erase(stored);
+  mStored->erase(stored);
 }
 
 IPMUnknown* HostBoss::GetImplementation(ImplementationID id) const {
