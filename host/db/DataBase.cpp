@@ -186,8 +186,7 @@ UID DataBase::NewUID(ClassID classID) {
   if (!ClassRegistry::Instance().IsDefined(classID)) return kInvalidUID;
   const UID uid(mNextUID++);
   SetClass(uid, classID);
-  Action action{Action::kRemoveObject, uid, classID, kInvalidImpl, {}, {}, {}};
-  Record(std::move(action));
+  Record(Action(Action::kRemoveObject, uid, classID, kInvalidImpl));
   DirtiedLevel().Insert(DirtyKey(uid, kInvalidImpl));
   return uid;
 }
@@ -266,7 +265,8 @@ bool16 DataBase::DeleteUID(UID uid) {
   CollectOwned(uid, &doomed, &seen);
   for (UID victim : doomed) {
     HostBoss* boss = MakeBoss(victim, GetClass(victim));
-    Action action{Action::kRestoreObject, victim, GetClass(victim), kInvalidImpl, CaptureObject(boss), {}, {}};
+    Action action(Action::kRestoreObject, victim, GetClass(victim), kInvalidImpl);
+    action.SetData(CaptureObject(boss));
     RemoveObject(victim);
     Record(std::move(action));
   }
@@ -300,14 +300,17 @@ void DataBase::PreDirty(const HostBoss* boss, ImplementationID id) {
   if (!level.Insert(DirtyKey(boss->GetUID(), id))) return;
   MemoryStream stream;
   boss->ReadWriteImplementation(id, &stream);
-  Action action{Action::kSetData, boss->GetUID(), boss->GetClass(), id, {}, MakeBytes(stream.TakeBytes()), {}};
+  Action action(Action::kSetData, boss->GetUID(), boss->GetClass(), id);
+  action.SetBytes(stream.TakeBytes());
   Record(std::move(action));
 }
 
 void DataBase::RecordDelta(const HostBoss* boss, ImplementationID id, std::unique_ptr<UndoDelta> delta) {
   ++ChangeCount(id);
   if (mApplying || delta == nullptr) return;
-  Record(Action{Action::kDelta, boss->GetUID(), boss->GetClass(), id, {}, {}, std::move(delta)});
+  Action action(Action::kDelta, boss->GetUID(), boss->GetClass(), id);
+  action.SetDelta(std::move(delta));
+  Record(std::move(action));
 }
 
 const UndoDelta* DataBase::GetLastDelta(const HostBoss* boss, ImplementationID id) const {
@@ -316,7 +319,7 @@ const UndoDelta* DataBase::GetLastDelta(const HostBoss* boss, ImplementationID i
   if (mApplying || actions.size() <= levelStart) return nullptr;
   const Action& last = actions.back();
   if (last.kind != Action::kDelta || last.uid != boss->GetUID() || last.implementation != id) return nullptr;
-  return last.delta.get();
+  return last.GetDelta();
 }
 
 void DataBase::Record(Action&& action) {
@@ -334,27 +337,27 @@ DataBase::Action DataBase::Apply(Action& action) {
   ++mAppliedCount;
   switch (action.kind) {
     case Action::kRemoveObject: {
-      Action inverse{Action::kRestoreObject, action.uid, GetClass(action.uid), kInvalidImpl, {}, {}, {}};
-      if (HostBoss* boss = MakeBoss(action.uid, GetClass(action.uid))) inverse.data = CaptureObject(boss);
+      Action inverse(Action::kRestoreObject, action.uid, GetClass(action.uid), kInvalidImpl);
+      if (HostBoss* boss = MakeBoss(action.uid, GetClass(action.uid))) inverse.SetData(CaptureObject(boss));
       RemoveObject(action.uid);
       return inverse;
     }
     case Action::kRestoreObject: {
       SetClass(action.uid, action.classID);
       HostBoss* boss = MakeBoss(action.uid, action.classID);
-      if (action.data) {
-        for (auto& entry : *action.data) boss->SetStoredData(entry.first, std::move(entry.second));
+      if (Action::ObjectData* data = action.GetData()) {
+        for (auto& entry : *data) boss->SetStoredData(entry.first, std::move(entry.second));
       }
-      return Action{Action::kRemoveObject, action.uid, action.classID, kInvalidImpl, {}, {}, {}};
+      return Action(Action::kRemoveObject, action.uid, action.classID, kInvalidImpl);
     }
     case Action::kSetData: {
-      Action inverse{Action::kSetData, action.uid, action.classID, action.implementation, {}, {}, {}};
+      Action inverse(Action::kSetData, action.uid, action.classID, action.implementation);
       HostBoss* boss = FindBoss(action.uid);
       if (boss == nullptr && GetClass(action.uid) != kInvalidClass) boss = MakeBoss(action.uid, GetClass(action.uid));
       if (boss == nullptr) return inverse;
       MemoryStream current;
       boss->ReadWriteImplementation(action.implementation, &current);
-      inverse.bytes = MakeBytes(current.TakeBytes());
+      inverse.SetBytes(current.TakeBytes());
       if (boss->HasImplementation(action.implementation)) {
         MemoryStream old(action.TakeBytes());
         boss->ReadWriteImplementation(action.implementation, &old);
@@ -368,14 +371,10 @@ DataBase::Action DataBase::Apply(Action& action) {
       HostBoss* boss = FindBoss(action.uid);
       if (boss == nullptr && GetClass(action.uid) != kInvalidClass) boss = MakeBoss(action.uid, GetClass(action.uid));
       IPMUnknown* implementation = boss != nullptr ? boss->GetImplementation(action.implementation) : nullptr;
-      if (implementation == nullptr || action.delta == nullptr) return std::move(action);
-      return Action{Action::kDelta,
-                    action.uid,
-                    action.classID,
-                    action.implementation,
-                    {},
-                    {},
-                    action.delta->Apply(implementation)};
+      if (implementation == nullptr || action.GetDelta() == nullptr) return std::move(action);
+      Action inverse(Action::kDelta, action.uid, action.classID, action.implementation);
+      inverse.SetDelta(action.GetDelta()->Apply(implementation));
+      return inverse;
     }
   }
   return std::move(action);
@@ -392,13 +391,42 @@ DataBase::Step DataBase::ApplyStep(Step& step) {
   return inverse;
 }
 
-void DataBase::BytesDeleter::operator()(std::vector<uint8>* bytes) const {
-  bytes->~vector();
-  SmallBlocks::Give(bytes, sizeof(std::vector<uint8>));
+void DataBase::Action::FreePayload() {
+  switch (kind) {
+    case kRestoreObject:
+      delete static_cast<ObjectData*>(mPayload);
+      break;
+    case kSetData: {
+      auto* bytes = static_cast<std::vector<uint8>*>(mPayload);
+      bytes->~vector();
+      SmallBlocks::Give(bytes, sizeof(std::vector<uint8>));
+      break;
+    }
+    case kDelta:
+      delete static_cast<UndoDelta*>(mPayload);
+      break;
+    case kRemoveObject:
+      break;
+  }
+  mPayload = nullptr;
 }
 
-DataBase::Bytes DataBase::MakeBytes(std::vector<uint8>&& bytes) {
-  return Bytes(new (SmallBlocks::Take(sizeof(std::vector<uint8>))) std::vector<uint8>(std::move(bytes)));
+void DataBase::Action::SetData(std::unique_ptr<ObjectData> data) {
+  Free();
+  kind = kRestoreObject;
+  mPayload = data.release();
+}
+
+std::vector<uint8> DataBase::Action::TakeBytes() {
+  if (kind != kSetData || mPayload == nullptr) return std::vector<uint8>();
+  return std::move(*static_cast<std::vector<uint8>*>(mPayload));
+}
+
+void DataBase::Action::SetBytes(std::vector<uint8>&& bytes) {
+  Free();
+  kind = kSetData;
+  // In the host's small blocks: a vector's header is too small for the heap.
+  mPayload = new (SmallBlocks::Take(sizeof(std::vector<uint8>))) std::vector<uint8>(std::move(bytes));
 }
 
 void DataBase::ActionList::MoveTailTo(size_t from, ActionList* into) {

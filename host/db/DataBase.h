@@ -77,26 +77,65 @@ class DataBase final : public IDataBase {
   inline static const IDataBase* sLastLive = nullptr;
   inline static uint64 sLastLiveSerial = 0;
 
-  // Stored data of an object kept for undo, in the host's small blocks.
-  struct BytesDeleter {
-    void operator()(std::vector<uint8>* bytes) const;
-  };
-  using Bytes = std::unique_ptr<std::vector<uint8>, BytesDeleter>;
-  static Bytes MakeBytes(std::vector<uint8>&& bytes);
-
-  // One recorded change, in the form that takes it back.
+  // One recorded change, in the form that takes it back. The payload depends on the kind: every
+  // implementation's data (kRestoreObject), one implementation's data (kSetData), or a delta (kDelta);
+  // one owned pointer holds it, so that the many actions of a long step stay small.
   struct Action {
-    enum Kind { kRemoveObject, kRestoreObject, kSetData, kDelta } kind;
+    using ObjectData = std::map<ImplementationID, std::vector<uint8>>;
+    enum Kind : uint32 { kRemoveObject, kRestoreObject, kSetData, kDelta } kind;
     UID uid;
     ClassID classID;
     ImplementationID implementation;
-    // kRestoreObject: every implementation's data (kept apart, so that the common actions stay small)
-    std::unique_ptr<std::map<ImplementationID, std::vector<uint8>>> data;
-    Bytes bytes;                       // kSetData (apart as well: most actions are deltas)
-    std::unique_ptr<UndoDelta> delta;  // kDelta
-    // The stored data of a kSetData action, used up; empty when none.
-    std::vector<uint8> TakeBytes() { return bytes ? std::move(*bytes) : std::vector<uint8>(); }
+
+    Action(Kind kind_, UID uid_, ClassID classID_, ImplementationID implementation_)
+        : kind(kind_), uid(uid_), classID(classID_), implementation(implementation_) {}
+    Action(Action&& other) noexcept
+        : kind(other.kind),
+          uid(other.uid),
+          classID(other.classID),
+          implementation(other.implementation),
+          mPayload(other.mPayload) {
+      other.mPayload = nullptr;
+    }
+    Action& operator=(Action&& other) noexcept {
+      if (this == &other) return *this;
+      Free();
+      kind = other.kind;
+      uid = other.uid;
+      classID = other.classID;
+      implementation = other.implementation;
+      mPayload = other.mPayload;
+      other.mPayload = nullptr;
+      return *this;
+    }
+    Action(const Action&) = delete;
+    Action& operator=(const Action&) = delete;
+    ~Action() {
+      if (mPayload != nullptr) FreePayload();
+    }
+
+    // kRestoreObject; nil when none was captured.
+    ObjectData* GetData() const { return kind == kRestoreObject ? static_cast<ObjectData*>(mPayload) : nullptr; }
+    void SetData(std::unique_ptr<ObjectData> data);
+    // kSetData: the data, used up; empty when none.
+    std::vector<uint8> TakeBytes();
+    void SetBytes(std::vector<uint8>&& bytes);
+    // kDelta; nil when none.
+    UndoDelta* GetDelta() const { return kind == kDelta ? static_cast<UndoDelta*>(mPayload) : nullptr; }
+    void SetDelta(std::unique_ptr<UndoDelta> delta) {
+      Free();
+      kind = kDelta;
+      mPayload = delta.release();
+    }
+
+   private:
+    void Free() {
+      if (mPayload != nullptr) FreePayload();
+    }
+    void FreePayload();
+    void* mPayload = nullptr;
   };
+
   // The actions of a step in order, in chunks: a long step grows without moving what it holds, and a
   // short one takes a single vector.
   class ActionList {
