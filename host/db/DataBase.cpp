@@ -4,11 +4,13 @@
 #include <boost/crc.hpp>
 #include <fstream>
 #include <iterator>
+#include <new>
 
 #include "host/db/IPMStream.h"
 #include "host/object/ClassRegistry.h"
 #include "host/object/HostBoss.h"
 #include "host/object/PlugIn.h"
+#include "host/object/SmallBlocks.h"
 
 namespace {
 constexpr uint8 kMagic[4] = {'Z', 'D', 'O', 'C'};
@@ -42,28 +44,22 @@ std::map<const IDataBase*, uint64>& LiveDataBases() {
   return *live;
 }
 uint64 gNextSerial = 1;
-// The database last asked about: commands ask about the same one again and again.
-const IDataBase* gLastLive = nullptr;
-uint64 gLastLiveSerial = 0;
 }  // namespace
 
 DataBase::DataBase() { LiveDataBases()[this] = gNextSerial++; }
 
-bool16 DataBase::IsLive(const IDataBase* db) { return GetLiveSerial(db) != 0; }
-
-uint64 DataBase::GetLiveSerial(const IDataBase* db) {
+uint64 DataBase::FindLiveSerial(const IDataBase* db) {
   if (db == nullptr) return 0;
-  if (db == gLastLive) return gLastLiveSerial;
   auto found = LiveDataBases().find(db);
   if (found == LiveDataBases().end()) return 0;
-  gLastLive = db;
-  gLastLiveSerial = found->second;
-  return gLastLiveSerial;
+  sLastLive = db;
+  sLastLiveSerial = found->second;
+  return sLastLiveSerial;
 }
 
 DataBase::~DataBase() {
   LiveDataBases().erase(this);
-  if (gLastLive == this) gLastLive = nullptr;
+  if (sLastLive == this) sLastLive = nullptr;
   // Detach first so that implementations going away mark nothing dirty.
   std::vector<HostBoss*> bosses;
   bosses.reserve(mObjectCount);
@@ -190,8 +186,7 @@ UID DataBase::NewUID(ClassID classID) {
   if (!ClassRegistry::Instance().IsDefined(classID)) return kInvalidUID;
   const UID uid(mNextUID++);
   SetClass(uid, classID);
-  Action action{Action::kRemoveObject, uid, classID, kInvalidImpl, {}, {}, {}};
-  Record(std::move(action));
+  Record(Action(Action::kRemoveObject, uid, classID, kInvalidImpl));
   DirtiedLevel().Insert(DirtyKey(uid, kInvalidImpl));
   return uid;
 }
@@ -270,7 +265,8 @@ bool16 DataBase::DeleteUID(UID uid) {
   CollectOwned(uid, &doomed, &seen);
   for (UID victim : doomed) {
     HostBoss* boss = MakeBoss(victim, GetClass(victim));
-    Action action{Action::kRestoreObject, victim, GetClass(victim), kInvalidImpl, CaptureObject(boss), {}, {}};
+    Action action(Action::kRestoreObject, victim, GetClass(victim), kInvalidImpl);
+    action.SetData(CaptureObject(boss));
     RemoveObject(victim);
     Record(std::move(action));
   }
@@ -304,23 +300,26 @@ void DataBase::PreDirty(const HostBoss* boss, ImplementationID id) {
   if (!level.Insert(DirtyKey(boss->GetUID(), id))) return;
   MemoryStream stream;
   boss->ReadWriteImplementation(id, &stream);
-  Action action{Action::kSetData, boss->GetUID(), boss->GetClass(), id, {}, stream.TakeBytes(), {}};
+  Action action(Action::kSetData, boss->GetUID(), boss->GetClass(), id);
+  action.SetBytes(stream.TakeBytes());
   Record(std::move(action));
 }
 
 void DataBase::RecordDelta(const HostBoss* boss, ImplementationID id, std::unique_ptr<UndoDelta> delta) {
   ++ChangeCount(id);
   if (mApplying || delta == nullptr) return;
-  Record(Action{Action::kDelta, boss->GetUID(), boss->GetClass(), id, {}, {}, std::move(delta)});
+  Action action(Action::kDelta, boss->GetUID(), boss->GetClass(), id);
+  action.SetDelta(std::move(delta));
+  Record(std::move(action));
 }
 
 const UndoDelta* DataBase::GetLastDelta(const HostBoss* boss, ImplementationID id) const {
-  const std::vector<Action>& actions = mMarks.empty() ? mLoose.actions : mOpen.actions;
+  const ActionList& actions = mMarks.empty() ? mLoose.actions : mOpen.actions;
   const size_t levelStart = mMarks.empty() ? 0 : mMarks.back();
   if (mApplying || actions.size() <= levelStart) return nullptr;
   const Action& last = actions.back();
   if (last.kind != Action::kDelta || last.uid != boss->GetUID() || last.implementation != id) return nullptr;
-  return last.delta.get();
+  return last.GetDelta();
 }
 
 void DataBase::Record(Action&& action) {
@@ -338,32 +337,32 @@ DataBase::Action DataBase::Apply(Action& action) {
   ++mAppliedCount;
   switch (action.kind) {
     case Action::kRemoveObject: {
-      Action inverse{Action::kRestoreObject, action.uid, GetClass(action.uid), kInvalidImpl, {}, {}, {}};
-      if (HostBoss* boss = MakeBoss(action.uid, GetClass(action.uid))) inverse.data = CaptureObject(boss);
+      Action inverse(Action::kRestoreObject, action.uid, GetClass(action.uid), kInvalidImpl);
+      if (HostBoss* boss = MakeBoss(action.uid, GetClass(action.uid))) inverse.SetData(CaptureObject(boss));
       RemoveObject(action.uid);
       return inverse;
     }
     case Action::kRestoreObject: {
       SetClass(action.uid, action.classID);
       HostBoss* boss = MakeBoss(action.uid, action.classID);
-      if (action.data) {
-        for (auto& entry : *action.data) boss->SetStoredData(entry.first, std::move(entry.second));
+      if (Action::ObjectData* data = action.GetData()) {
+        for (auto& entry : *data) boss->SetStoredData(entry.first, std::move(entry.second));
       }
-      return Action{Action::kRemoveObject, action.uid, action.classID, kInvalidImpl, {}, {}, {}};
+      return Action(Action::kRemoveObject, action.uid, action.classID, kInvalidImpl);
     }
     case Action::kSetData: {
-      Action inverse{Action::kSetData, action.uid, action.classID, action.implementation, {}, {}, {}};
+      Action inverse(Action::kSetData, action.uid, action.classID, action.implementation);
       HostBoss* boss = FindBoss(action.uid);
       if (boss == nullptr && GetClass(action.uid) != kInvalidClass) boss = MakeBoss(action.uid, GetClass(action.uid));
       if (boss == nullptr) return inverse;
       MemoryStream current;
       boss->ReadWriteImplementation(action.implementation, &current);
-      inverse.bytes = current.TakeBytes();
+      inverse.SetBytes(current.TakeBytes());
       if (boss->HasImplementation(action.implementation)) {
-        MemoryStream old(std::move(action.bytes));
+        MemoryStream old(action.TakeBytes());
         boss->ReadWriteImplementation(action.implementation, &old);
       } else {
-        boss->SetStoredData(action.implementation, std::move(action.bytes));
+        boss->SetStoredData(action.implementation, action.TakeBytes());
       }
       return inverse;
     }
@@ -372,14 +371,10 @@ DataBase::Action DataBase::Apply(Action& action) {
       HostBoss* boss = FindBoss(action.uid);
       if (boss == nullptr && GetClass(action.uid) != kInvalidClass) boss = MakeBoss(action.uid, GetClass(action.uid));
       IPMUnknown* implementation = boss != nullptr ? boss->GetImplementation(action.implementation) : nullptr;
-      if (implementation == nullptr || action.delta == nullptr) return std::move(action);
-      return Action{Action::kDelta,
-                    action.uid,
-                    action.classID,
-                    action.implementation,
-                    {},
-                    {},
-                    action.delta->Apply(implementation)};
+      if (implementation == nullptr || action.GetDelta() == nullptr) return std::move(action);
+      Action inverse(Action::kDelta, action.uid, action.classID, action.implementation);
+      inverse.SetDelta(action.GetDelta()->Apply(implementation));
+      return inverse;
     }
   }
   return std::move(action);
@@ -390,10 +385,64 @@ DataBase::Step DataBase::ApplyStep(Step& step) {
   inverse.name = step.name;
   inverse.mergeWithPrevious = step.mergeWithPrevious;
   mApplying = true;
-  for (auto it = step.actions.rbegin(); it != step.actions.rend(); ++it) inverse.actions.push_back(Apply(*it));
+  step.actions.ForEachReversed([&](Action& action) { inverse.actions.push_back(Apply(action)); });
   mApplying = false;
   if (!step.actions.empty()) mModified = kTrue;
   return inverse;
+}
+
+void DataBase::Action::FreePayload() {
+  switch (kind) {
+    case kRestoreObject:
+      delete static_cast<ObjectData*>(mPayload);
+      break;
+    case kSetData: {
+      auto* bytes = static_cast<std::vector<uint8>*>(mPayload);
+      bytes->~vector();
+      SmallBlocks::Give(bytes, sizeof(std::vector<uint8>));
+      break;
+    }
+    case kDelta:
+      delete static_cast<UndoDelta*>(mPayload);
+      break;
+    case kRemoveObject:
+      break;
+  }
+  mPayload = nullptr;
+}
+
+void DataBase::Action::SetData(std::unique_ptr<ObjectData> data) {
+  Free();
+  kind = kRestoreObject;
+  mPayload = data.release();
+}
+
+std::vector<uint8> DataBase::Action::TakeBytes() {
+  if (kind != kSetData || mPayload == nullptr) return std::vector<uint8>();
+  return std::move(*static_cast<std::vector<uint8>*>(mPayload));
+}
+
+void DataBase::Action::SetBytes(std::vector<uint8>&& bytes) {
+  Free();
+  kind = kSetData;
+  // In the host's small blocks: a vector's header is too small for the heap.
+  mPayload = new (SmallBlocks::Take(sizeof(std::vector<uint8>))) std::vector<uint8>(std::move(bytes));
+}
+
+void DataBase::ActionList::MoveTailTo(size_t from, ActionList* into) {
+  if (from >= mSize) return;
+  // The chunk that holds the index, and its place in it.
+  size_t chunk = 0;
+  size_t start = 0;
+  while (start + mChunks[chunk].size() <= from) start += mChunks[chunk++].size();
+  for (size_t i = chunk; i < mChunks.size(); ++i) {
+    std::vector<Action>& actions = mChunks[i];
+    for (size_t j = i == chunk ? from - start : 0; j < actions.size(); ++j) into->push_back(std::move(actions[j]));
+  }
+  mChunks[chunk].erase(mChunks[chunk].begin() + static_cast<std::ptrdiff_t>(from - start), mChunks[chunk].end());
+  // The last chunk kept holds an action, unless the list is empty now.
+  mChunks.resize(mChunks[chunk].empty() && chunk > 0 ? chunk : chunk + 1);
+  mSize = from;
 }
 
 void DataBase::CloseLooseStep() {
@@ -440,7 +489,7 @@ void DataBase::EndTransaction() {
     done.name = std::move(mOpen.name);
     done.mergeWithPrevious = mOpen.mergeWithPrevious;
     done.actions.reserve(mOpen.actions.size());
-    for (Action& action : mOpen.actions) done.actions.push_back(std::move(action));
+    mOpen.actions.ForEach([&](Action& action) { done.actions.push_back(std::move(action)); });
     mUndo.push_back(std::move(done));
   }
   mOpen.actions.clear();
@@ -452,9 +501,7 @@ void DataBase::AbortTransaction() {
   if (mMarks.empty()) return;
   const size_t mark = mMarks.back();
   Step tail;
-  tail.actions.assign(std::make_move_iterator(mOpen.actions.begin() + static_cast<std::ptrdiff_t>(mark)),
-                      std::make_move_iterator(mOpen.actions.end()));
-  mOpen.actions.resize(mark);
+  mOpen.actions.MoveTailTo(mark, &tail.actions);
   ApplyStep(tail);
   DirtiedLevel().Clear();
   // A rolled-back command that leaves its whole step empty leaves the document as unmodified as it was.

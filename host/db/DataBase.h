@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -53,9 +54,13 @@ class DataBase final : public IDataBase {
 
   const std::string& GetName() const { return mName; }
   // Whether the database exists still, so that work queued for a closed document can be dropped.
-  static bool16 IsLive(const IDataBase* db);
+  static bool16 IsLive(const IDataBase* db) { return GetLiveSerial(db) != 0; }
   // A number that tells this database from every other made in the process; 0 when db is not live.
-  static uint64 GetLiveSerial(const IDataBase* db);
+  static uint64 GetLiveSerial(const IDataBase* db) {
+    // Commands ask about the same database again and again.
+    if (db == sLastLive && db != nullptr) return sLastLiveSerial;
+    return FindLiveSerial(db);
+  }
 
   // Called by a boss's implementation before its data changes.
   void PreDirty(const HostBoss* boss, ImplementationID id);
@@ -67,21 +72,123 @@ class DataBase final : public IDataBase {
 
  private:
   DataBase();
+  static uint64 FindLiveSerial(const IDataBase* db);
+  // The database last asked about by GetLiveSerial, and its serial.
+  inline static const IDataBase* sLastLive = nullptr;
+  inline static uint64 sLastLiveSerial = 0;
 
-  // One recorded change, in the form that takes it back.
+  // One recorded change, in the form that takes it back. The payload depends on the kind: every
+  // implementation's data (kRestoreObject), one implementation's data (kSetData), or a delta (kDelta);
+  // one owned pointer holds it, so that the many actions of a long step stay small.
   struct Action {
-    enum Kind { kRemoveObject, kRestoreObject, kSetData, kDelta } kind;
+    using ObjectData = std::map<ImplementationID, std::vector<uint8>>;
+    enum Kind : uint32 { kRemoveObject, kRestoreObject, kSetData, kDelta } kind;
     UID uid;
     ClassID classID;
     ImplementationID implementation;
-    // kRestoreObject: every implementation's data (kept apart, so that the common actions stay small)
-    std::unique_ptr<std::map<ImplementationID, std::vector<uint8>>> data;
-    std::vector<uint8> bytes;          // kSetData
-    std::unique_ptr<UndoDelta> delta;  // kDelta
+
+    Action(Kind kind_, UID uid_, ClassID classID_, ImplementationID implementation_)
+        : kind(kind_), uid(uid_), classID(classID_), implementation(implementation_) {}
+    Action(Action&& other) noexcept
+        : kind(other.kind),
+          uid(other.uid),
+          classID(other.classID),
+          implementation(other.implementation),
+          mPayload(other.mPayload) {
+      other.mPayload = nullptr;
+    }
+    Action& operator=(Action&& other) noexcept {
+      if (this == &other) return *this;
+      Free();
+      kind = other.kind;
+      uid = other.uid;
+      classID = other.classID;
+      implementation = other.implementation;
+      mPayload = other.mPayload;
+      other.mPayload = nullptr;
+      return *this;
+    }
+    Action(const Action&) = delete;
+    Action& operator=(const Action&) = delete;
+    ~Action() {
+      if (mPayload != nullptr) FreePayload();
+    }
+
+    // kRestoreObject; nil when none was captured.
+    ObjectData* GetData() const { return kind == kRestoreObject ? static_cast<ObjectData*>(mPayload) : nullptr; }
+    void SetData(std::unique_ptr<ObjectData> data);
+    // kSetData: the data, used up; empty when none.
+    std::vector<uint8> TakeBytes();
+    void SetBytes(std::vector<uint8>&& bytes);
+    // kDelta; nil when none.
+    UndoDelta* GetDelta() const { return kind == kDelta ? static_cast<UndoDelta*>(mPayload) : nullptr; }
+    void SetDelta(std::unique_ptr<UndoDelta> delta) {
+      Free();
+      kind = kDelta;
+      mPayload = delta.release();
+    }
+
+   private:
+    void Free() {
+      if (mPayload != nullptr) FreePayload();
+    }
+    void FreePayload();
+    void* mPayload = nullptr;
+  };
+
+  // The actions of a step in order, in chunks: a long step grows without moving what it holds, and a
+  // short one takes a single vector.
+  class ActionList {
+   public:
+    size_t size() const { return mSize; }
+    bool empty() const { return mSize == 0; }
+    Action& back() { return mChunks.back().back(); }
+    const Action& back() const { return mChunks.back().back(); }
+    void push_back(Action&& action) {
+      if (mChunks.empty()) mChunks.emplace_back();
+      if (mChunks.back().size() >= kChunk) {
+        mChunks.emplace_back();
+        mChunks.back().reserve(kChunk);
+      }
+      mChunks.back().push_back(std::move(action));
+      ++mSize;
+    }
+    // Room for a short list in one piece.
+    void reserve(size_t count) {
+      if (mChunks.empty()) mChunks.emplace_back();
+      if (mChunks.size() == 1) mChunks.front().reserve(std::min(count, kChunk));
+    }
+    // Empty, keeping the memory of the first chunk.
+    void clear() {
+      if (mChunks.empty()) return;
+      mChunks.resize(1);
+      mChunks.front().clear();
+      mSize = 0;
+    }
+    // Moves the actions from the index on to the end of into, and drops them here.
+    void MoveTailTo(size_t from, ActionList* into);
+    template <class F>
+    void ForEach(F&& visit) {
+      for (std::vector<Action>& chunk : mChunks) {
+        for (Action& action : chunk) visit(action);
+      }
+    }
+    template <class F>
+    void ForEachReversed(F&& visit) {
+      for (auto chunk = mChunks.rbegin(); chunk != mChunks.rend(); ++chunk) {
+        for (auto it = chunk->rbegin(); it != chunk->rend(); ++it) visit(*it);
+      }
+    }
+
+   private:
+    // Every chunk but the first is reserved to this size and filled to it before the next begins.
+    static constexpr size_t kChunk = 1024;
+    std::vector<std::vector<Action>> mChunks;
+    size_t mSize = 0;
   };
   struct Step {
     std::string name;
-    std::vector<Action> actions;
+    ActionList actions;
     bool mergeWithPrevious = false;
   };
 

@@ -7,6 +7,12 @@
 #include "host/db/IPMStream.h"
 
 UIDList::UIDList(const UIDList& other) : mDataBase(other.mDataBase) {
+  if (other.mCapacity <= kInline) {
+    // Most lists hold their few UIDs in place: copied as they lie.
+    std::memcpy(static_cast<void*>(mInline), static_cast<const void*>(other.mInline), sizeof(mInline));
+    mSize = other.mSize;
+    return;
+  }
   if (other.mSize > kInline) Grow(other.mSize);
   std::copy(other.Data(), other.Data() + other.mSize, Data());
   mSize = other.mSize;
@@ -26,6 +32,11 @@ UIDList::UIDList(UIDList&& other) noexcept
 UIDList& UIDList::operator=(const UIDList& other) {
   if (this == &other) return *this;
   mDataBase = other.mDataBase;
+  if (other.mCapacity <= kInline && mCapacity <= kInline) {
+    std::memcpy(static_cast<void*>(mInline), static_cast<const void*>(other.mInline), sizeof(mInline));
+    mSize = other.mSize;
+    return *this;
+  }
   mSize = 0;
   if (other.mSize > mCapacity) Grow(other.mSize);
   std::copy(other.Data(), other.Data() + other.mSize, Data());

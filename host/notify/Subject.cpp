@@ -39,6 +39,7 @@ Subject::Attachment* Subject::Find(IObserver* observer, const PMIID& protocol, c
 void Subject::AttachObserver(AttachmentType type, IObserver* observer, const PMIID& protocol,
                              const PMIID& observerIID) {
   if (observer == nullptr) return;
+  ++mEdits;
   if (Attachment* found = Find(observer, protocol, observerIID)) {
     found->kinds |= type;
     return;
@@ -53,6 +54,7 @@ void Subject::DetachObserver(AttachmentType type, IObserver* observer, const PMI
                              const PMIID& observerIID) {
   for (auto it = mAttachments.begin(); it != mAttachments.end(); ++it) {
     if (it->observer != observer || it->protocol != protocol || it->observerIID != observerIID) continue;
+    ++mEdits;
     it->kinds &= ~static_cast<int>(type);
     if (it->kinds != 0) return;
     const bool counted = it->counted;
@@ -94,6 +96,7 @@ void Subject::Deliver(const ClassID& theChange, const PMIID& protocol, void* cha
     IObserver* observer;
     PMIID observerIID;
     uint64 serial;
+    int kinds;
   };
   alignas(Listener) unsigned char localMemory[8 * sizeof(Listener)];
   auto* local = reinterpret_cast<Listener*>(localMemory);
@@ -107,21 +110,26 @@ void Subject::Deliver(const ClassID& theChange, const PMIID& protocol, void* cha
       listeners = nullptr;
     }
     if (listeners == local) {
-      new (local + count) Listener{attachment.observer, attachment.observerIID, attachment.serial};
+      new (local + count) Listener{attachment.observer, attachment.observerIID, attachment.serial, attachment.kinds};
     } else {
-      more.push_back(Listener{attachment.observer, attachment.observerIID, attachment.serial});
+      more.push_back(Listener{attachment.observer, attachment.observerIID, attachment.serial, attachment.kinds});
     }
     ++count;
   }
   if (count == 0) return;
   if (listeners != local) listeners = more.data();
+  const uint64 edits = mEdits;
   AddRef();
   ++mDeliveryDepth;
   for (size_t i = 0; i < count; ++i) {
     const Listener entry = listeners[i];
-    const Attachment* current = Find(entry.observer, protocol, entry.observerIID);
-    if (current == nullptr || current->serial != entry.serial) continue;
-    const int kinds = current->kinds;
+    int kinds = entry.kinds;
+    if (mEdits != edits) {
+      // Observers told before changed the attachments: go by the current ones.
+      const Attachment* current = Find(entry.observer, protocol, entry.observerIID);
+      if (current == nullptr || current->serial != entry.serial) continue;
+      kinds = current->kinds;
+    }
     IObserver* observer = entry.observer;
     observer->AddRef();
     if (observer->IsEnabled()) {

@@ -40,5 +40,6 @@ class Subject : public CPMUnknown<ISubject> {
 
   std::vector<Attachment> mAttachments;
   uint64 mNextSerial = 1;
+  uint64 mEdits = 0;  // grows with every change of mAttachments, so that a delivery sees when it changed
   int32 mDeliveryDepth = 0;
 };

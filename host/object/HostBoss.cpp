@@ -137,9 +137,27 @@ IPMUnknown* HostBoss::QueryNew(PMIID interfaceID) const {
 }
 
 IPMUnknown* HostBoss::QueryMade(int32 slot) const {
-  const ImplementationFactory* factory = mLayout->factories[static_cast<size_t>(slot)];
+  const auto index = static_cast<size_t>(slot);
+  const ImplementationFactory* factory = mLayout->factories[index];
   if (factory == nullptr) return nullptr;
-  IPMUnknown* implementation = MakeImplementation(slot, mSlots[slot].id, factory);
+  const uint32 offset = mLayout->offsets[index];
+  const ImplementationID id = mSlots[index].id;
+  IPMUnknown* implementation;
+  // Room for it in the boss's memory, laid out by the layout the slot follows, and no stored data: made
+  // here; the rest goes the long way.
+  if (offset != ClassLayout::kNotPlaced && mPlaced != nullptr && mPlacedGeneration == mLayoutGeneration &&
+      factory->place != nullptr && !mSlots[index].placed && !HasStored()) {
+    mSlots[index].placed = true;  // taken, also for a constructor that asks for itself
+    implementation = factory->place(mPlaced + offset, const_cast<HostBoss*>(this));
+    // The constructor may have asked for other implementations, or the layout may have moved meanwhile.
+    if (index < mSlotCount && mSlots[index].id == id) {
+      mSlots[index].implementation = implementation;
+    } else {
+      StoreMade(slot, id, implementation, true);
+    }
+  } else {
+    implementation = MakeImplementation(slot, id, factory);
+  }
   AddRef();
   return implementation;
 }
@@ -181,19 +199,7 @@ void HostBoss::Relayout() const {
   mLayoutGeneration = ClassRegistry::GetGeneration();
 }
 
-IPMUnknown* HostBoss::MakeImplementation(int32 slot, ImplementationID id, const ImplementationFactory* factory) const {
-  // In the boss's own memory when the layout it was made with has room for it there.
-  IPMUnknown* implementation = nullptr;
-  bool placed = false;
-  if (mPlaced != nullptr && slot >= 0 && mLayoutGeneration == mPlacedGeneration && mLayout != nullptr &&
-      factory->place != nullptr && mSlots[slot].id == id && !mSlots[slot].placed &&
-      mLayout->offsets[static_cast<size_t>(slot)] != ClassLayout::kNotPlaced) {
-    mSlots[slot].placed = true;  // taken, also for a constructor that asks for itself
-    implementation = factory->place(mPlaced + mLayout->offsets[static_cast<size_t>(slot)], const_cast<HostBoss*>(this));
-    placed = true;
-  } else {
-    implementation = factory->create(const_cast<HostBoss*>(this));
-  }
+void HostBoss::StoreMade(int32 slot, ImplementationID id, IPMUnknown* implementation, bool placed) const {
   // The constructor may have asked for other implementations, or the layout may have moved meanwhile.
   Slot* place = nullptr;
   if (slot >= 0 && static_cast<uint32>(slot) < mSlotCount && mSlots[slot].id == id) {
@@ -215,19 +221,35 @@ IPMUnknown* HostBoss::MakeImplementation(int32 slot, ImplementationID id, const 
   }
   place->implementation = implementation;
   place->placed = placed;
-  if (!mStored.empty()) LoadStored(id, implementation, factory);
+}
+
+IPMUnknown* HostBoss::MakeImplementation(int32 slot, ImplementationID id, const ImplementationFactory* factory) const {
+  // In the boss's own memory when the layout it was made with has room for it there.
+  IPMUnknown* implementation = nullptr;
+  bool placed = false;
+  if (mPlaced != nullptr && slot >= 0 && mLayoutGeneration == mPlacedGeneration && mLayout != nullptr &&
+      factory->place != nullptr && mSlots[slot].id == id && !mSlots[slot].placed &&
+      mLayout->offsets[static_cast<size_t>(slot)] != ClassLayout::kNotPlaced) {
+    mSlots[slot].placed = true;  // taken, also for a constructor that asks for itself
+    implementation = factory->place(mPlaced + mLayout->offsets[static_cast<size_t>(slot)], const_cast<HostBoss*>(this));
+    placed = true;
+  } else {
+    implementation = factory->create(const_cast<HostBoss*>(this));
+  }
+  StoreMade(slot, id, implementation, placed);
+  if (HasStored()) LoadStored(id, implementation, factory);
   return implementation;
 }
 
 void HostBoss::LoadStored(ImplementationID id, IPMUnknown* implementation, const ImplementationFactory* factory) const {
-  auto stored = mStored.find(id);
-  if (stored == mStored.end()) return;
+  auto stored = mStored->find(id);
+  if (stored == mStored->end()) return;
   if (factory->readWrite != nullptr) {
     MemoryStream stream(std::move(stored->second));
     factory->readWrite(implementation, &stream, id);
     if (stream.Failed() || !stream.AtEnd()) mLoadError = true;
   }
-  mStored.erase(stored);
+  mStored->erase(stored);
 }
 
 IPMUnknown* HostBoss::GetImplementation(ImplementationID id) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "host/db/IPMPersist.h"
@@ -64,7 +65,10 @@ class HostBoss final : public IPMPersist {
   // Writes or reads one implementation's data (making the implementation first).
   bool ReadWriteImplementation(ImplementationID id, IPMStream* stream) const;
   // Data to load into an implementation when it is first made.
-  void SetStoredData(ImplementationID id, std::vector<uint8> bytes) { mStored[id] = std::move(bytes); }
+  void SetStoredData(ImplementationID id, std::vector<uint8> bytes) {
+    if (!mStored) mStored = std::make_unique<std::map<ImplementationID, std::vector<uint8>>>();
+    (*mStored)[id] = std::move(bytes);
+  }
   // Cuts the tie to the database (the object was deleted); the boss lives on while referenced.
   void Detach() { mDataBase = nullptr; }
   DataBase* GetHostDataBase() const { return mDataBase; }
@@ -88,12 +92,15 @@ class HostBoss final : public IPMPersist {
   IPMUnknown* QueryNew(PMIID interfaceID) const;
   // QueryInterface for a slot of the current layout whose implementation is not made yet.
   IPMUnknown* QueryMade(int32 slot) const;
+  bool HasStored() const { return mStored != nullptr && !mStored->empty(); }
   // Loads the stored data of the implementation just made.
   void LoadStored(ImplementationID id, IPMUnknown* implementation, const ImplementationFactory* factory) const;
   // Follows the class layout of the current generation, keeping the implementations made so far.
   void Relayout() const;
   // Makes the implementation of the slot, or of the ID when the slot is not the ID's.
   IPMUnknown* MakeImplementation(int32 slot, ImplementationID id, const ImplementationFactory* factory) const;
+  // Puts a new implementation into its slot, or into one for its ID (added when there is none).
+  void StoreMade(int32 slot, ImplementationID id, IPMUnknown* implementation, bool placed) const;
   void SetSlots(Slot* slots, uint32 count, uint32 capacity) const;
 
   ClassID mClass;
@@ -111,7 +118,8 @@ class HostBoss final : public IPMPersist {
   // The memory for implementations, laid out by the class layout of that generation.
   char* mPlaced = nullptr;
   uint64 mPlacedGeneration = 0;
-  mutable std::map<ImplementationID, std::vector<uint8>> mStored;
+  // Only bosses of opened documents and of undone deletions have some: apart, so that bosses stay small.
+  mutable std::unique_ptr<std::map<ImplementationID, std::vector<uint8>>> mStored;
 };
 
 // Makes a boss that is not stored, answering a counted interface (nil, and no boss, when it lacks it).

@@ -171,6 +171,40 @@ TEST(DataBaseTest, AbortingANestedTransactionRollsBackOnlyItsChanges) {
   EXPECT_EQ(value->Get(), 1);
 }
 
+// A long step keeps its changes in chunks; rolling a nested level back cuts them anywhere, also at and
+// across the edge of a chunk, and undo and redo take the rest back and forth in order.
+TEST(DataBaseTest, RollingBackPartOfALongStepKeepsTheRestInOrder) {
+  struct Case {
+    int before;  // objects the outer level makes first (each records one change)
+    int inner;   // objects of the nested level that is rolled back
+    int after;   // objects the outer level makes after the rollback
+  };
+  const Case cases[] = {{3, 2, 1}, {1000, 100, 5}, {1024, 5, 3}, {1023, 1, 1}, {2048, 1027, 2000}, {0, 3000, 0}};
+  for (const Case& c : cases) {
+    Fixture f;
+    f.db->ClearUndo();
+    std::vector<UID> kept;
+    std::vector<UID> dropped;
+    f.db->BeginTransaction("Outer");
+    for (int i = 0; i < c.before; ++i) kept.push_back(f.db->NewUID(kTestPersistBoss));
+    f.db->BeginTransaction("Inner");
+    for (int i = 0; i < c.inner; ++i) dropped.push_back(f.db->NewUID(kTestPersistBoss));
+    f.db->AbortTransaction();
+    for (int i = 0; i < c.after; ++i) kept.push_back(f.db->NewUID(kTestPersistBoss));
+    f.db->EndTransaction();
+    const std::string name = std::to_string(c.before) + "/" + std::to_string(c.inner) + "/" + std::to_string(c.after);
+    for (UID uid : dropped) ASSERT_EQ(f.db->GetClass(uid), kInvalidClass) << name;
+    for (UID uid : kept) ASSERT_EQ(f.db->GetClass(uid), kTestPersistBoss) << name;
+    ASSERT_EQ(f.db->GetUndoStepCount(), c.before + c.after > 0 ? 1 : 0) << name;
+    if (c.before + c.after == 0) continue;
+    ASSERT_TRUE(f.db->Undo());
+    for (UID uid : kept) ASSERT_EQ(f.db->GetClass(uid), kInvalidClass) << name;
+    ASSERT_TRUE(f.db->Redo());
+    for (UID uid : kept) ASSERT_EQ(f.db->GetClass(uid), kTestPersistBoss) << name;
+    for (UID uid : dropped) ASSERT_EQ(f.db->GetClass(uid), kInvalidClass) << name;
+  }
+}
+
 // A test boss that owns a list of other objects.
 class IOwnedList : public IPMUnknown {
  public:

@@ -191,6 +191,38 @@ TEST_F(SubjectTest, ObserversMayAttachAndDetachWhileTheyAreTold) {
   subject->DetachObserver(addedRaw, kProtocolA);
 }
 
+// What one observer changes in the attachments of those told after it counts at once.
+TEST_F(SubjectTest, KindsChangedWhileTheyAreToldCountForTheRest) {
+  struct Case {
+    const char* name;
+    ISubject::AttachmentType detached;  // the kind the first observer takes from the late one
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"regular taken", ISubject::kRegularAttachment, {"observer update 740 738", "late lazy 738"}},
+      {"lazy taken", ISubject::kLazyAttachment, {"observer update 740 738", "late update 740 738"}},
+      {"both taken", ISubject::kBothAttachments, {"observer update 740 738"}},
+  };
+  for (const Case& c : cases) {
+    InterfacePtr<IObserver> late = NewWatcher("late");
+    IObserver* lateRaw = late.get();
+    subject->AttachObserver(own, kProtocolA);
+    subject->AttachObserver(ISubject::kBothAttachments, late, kProtocolA, IID_IOBSERVER);
+    ISubject* subjectRaw = subject.get();
+    const ISubject::AttachmentType detached = c.detached;
+    Recorder(own)->onUpdate = [subjectRaw, lateRaw, detached](void*) {
+      subjectRaw->DetachObserver(detached, lateRaw, kProtocolA, IID_IOBSERVER);
+    };
+    Events().clear();
+    subject->ModelChange(kSomeChange, kProtocolA, nullptr, nullptr);
+    EXPECT_EQ(Events(), c.expected) << c.name;
+    Recorder(own)->onUpdate = nullptr;
+    subject->DetachObserver(ISubject::kBothAttachments, lateRaw, kProtocolA, IID_IOBSERVER);
+    subject->DetachObserver(own, kProtocolA);
+    Events().clear();
+  }
+}
+
 TEST_F(SubjectTest, AnObserverOnAnotherBossLivesWhileAttached) {
   const int before = gLiveWatchers;
   {
