@@ -13,7 +13,7 @@
 #include "host/object/SmallBlocks.h"
 
 HostBoss::HostBoss(ClassID classID, DataBase* db, UID uid, uint32 inlineSlots)
-    : mClass(classID), mUID(uid), mDataBase(db), mInlineCapacity(inlineSlots) {
+    : mClass(classID), mUID(uid), mDataBase(db) {
   mSlots = InlineSlots();
   mSlotCapacity = inlineSlots;
 }

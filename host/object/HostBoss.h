@@ -108,7 +108,6 @@ class HostBoss final : public IPMPersist {
   DataBase* mDataBase;
   mutable int32 mRefCount = 0;
   mutable bool mLoadError = false;
-  uint32 mInlineCapacity;
   uint32 mBlockSize = 0;  // the memory the boss was made in
   mutable uint32 mSlotCount = 0;
   mutable uint32 mSlotCapacity = 0;
