@@ -422,6 +422,14 @@ class TextModelCmds : public CPMUnknown<ITextModelCmds> {
   ICommand* InsertCmd(TextIndex position, const boost::shared_ptr<WideString>& text, const void*) override {
     return Make(kInsertTextCmdBoss, position, 0, [&](ITextCmdData* data) { data->SetText(text); });
   }
+  ICommand* InsertTextsCmd(std::vector<IInsertTextsCmdData::Insertion> insertions) override {
+    ICommand* command = CmdUtils::CreateCommand(kInsertTextsCmdBoss);
+    if (command == nullptr) return nullptr;
+    InterfacePtr<IInsertTextsCmdData> data(command, IID_IINSERTTEXTSCMDDATA);
+    data->SetInsertions(std::move(insertions));
+    command->SetItemList(UIDList(::GetUIDRef(this)));
+    return command;
+  }
   ICommand* DeleteCmd(TextIndex start, int32 length, int32) override {
     return Make(kDeleteTextCmdBoss, start, length, [](ITextCmdData*) {});
   }
@@ -452,6 +460,16 @@ class TextModelCmds : public CPMUnknown<ITextModelCmds> {
     command->SetItemList(UIDList(::GetUIDRef(this)));
     return command;
   }
+};
+
+class InsertTextsCmdData : public CPMUnknown<IInsertTextsCmdData> {
+ public:
+  explicit InsertTextsCmdData(IPMUnknown* boss) : CPMUnknown<IInsertTextsCmdData>(boss) {}
+  void SetInsertions(std::vector<Insertion> insertions) override { mInsertions = std::move(insertions); }
+  const std::vector<Insertion>& GetInsertions() const override { return mInsertions; }
+
+ private:
+  std::vector<Insertion> mInsertions;
 };
 
 class StyleUnpacker : public CPMUnknown<IStyleUnpacker> {
@@ -536,6 +554,8 @@ void RegisterTextBosses() {
   factories.Register(CREATE_PMINTERFACE(ApplyTextAttrCmd, kApplyTextAttrCmdImpl));
   factories.Register(CREATE_PMINTERFACE(ApplyTextStyleCmd, kApplyTextStyleCmdImpl));
   factories.Register(CREATE_PMINTERFACE(ClearTextOverridesCmd, kClearTextOverridesCmdImpl));
+  factories.Register(CREATE_PMINTERFACE(InsertTextsCmd, kInsertTextsCmdImpl));
+  factories.Register(CREATE_PMINTERFACE(InsertTextsCmdData, kInsertTextsCmdDataImpl));
   using UIDValue = TextAttrValueImpl<UID>;
   using Int16Value = TextAttrValueImpl<int16>;
   using Int32Value = TextAttrValueImpl<int32>;
@@ -575,6 +595,10 @@ void RegisterTextBosses() {
   for (ClassID command : {kInsertTextCmdBoss, kDeleteTextCmdBoss, kReplaceTextCmdBoss}) {
     classes.AddInterface(command, IID_IRANGEDATA, kRangeDataImpl);
   }
+  classes.DefineClass(kInsertTextsCmdBoss, "kInsertTextsCmdBoss");
+  classes.AddInterface(kInsertTextsCmdBoss, IID_ICOMMAND, kInsertTextsCmdImpl);
+  classes.AddInterface(kInsertTextsCmdBoss, IID_IINSERTTEXTSCMDDATA, kInsertTextsCmdDataImpl);
+  classes.AddInterface(kInsertTextsCmdBoss, IID_IRANGEDATA, kRangeDataImpl);
   classes.DefineClass(kStyleBoss, "kStyleBoss");
   classes.AddInterface(kStyleBoss, IID_ITEXTATTRIBUTES, kStyleTextAttributesImpl);
   classes.AddInterface(kStyleBoss, IID_ISTYLEINFO, kStyleInfoImpl);

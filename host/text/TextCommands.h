@@ -88,3 +88,15 @@ class ClearTextOverridesCmd : public TextCmd {
   ErrorCode Change(TextModel* story, TextIndex start, int32 length) override;
   PMString* CreateName() override { return new PMString("Clear Overrides"); }
 };
+
+// Inserts several texts (IInsertTextsCmdData) and tells the story's observers once, with the range from
+// the first position to the end of the last text.
+class InsertTextsCmd : public Command {
+ public:
+  explicit InsertTextsCmd(IPMUnknown* boss) : Command(boss) {}
+
+ protected:
+  void Do() override;
+  void DoNotify() override;
+  PMString* CreateName() override { return new PMString("Insert Text"); }
+};

@@ -626,6 +626,16 @@ bool16 TextModel::IsValidInsertion(TextIndex position) const {
   return ThreadAt(position, nullptr, nullptr) != nullptr ? kTrue : kFalse;
 }
 
+namespace {
+// Stored text is UTF-16: a lone surrogate or a value beyond Unicode could not be read back.
+bool IsStorable(const WideString& text) {
+  for (char32_t c : text.GetChars()) {
+    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return false;
+  }
+  return true;
+}
+}  // namespace
+
 ErrorCode TextModel::InsertText(TextIndex position, const WideString& text) {
   size_t slot = 0;
   TextIndex threadStart = 0;
@@ -633,10 +643,7 @@ ErrorCode TextModel::InsertText(TextIndex position, const WideString& text) {
   if (thread == nullptr) return kFailure;
   const int32 count = text.CharCount();
   if (count == 0) return kSuccess;
-  // Stored text is UTF-16: a lone surrogate or a value beyond Unicode could not be read back.
-  for (char32_t c : text.GetChars()) {
-    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return kFailure;
-  }
+  if (!IsStorable(text)) return kFailure;
   const int32 offset = position - threadStart;
   // New text takes the attributes of the character before it within its thread.
   const size_t run = RunAt(*thread, offset > 0 ? offset - 1 : offset);
@@ -645,6 +652,22 @@ ErrorCode TextModel::InsertText(TextIndex position, const WideString& text) {
   thread->chars.insert(static_cast<size_t>(offset), text.GetChars());
   AddSpan(slot, count);
   ShiftStrand(thread, offset, count);
+  return kSuccess;
+}
+
+ErrorCode TextModel::InsertTexts(const std::vector<IInsertTextsCmdData::Insertion>& insertions) {
+  TextIndex before = 0;
+  for (const IInsertTextsCmdData::Insertion& insertion : insertions) {
+    if (!insertion.text || insertion.position < before || !IsValidInsertion(insertion.position) ||
+        !IsStorable(*insertion.text)) {
+      return kFailure;
+    }
+    before = insertion.position;
+  }
+  // From the last: a text put in moves none of the positions before it.
+  for (auto it = insertions.rbegin(); it != insertions.rend(); ++it) {
+    if (InsertText(it->position, *it->text) != kSuccess) return kFailure;
+  }
   return kSuccess;
 }
 

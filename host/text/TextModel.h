@@ -12,6 +12,7 @@
 #include "host/object/ClassRegistry.h"
 #include "host/object/InterfacePtr.h"
 #include "host/text/AttributeBossList.h"
+#include "host/text/IInsertTextsCmdData.h"
 #include "host/text/ITextModel.h"
 #include "host/text/OwnBoss.h"
 #include "host/text/SlotIndex.h"
@@ -95,6 +96,9 @@ class TextModel : public CPMUnknown<ITextModel> {
   bool16 IsValidRange(TextIndex start, int32 length) const;
   bool16 IsValidInsertion(TextIndex position) const;
   ErrorCode InsertText(TextIndex position, const WideString& text);
+  // Each text at its position of the text as it is before the call, the positions in ascending order;
+  // changes nothing when one position or text would fail.
+  ErrorCode InsertTexts(const std::vector<IInsertTextsCmdData::Insertion>& insertions);
   // Refuses (1) a range that holds a table's anchor. Owned items bound in the range are unbound.
   ErrorCode DeleteText(TextIndex start, int32 length, std::vector<UID>* unbound);
 

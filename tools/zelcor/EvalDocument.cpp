@@ -165,6 +165,36 @@ UID EvalDocument::FindTable(const std::string& name) const {
   return table != kInvalidUID && mDataBase->GetClass(table) == kTableModelBoss ? table : kInvalidUID;
 }
 
+namespace {
+
+// Every cell's text in one insertion command, at the cells' places before it.
+bool FillCells(ITextModelCmds* cmds, ITableModel* model, const std::vector<CsvReader::Row>& rows) {
+  if (cmds == nullptr) return false;
+  std::vector<IInsertTextsCmdData::Insertion> insertions;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    for (size_t c = 0; c < rows[r].size(); ++c) {
+      if (rows[r][c].empty()) continue;
+      InterfacePtr<ICellContent> content(
+          model->QueryCellContent(GridAddress(static_cast<int32>(r), static_cast<int32>(c))));
+      InterfacePtr<ITextStoryThread> thread(content, IID_ITEXTSTORYTHREAD);
+      if (!thread) return false;
+      insertions.push_back({thread->GetTextStart(), boost::make_shared<WideString>(rows[r][c])});
+    }
+  }
+  if (insertions.empty()) return true;
+  const auto before = [](const IInsertTextsCmdData::Insertion& a, const IInsertTextsCmdData::Insertion& b) {
+    return a.position < b.position;
+  };
+  // The cells' threads follow each other in the story as the cells do, so this is the rare case.
+  if (!std::is_sorted(insertions.begin(), insertions.end(), before)) {
+    std::stable_sort(insertions.begin(), insertions.end(), before);
+  }
+  InterfacePtr<ICommand> command(cmds->InsertTextsCmd(std::move(insertions)));
+  return command && CmdUtils::ProcessCommand(command) == kSuccess;
+}
+
+}  // namespace
+
 bool EvalDocument::AddTable(const std::string& name, const std::vector<CsvReader::Row>& rows, std::string* error) {
   InterfacePtr<IZelcorContextUtils> utils(
       static_cast<IZelcorContextUtils*>(UtilsBoss::QueryUtils(IID_IZELCORCONTEXTUTILS)));
@@ -217,6 +247,8 @@ bool EvalDocument::AddTable(const std::string& name, const std::vector<CsvReader
   const PMString stepName("Fill Table");
   CmdUtils::SequenceContext sequence(&stepName);
   InterfacePtr<ITextModelCmds> cmds(GetStoryRef(), IID_ITEXTMODELCMDS);
+  if (FillCells(cmds.get(), model.get(), rows)) return true;
+  // The one command changed nothing: cell by cell, to name the row the host did not take.
   for (size_t r = 0; r < rows.size(); ++r) {
     for (size_t c = 0; c < rows[r].size(); ++c) {
       if (rows[r][c].empty()) continue;

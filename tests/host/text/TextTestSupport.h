@@ -2,6 +2,8 @@
 
 #include <boost/make_shared.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/commands/CmdUtils.h"
 #include "host/commands/CommandIDs.h"
@@ -46,6 +48,12 @@ struct StoryFixture {
   }
   ErrorCode Insert(TextIndex at, const char* text) {
     return Run(Cmds()->InsertCmd(at, boost::make_shared<WideString>(text)));
+  }
+  // Several texts by one command, each at its position before the command.
+  ErrorCode InsertAll(const std::vector<std::pair<TextIndex, const char*>>& texts) {
+    std::vector<IInsertTextsCmdData::Insertion> insertions;
+    for (const auto& text : texts) insertions.push_back({text.first, boost::make_shared<WideString>(text.second)});
+    return Run(Cmds()->InsertTextsCmd(std::move(insertions)));
   }
   ErrorCode Delete(TextIndex at, int32 length) { return Run(Cmds()->DeleteCmd(at, length)); }
   ErrorCode Replace(TextIndex at, int32 length, const char* text) {
