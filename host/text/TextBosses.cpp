@@ -458,7 +458,37 @@ class TextModelCmds : public CPMUnknown<ITextModelCmds> {
     data->SetRange(start, length);
     fill(data.get());
     command->SetItemList(UIDList(::GetUIDRef(this)));
+    // A command that is the host's text command takes the data found here instead of finding it again.
+    if (IsHostTextCmd(commandClass)) {
+      static_cast<TextCmd*>(command)->TakeArguments(data.get(), ClassRegistry::GetGeneration());
+    }
     return command;
+  }
+
+  // The text command classes and their implementations follow each other from the insertion's.
+  static constexpr uint32 kTextCmdCount = 6;
+  static_assert(kClearTextOverridesCmdBoss.Get() == kInsertTextCmdBoss.Get() + kTextCmdCount - 1 &&
+                    kClearTextOverridesCmdImpl.Get() == kInsertTextCmdImpl.Get() + kTextCmdCount - 1,
+                "text commands in one block");
+  // Whether the class's command is served by the host's text command for it (a factory never changes
+  // once registered), as of the class definitions' generation.
+  static bool IsHostTextCmd(ClassID commandClass) {
+    struct Known {
+      uint64 generation = ~uint64(0);
+      bool host[kTextCmdCount] = {};
+    };
+    static Known known;
+    const uint32 index = commandClass.Get() - kInsertTextCmdBoss.Get();
+    if (index >= kTextCmdCount) return false;
+    const ClassRegistry& classes = ClassRegistry::Instance();
+    if (known.generation != classes.GetGeneration()) {
+      for (uint32 i = 0; i < kTextCmdCount; ++i) {
+        const ImplementationID found = classes.FindImplementation(ClassID(kInsertTextCmdBoss.Get() + i), IID_ICOMMAND);
+        known.host[i] = found.Get() == kInsertTextCmdImpl.Get() + i;
+      }
+      known.generation = classes.GetGeneration();
+    }
+    return known.host[index];
   }
 };
 

@@ -21,21 +21,24 @@
 #include "host/text/TextIDs.h"
 #include "host/text/TextModel.h"
 
-void TextCmd::FindArguments() const {
-  InterfacePtr<ITextCmdData> data(this, IID_ITEXTCMDDATA);
-  InterfacePtr<IRangeData> range(this, IID_IRANGEDATA);
-  mData = data.get();
-  mRange = range.get();
-  mDataGeneration = ClassRegistry::Instance().GetGeneration();
-}
-
 ITextCmdData* TextCmd::Data() const {
-  if (mData == nullptr || mDataGeneration != ClassRegistry::Instance().GetGeneration()) FindArguments();
+  const uint64 generation = ClassRegistry::Instance().GetGeneration();
+  if (mData == nullptr || mDataGeneration != generation) {
+    InterfacePtr<ITextCmdData> data(this, IID_ITEXTCMDDATA);
+    mData = data.get();
+    mDataGeneration = generation;
+  }
   return mData;
 }
 
 IRangeData* TextCmd::Range() const {
-  if (mData == nullptr || mDataGeneration != ClassRegistry::Instance().GetGeneration()) FindArguments();
+  const uint64 generation = ClassRegistry::Instance().GetGeneration();
+  if (!mRangeFound || mRangeGeneration != generation) {
+    InterfacePtr<IRangeData> range(this, IID_IRANGEDATA);
+    mRange = range.get();
+    mRangeGeneration = generation;
+    mRangeFound = true;
+  }
   return mRange;
 }
 

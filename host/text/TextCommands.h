@@ -11,6 +11,12 @@ class TextModel;
 class TextCmd : public Command {
  public:
   explicit TextCmd(IPMUnknown* boss) : Command(boss) {}
+  // The arguments as the maker of the command found them on its boss, as of the class definitions'
+  // generation.
+  void TakeArguments(ITextCmdData* data, uint64 generation) {
+    mData = data;
+    mDataGeneration = generation;
+  }
 
  protected:
   void Do() override;
@@ -24,11 +30,11 @@ class TextCmd : public Command {
   IRangeData* Range() const;
 
  private:
-  void FindArguments() const;
-
   mutable ITextCmdData* mData = nullptr;
   mutable IRangeData* mRange = nullptr;
   mutable uint64 mDataGeneration = 0;
+  mutable uint64 mRangeGeneration = 0;
+  mutable bool mRangeFound = false;
 };
 
 class InsertTextCmd : public TextCmd {
