@@ -375,16 +375,20 @@ void TextModel::RecordRemove(const ThreadData& thread, int32 offset, int32 lengt
   RecordEdit(std::move(delta));
 }
 
-void TextModel::RecordRuns(const ThreadData& thread) {
+void TextModel::RecordRuns(ThreadData* thread, size_t room) {
+  std::vector<Run>& current = thread->runs;
   EditDelta* last = nullptr;
-  if (!RecordingEdit(thread.id, &last)) return;
-  if (last != nullptr && last->wholeRuns) {  // the runs it puts back are older still
-    CountEdit();
+  if (!RecordingEdit(thread->id, &last) || (last != nullptr && last->wholeRuns)) {
+    if (last != nullptr) CountEdit();  // the runs it puts back are older still
+    if (current.capacity() < current.size() + room) current.reserve(current.size() + room);
     return;
   }
+  // The record takes the runs as they are; the thread goes on with runs sharing their attributes, with
+  // room for the runs the edit adds.
   std::vector<Run> runs;
-  runs.reserve(thread.runs.size());
-  for (const Run& run : thread.runs) runs.push_back(Run{run.length, AttributeBossList::Sharing(run.attributes)});
+  runs.reserve(current.size() + room);
+  for (const Run& run : current) runs.push_back(Run{run.length, AttributeBossList::Sharing(run.attributes)});
+  runs.swap(current);
   if (last != nullptr) {
     // The last edit resized one run of these; the list with that run's length before takes both back.
     runs[last->run].length += last->resize;
@@ -394,7 +398,7 @@ void TextModel::RecordRuns(const ThreadData& thread) {
     CountEdit();
     return;
   }
-  auto delta = std::make_unique<EditDelta>(thread.id, mNextThread, 0);
+  auto delta = std::make_unique<EditDelta>(thread->id, mNextThread, 0);
   delta->wholeRuns = true;
   delta->runs = std::move(runs);
   RecordEdit(std::move(delta));
@@ -722,7 +726,7 @@ template <class Change>
 void TextModel::ChangeRuns(TextIndex start, int32 length, Change change) {
   TextIndex threadStart = 0;
   ThreadData* thread = ThreadAt(start, nullptr, &threadStart);
-  RecordRuns(*thread);
+  RecordRuns(thread, 2);  // the splits below add two runs at most
   const int32 from = start - threadStart, to = from + length;
   SplitAt(thread, from);
   SplitAt(thread, to);

@@ -180,7 +180,8 @@ class TextModel : public CPMUnknown<ITextModel> {
   void RecordInsert(const ThreadData& thread, int32 offset, int32 count, size_t run);
   // resize: the run that shrinks by the removal, or -1 when the runs change otherwise.
   void RecordRemove(const ThreadData& thread, int32 offset, int32 length, int32 resize);
-  void RecordRuns(const ThreadData& thread);
+  // Also leaves room for room more runs in the thread's list.
+  void RecordRuns(ThreadData* thread, size_t room);
   void RecordBind(const ThreadData& thread, int32 offset);
   void RecordEdit(std::unique_ptr<EditDelta> delta);
   static Strand::iterator StrandAt(Strand* strand, int32 offset);
