@@ -29,12 +29,13 @@ static_assert(std::is_nothrow_move_constructible<TextModel::Run>::value,
 constexpr size_t kEditDeltaSize = 144;
 }  // namespace
 
-// Every delta recorded for the model is one of these two: only the model records for its implementation.
+// Every delta recorded for the model is one of these: only the model records for its implementation. A
+// delta of several threads has the ID -1, which no thread has.
 class TextModel::Delta : public UndoDelta {
  public:
   Delta(int32 threadID, bool whole) : id(threadID), wholeThread(whole) {}
   const int32 id;
-  const bool wholeThread;  // a ThreadDelta, else an EditDelta
+  const bool wholeThread;  // not an EditDelta
 };
 
 // The state of one thread before a change (nil: the thread did not exist), with the story's next thread
@@ -169,6 +170,55 @@ class TextModel::EditDelta final : public Delta {
   Chars chars;            // the characters at offset before the edit
   Strand items;           // the owned items at offset before the edit, within chars and what follows to itemSpan
   std::vector<Run> runs;  // with wholeRuns: the runs before the edit
+};
+
+// Texts put into threads by one call, each piece taken out in place, or put back: count characters at
+// offset of the thread, which grew or shrank its run as much. Applied, the later pieces go first.
+class TextModel::TextsDelta final : public Delta {
+ public:
+  struct Piece {
+    int32 id;
+    int32 offset;
+    uint32 run;
+    int32 count;           // the characters to take out, when chars is empty
+    std::u32string chars;  // the characters to put back
+  };
+  TextsDelta(std::vector<Piece> pieces, int32 nextThread)
+      : Delta(-1, true), mPieces(std::move(pieces)), mNextThread(nextThread) {}
+  std::unique_ptr<UndoDelta> Apply(IPMUnknown* implementation) override {
+    auto* model = static_cast<TextModel*>(implementation);
+    std::vector<Piece> inverse;
+    inverse.reserve(mPieces.size());
+    for (auto it = mPieces.rbegin(); it != mPieces.rend(); ++it) {
+      size_t slot = 0;
+      ThreadData* thread = model->ThreadByID(it->id, &slot);
+      if (thread == nullptr) continue;
+      Piece back{it->id, it->offset, it->run, 0, {}};
+      const auto at = static_cast<size_t>(it->offset);
+      if (it->chars.empty()) {
+        // No item is bound in characters that were put in by the edit this takes back.
+        back.chars.assign(thread->chars, at, static_cast<size_t>(it->count));
+        thread->chars.erase(at, static_cast<size_t>(it->count));
+        thread->runs[it->run].length -= it->count;
+        ShiftStrand(thread, it->offset + it->count, -it->count);
+        model->AddSpan(slot, -it->count);
+      } else {
+        back.count = static_cast<int32>(it->chars.size());
+        thread->chars.insert(at, it->chars);
+        thread->runs[it->run].length += back.count;
+        ShiftStrand(thread, it->offset, back.count);
+        model->AddSpan(slot, back.count);
+      }
+      inverse.push_back(std::move(back));
+    }
+    const int32 next = model->mNextThread;
+    model->mNextThread = mNextThread;
+    return std::make_unique<TextsDelta>(std::move(inverse), next);
+  }
+
+ private:
+  std::vector<Piece> mPieces;
+  int32 mNextThread;
 };
 
 void* TextModel::ThreadData::operator new(size_t size) { return SmallBlocks::Take(size); }
@@ -669,9 +719,30 @@ ErrorCode TextModel::InsertTexts(const std::vector<IInsertTextsCmdData::Insertio
     before = insertion.position;
   }
   // From the last: a text put in moves none of the positions before it.
-  for (auto it = insertions.rbegin(); it != insertions.rend(); ++it) {
-    if (InsertText(it->position, *it->text) != kSuccess) return kFailure;
+  if (!HostIsRecordingUndo(mBoss)) {
+    for (auto it = insertions.rbegin(); it != insertions.rend(); ++it) InsertText(it->position, *it->text);
+    return kSuccess;
   }
+  // Recorded together, as the pieces to take out again.
+  std::vector<TextsDelta::Piece> pieces;
+  pieces.reserve(insertions.size());
+  for (auto it = insertions.rbegin(); it != insertions.rend(); ++it) {
+    const std::u32string& chars = it->text->GetChars();
+    if (chars.empty()) continue;
+    size_t slot = 0;
+    TextIndex threadStart = 0;
+    ThreadData* thread = ThreadAt(it->position, &slot, &threadStart);
+    const int32 offset = it->position - threadStart;
+    const int32 count = static_cast<int32>(chars.size());
+    // As InsertText: the new text takes the attributes of the character before it within its thread.
+    const size_t run = RunAt(*thread, offset > 0 ? offset - 1 : offset);
+    thread->runs[run].length += count;
+    thread->chars.insert(static_cast<size_t>(offset), chars);
+    AddSpan(slot, count);
+    ShiftStrand(thread, offset, count);
+    pieces.push_back(TextsDelta::Piece{thread->id, offset, static_cast<uint32>(run), count, {}});
+  }
+  if (!pieces.empty()) HostRecordUndoDelta(mBoss, this, std::make_unique<TextsDelta>(std::move(pieces), mNextThread));
   return kSuccess;
 }
 

@@ -134,6 +134,7 @@ class TextModel : public CPMUnknown<ITextModel> {
   class ThreadDelta;
   class ThreadsDelta;
   class EditDelta;
+  class TextsDelta;
   // Owned items by offset in their thread, in offset order.
   using Strand = std::vector<std::pair<int32, UID>>;
   // One thread's own data; an edit touches only its thread's data.

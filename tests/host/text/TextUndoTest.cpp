@@ -416,11 +416,20 @@ TEST(TextUndoTest, EditsOneStepEachWalkBackAndForth) {
   EditFixture f;
   std::vector<std::string> states{f.State()};
   const std::vector<std::function<void(EditFixture&)>> edits = {
-      [](EditFixture& e) { e.Insert(3, "xy"); },     [](EditFixture& e) { e.Insert(4, "z"); },
-      [](EditFixture& e) { e.Bind(4, e.items[2]); }, [](EditFixture& e) { e.Replace(3, 3, "Q"); },
-      [](EditFixture& e) { e.Apply(0, 5, 9); },      [](EditFixture& e) { e.Delete(1, 2); },
-      [](EditFixture& e) { e.Bind(2, e.items[3]); }, [](EditFixture& e) { e.Insert(0, "start "); },
-      [](EditFixture& e) { e.Delete(0, 9); },        [](EditFixture& e) { e.Replace(e.Cell(1, 1), 4, "x"); },
+      [](EditFixture& e) { e.Insert(3, "xy"); },
+      [](EditFixture& e) { e.Insert(4, "z"); },
+      [](EditFixture& e) { e.Bind(4, e.items[2]); },
+      [](EditFixture& e) { e.Replace(3, 3, "Q"); },
+      [](EditFixture& e) { e.Apply(0, 5, 9); },
+      [](EditFixture& e) { e.Delete(1, 2); },
+      [](EditFixture& e) { e.Bind(2, e.items[3]); },
+      [](EditFixture& e) { e.Insert(0, "start "); },
+      [](EditFixture& e) { e.Delete(0, 9); },
+      [](EditFixture& e) { e.Replace(e.Cell(1, 1), 4, "x"); },
+      [](EditFixture& e) {
+        e.InsertAll({{1, "ab"}, {e.Cell(0, 0), "cell"}, {e.Cell(1, 1) + 1, "!"}});
+      },
+      [](EditFixture& e) { e.Insert(e.Cell(0, 0) + 2, "+"); },
   };
   for (const auto& edit : edits) {
     edit(f);
