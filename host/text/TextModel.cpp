@@ -249,18 +249,39 @@ void TextModel::Rebuild(std::vector<std::unique_ptr<ThreadData>> threads) {
 
 TextModel::ThreadData* TextModel::FindThreadAt(TextIndex index, size_t* slot, TextIndex* start) const {
   if (index < 0 || index >= TotalLength()) return nullptr;
-  int64 before = 0;
-  mHit.slot = mSpans.Find(index, &before);
-  mHit.start = static_cast<TextIndex>(before);
-  mHit.end = mHit.start + static_cast<TextIndex>(mSlots[mHit.slot].data->chars.size());
-  mHit.generation = mSpans.Generation();
+  const ThreadData* next = NextOfHit();
+  if (next != nullptr && index >= mHit.end && index < mHit.end + static_cast<TextIndex>(next->chars.size())) {
+    // A walk through the threads in story order: the one after the thread found last.
+    mHit.start = mHit.end;
+    mHit.end += static_cast<TextIndex>(next->chars.size());
+    ++mHit.slot;
+  } else {
+    int64 before = 0;
+    mHit.slot = mSpans.Find(index, &before);
+    mHit.start = static_cast<TextIndex>(before);
+    mHit.end = mHit.start + static_cast<TextIndex>(mSlots[mHit.slot].data->chars.size());
+    mHit.generation = mSpans.Generation();
+  }
   if (slot != nullptr) *slot = mHit.slot;
   if (start != nullptr) *start = mHit.start;
   return mSlots[mHit.slot].data.get();
 }
 
+const TextModel::ThreadData* TextModel::NextOfHit() const {
+  if (mHit.generation != mSpans.Generation() || mHit.slot + 1 >= mSlots.size()) return nullptr;
+  return mSlots[mHit.slot + 1].data.get();
+}
+
 TextIndex TextModel::SlotStart(size_t slot) const {
   if (mHit.generation == mSpans.Generation() && mHit.slot == slot) return mHit.start;
+  if (slot == mHit.slot + 1) {
+    if (const ThreadData* next = NextOfHit()) {
+      mHit.start = mHit.end;
+      mHit.end += static_cast<TextIndex>(next->chars.size());
+      mHit.slot = slot;
+      return mHit.start;
+    }
+  }
   const TextIndex start = static_cast<TextIndex>(mSpans.Prefix(slot));
   if (const ThreadData* thread = mSlots[slot].data.get()) {
     mHit = Hit{mSpans.Generation(), slot, start, start + static_cast<TextIndex>(thread->chars.size())};
@@ -710,37 +731,42 @@ ErrorCode TextModel::InsertText(TextIndex position, const WideString& text) {
 }
 
 ErrorCode TextModel::InsertTexts(const std::vector<IInsertTextsCmdData::Insertion>& insertions) {
+  // Each text's thread and offset, found once: putting the texts in from the last moves none of them.
+  struct Place {
+    size_t slot;
+    int32 offset;
+  };
+  std::vector<Place> places;
+  places.reserve(insertions.size());
   TextIndex before = 0;
   for (const IInsertTextsCmdData::Insertion& insertion : insertions) {
-    if (!insertion.text || insertion.position < before || !IsValidInsertion(insertion.position) ||
-        !IsStorable(*insertion.text)) {
+    Place place{0, 0};
+    TextIndex threadStart = 0;
+    if (!insertion.text || insertion.position < before ||
+        ThreadAt(insertion.position, &place.slot, &threadStart) == nullptr || !IsStorable(*insertion.text)) {
       return kFailure;
     }
+    place.offset = insertion.position - threadStart;
+    places.push_back(place);
     before = insertion.position;
   }
-  // From the last: a text put in moves none of the positions before it.
-  if (!HostIsRecordingUndo(mBoss)) {
-    for (auto it = insertions.rbegin(); it != insertions.rend(); ++it) InsertText(it->position, *it->text);
-    return kSuccess;
-  }
+  const bool record = HostIsRecordingUndo(mBoss);
   // Recorded together, as the pieces to take out again.
   std::vector<TextsDelta::Piece> pieces;
-  pieces.reserve(insertions.size());
-  for (auto it = insertions.rbegin(); it != insertions.rend(); ++it) {
-    const std::u32string& chars = it->text->GetChars();
+  if (record) pieces.reserve(insertions.size());
+  for (size_t i = insertions.size(); i-- > 0;) {
+    const std::u32string& chars = insertions[i].text->GetChars();
     if (chars.empty()) continue;
-    size_t slot = 0;
-    TextIndex threadStart = 0;
-    ThreadData* thread = ThreadAt(it->position, &slot, &threadStart);
-    const int32 offset = it->position - threadStart;
+    const Place& place = places[i];
+    ThreadData* thread = mSlots[place.slot].data.get();
     const int32 count = static_cast<int32>(chars.size());
     // As InsertText: the new text takes the attributes of the character before it within its thread.
-    const size_t run = RunAt(*thread, offset > 0 ? offset - 1 : offset);
+    const size_t run = RunAt(*thread, place.offset > 0 ? place.offset - 1 : place.offset);
     thread->runs[run].length += count;
-    thread->chars.insert(static_cast<size_t>(offset), chars);
-    AddSpan(slot, count);
-    ShiftStrand(thread, offset, count);
-    pieces.push_back(TextsDelta::Piece{thread->id, offset, static_cast<uint32>(run), count, {}});
+    thread->chars.insert(static_cast<size_t>(place.offset), chars);
+    AddSpan(place.slot, count);
+    ShiftStrand(thread, place.offset, count);
+    if (record) pieces.push_back(TextsDelta::Piece{thread->id, place.offset, static_cast<uint32>(run), count, {}});
   }
   if (!pieces.empty()) HostRecordUndoDelta(mBoss, this, std::make_unique<TextsDelta>(std::move(pieces), mNextThread));
   return kSuccess;

@@ -164,6 +164,8 @@ class TextModel : public CPMUnknown<ITextModel> {
     return mSlots[mHit.slot].data.get();
   }
   ThreadData* FindThreadAt(TextIndex index, size_t* slot, TextIndex* start) const;
+  // The thread in the slot after the one found last, while that is valid; nil when that slot is empty.
+  const ThreadData* NextOfHit() const;
   ThreadData* ThreadByID(int32 id, size_t* slot) const;
   TextIndex SlotStart(size_t slot) const;
   // The next slot after slot that holds a thread, or mSlots.size().
