@@ -422,11 +422,11 @@ class TextModelCmds : public CPMUnknown<ITextModelCmds> {
   ICommand* InsertCmd(TextIndex position, const boost::shared_ptr<WideString>& text, const void*) override {
     return Make(kInsertTextCmdBoss, position, 0, [&](ITextCmdData* data) { data->SetText(text); });
   }
-  ICommand* InsertTextsCmd(std::vector<IInsertTextsCmdData::Insertion> insertions) override {
+  ICommand* InsertTextsCmd(std::vector<IInsertTextsCmdData::Insertion> insertions, WideString texts) override {
     ICommand* command = CmdUtils::CreateCommand(kInsertTextsCmdBoss);
     if (command == nullptr) return nullptr;
     InterfacePtr<IInsertTextsCmdData> data(command, IID_IINSERTTEXTSCMDDATA);
-    data->SetInsertions(std::move(insertions));
+    data->SetInsertions(std::move(insertions), std::move(texts));
     command->SetItemList(UIDList(::GetUIDRef(this)));
     return command;
   }
@@ -495,11 +495,16 @@ class TextModelCmds : public CPMUnknown<ITextModelCmds> {
 class InsertTextsCmdData : public CPMUnknown<IInsertTextsCmdData> {
  public:
   explicit InsertTextsCmdData(IPMUnknown* boss) : CPMUnknown<IInsertTextsCmdData>(boss) {}
-  void SetInsertions(std::vector<Insertion> insertions) override { mInsertions = std::move(insertions); }
+  void SetInsertions(std::vector<Insertion> insertions, WideString texts) override {
+    mInsertions = std::move(insertions);
+    mTexts = std::move(texts);
+  }
   const std::vector<Insertion>& GetInsertions() const override { return mInsertions; }
+  const WideString& GetTexts() const override { return mTexts; }
 
  private:
   std::vector<Insertion> mInsertions;
+  WideString mTexts;
 };
 
 class StyleUnpacker : public CPMUnknown<IStyleUnpacker> {

@@ -157,7 +157,8 @@ void InsertTextsCmd::Do() {
   }
   InterfacePtr<ITextModel> model(items->GetRef(0), IID_ITEXTMODEL);
   auto* story = static_cast<TextModel*>(model.get());
-  ErrorUtils::PMSetGlobalErrorCode(story != nullptr ? story->InsertTexts(data->GetInsertions()) : kFailure);
+  ErrorUtils::PMSetGlobalErrorCode(story != nullptr ? story->InsertTexts(data->GetInsertions(), data->GetTexts())
+                                                    : kFailure);
 }
 
 void InsertTextsCmd::DoNotify() {
@@ -167,9 +168,7 @@ void InsertTextsCmd::DoNotify() {
   InterfacePtr<IRangeData> range(this, IID_IRANGEDATA);
   if (data && range && !data->GetInsertions().empty()) {
     const std::vector<IInsertTextsCmdData::Insertion>& insertions = data->GetInsertions();
-    int32 inserted = 0;
-    for (const IInsertTextsCmdData::Insertion& insertion : insertions) inserted += insertion.text->CharCount();
-    range->Set(RangeData(insertions.front().position, insertions.back().position + inserted));
+    range->Set(RangeData(insertions.front().position, insertions.back().position + data->GetTexts().CharCount()));
   }
   const ClassID commandClass = ::GetClass(this);
   InterfacePtr<ISubject> storySubject(items->GetRef(0), IID_ISUBJECT);

@@ -730,7 +730,9 @@ ErrorCode TextModel::InsertText(TextIndex position, const WideString& text) {
   return kSuccess;
 }
 
-ErrorCode TextModel::InsertTexts(const std::vector<IInsertTextsCmdData::Insertion>& insertions) {
+ErrorCode TextModel::InsertTexts(const std::vector<IInsertTextsCmdData::Insertion>& insertions,
+                                 const WideString& texts) {
+  if (!IsStorable(texts)) return kFailure;
   // Each text's thread and offset, found once: putting the texts in from the last moves none of them.
   struct Place {
     size_t slot;
@@ -739,31 +741,36 @@ ErrorCode TextModel::InsertTexts(const std::vector<IInsertTextsCmdData::Insertio
   std::vector<Place> places;
   places.reserve(insertions.size());
   TextIndex before = 0;
+  int64 shared = 0;
   for (const IInsertTextsCmdData::Insertion& insertion : insertions) {
     Place place{0, 0};
     TextIndex threadStart = 0;
-    if (!insertion.text || insertion.position < before ||
-        ThreadAt(insertion.position, &place.slot, &threadStart) == nullptr || !IsStorable(*insertion.text)) {
+    if (insertion.length < 0 || insertion.position < before ||
+        ThreadAt(insertion.position, &place.slot, &threadStart) == nullptr) {
       return kFailure;
     }
     place.offset = insertion.position - threadStart;
     places.push_back(place);
     before = insertion.position;
+    shared += insertion.length;
   }
+  if (shared != texts.CharCount()) return kFailure;
   const bool record = HostIsRecordingUndo(mBoss);
   // Recorded together, as the pieces to take out again.
   std::vector<TextsDelta::Piece> pieces;
   if (record) pieces.reserve(insertions.size());
+  const char32_t* chars = texts.GetChars().data();
+  size_t end = texts.GetChars().size();
   for (size_t i = insertions.size(); i-- > 0;) {
-    const std::u32string& chars = insertions[i].text->GetChars();
-    if (chars.empty()) continue;
+    const int32 count = insertions[i].length;
+    end -= static_cast<size_t>(count);
+    if (count == 0) continue;
     const Place& place = places[i];
     ThreadData* thread = mSlots[place.slot].data.get();
-    const int32 count = static_cast<int32>(chars.size());
     // As InsertText: the new text takes the attributes of the character before it within its thread.
     const size_t run = RunAt(*thread, place.offset > 0 ? place.offset - 1 : place.offset);
     thread->runs[run].length += count;
-    thread->chars.insert(static_cast<size_t>(place.offset), chars);
+    thread->chars.insert(static_cast<size_t>(place.offset), chars + end, static_cast<size_t>(count));
     AddSpan(place.slot, count);
     ShiftStrand(thread, place.offset, count);
     if (record) pieces.push_back(TextsDelta::Piece{thread->id, place.offset, static_cast<uint32>(run), count, {}});

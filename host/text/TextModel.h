@@ -96,9 +96,9 @@ class TextModel : public CPMUnknown<ITextModel> {
   bool16 IsValidRange(TextIndex start, int32 length) const;
   bool16 IsValidInsertion(TextIndex position) const;
   ErrorCode InsertText(TextIndex position, const WideString& text);
-  // Each text at its position of the text as it is before the call, the positions in ascending order;
-  // changes nothing when one position or text would fail.
-  ErrorCode InsertTexts(const std::vector<IInsertTextsCmdData::Insertion>& insertions);
+  // Each text at its position of the text as it is before the call, the positions in ascending order, the
+  // texts one after another in texts; changes nothing when one position or text would fail.
+  ErrorCode InsertTexts(const std::vector<IInsertTextsCmdData::Insertion>& insertions, const WideString& texts);
   // Refuses (1) a range that holds a table's anchor. Owned items bound in the range are unbound.
   ErrorCode DeleteText(TextIndex start, int32 length, std::vector<UID>* unbound);
 

@@ -170,7 +170,11 @@ namespace {
 // Every cell's text in one insertion command, at the cells' places before it.
 bool FillCells(ITextModelCmds* cmds, ITableModel* model, const std::vector<CsvReader::Row>& rows) {
   if (cmds == nullptr) return false;
-  std::vector<IInsertTextsCmdData::Insertion> insertions;
+  struct Cell {
+    TextIndex position;
+    const std::string* text;
+  };
+  std::vector<Cell> cells;
   for (size_t r = 0; r < rows.size(); ++r) {
     for (size_t c = 0; c < rows[r].size(); ++c) {
       if (rows[r][c].empty()) continue;
@@ -178,18 +182,36 @@ bool FillCells(ITextModelCmds* cmds, ITableModel* model, const std::vector<CsvRe
           model->QueryCellContent(GridAddress(static_cast<int32>(r), static_cast<int32>(c))));
       InterfacePtr<ITextStoryThread> thread(content, IID_ITEXTSTORYTHREAD);
       if (!thread) return false;
-      insertions.push_back({thread->GetTextStart(), boost::make_shared<WideString>(rows[r][c])});
+      cells.push_back({thread->GetTextStart(), &rows[r][c]});
     }
   }
-  if (insertions.empty()) return true;
-  const auto before = [](const IInsertTextsCmdData::Insertion& a, const IInsertTextsCmdData::Insertion& b) {
-    return a.position < b.position;
-  };
+  if (cells.empty()) return true;
+  const auto before = [](const Cell& a, const Cell& b) { return a.position < b.position; };
   // The cells' threads follow each other in the story as the cells do, so this is the rare case.
-  if (!std::is_sorted(insertions.begin(), insertions.end(), before)) {
-    std::stable_sort(insertions.begin(), insertions.end(), before);
+  if (!std::is_sorted(cells.begin(), cells.end(), before)) std::stable_sort(cells.begin(), cells.end(), before);
+  // The texts one after another, read in one go; a cell's length is what its own text reads as.
+  std::vector<IInsertTextsCmdData::Insertion> insertions;
+  insertions.reserve(cells.size());
+  std::string all;
+  bool ascii = true;
+  for (const Cell& cell : cells) {
+    for (char c : *cell.text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    all += *cell.text;
   }
-  InterfacePtr<ICommand> command(cmds->InsertTextsCmd(std::move(insertions)));
+  WideString texts;
+  if (ascii) {
+    texts = WideString(all);  // a character a byte
+    for (const Cell& cell : cells) insertions.push_back({cell.position, static_cast<int32>(cell.text->size())});
+  } else {
+    std::u32string chars;
+    for (const Cell& cell : cells) {
+      const WideString text(*cell.text);
+      insertions.push_back({cell.position, text.CharCount()});
+      chars += text.GetChars();
+    }
+    texts = WideString(std::move(chars));
+  }
+  InterfacePtr<ICommand> command(cmds->InsertTextsCmd(std::move(insertions), std::move(texts)));
   return command && CmdUtils::ProcessCommand(command) == kSuccess;
 }
 

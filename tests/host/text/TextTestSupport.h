@@ -52,8 +52,13 @@ struct StoryFixture {
   // Several texts by one command, each at its position before the command.
   ErrorCode InsertAll(const std::vector<std::pair<TextIndex, const char*>>& texts) {
     std::vector<IInsertTextsCmdData::Insertion> insertions;
-    for (const auto& text : texts) insertions.push_back({text.first, boost::make_shared<WideString>(text.second)});
-    return Run(Cmds()->InsertTextsCmd(std::move(insertions)));
+    std::u32string all;
+    for (const auto& text : texts) {
+      const WideString one(text.second);
+      insertions.push_back({text.first, one.CharCount()});
+      all += one.GetChars();
+    }
+    return Run(Cmds()->InsertTextsCmd(std::move(insertions), WideString(all)));
   }
   ErrorCode Delete(TextIndex at, int32 length) { return Run(Cmds()->DeleteCmd(at, length)); }
   ErrorCode Replace(TextIndex at, int32 length, const char* text) {

@@ -405,10 +405,17 @@ TEST(TextUndoTest, SeveralTextsByOneCommandAsOneByOne) {
   }
   EditFixture f;
   const std::string before = f.State();
-  std::vector<IInsertTextsCmdData::Insertion> insertions{
-      {1, boost::make_shared<WideString>("a")}, {2, boost::make_shared<WideString>(std::u32string(1, 0xD800))}};
-  EXPECT_NE(f.Run(f.Cmds()->InsertTextsCmd(std::move(insertions))), kSuccess) << "a lone surrogate";
+  EXPECT_NE(f.Run(f.Cmds()->InsertTextsCmd({{1, 1}, {2, 1}}, WideString(std::u32string{U'a', char32_t(0xD800)}))),
+            kSuccess)
+      << "a lone surrogate";
   EXPECT_EQ(f.State(), before) << "a lone surrogate";
+  for (const auto& lengths : std::vector<std::vector<int32>>{{1, 1}, {3, 1}, {2, -1}}) {
+    std::vector<IInsertTextsCmdData::Insertion> insertions;
+    for (size_t i = 0; i < lengths.size(); ++i) insertions.push_back({static_cast<TextIndex>(i + 1), lengths[i]});
+    EXPECT_NE(f.Run(f.Cmds()->InsertTextsCmd(std::move(insertions), WideString("abc"))), kSuccess)
+        << "lengths that do not share out the texts";
+    EXPECT_EQ(f.State(), before);
+  }
 }
 
 // The same edits one step each: undoing them all walks back through every state, redoing them forward.
