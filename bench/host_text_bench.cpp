@@ -72,6 +72,24 @@ class TableDocument {
     }
     return true;
   }
+  // The same texts by one command, each at its cell's start before it.
+  bool FillInOneCommand() {
+    InterfacePtr<ITableModel> table(mDB, mTable, IID_ITABLEMODEL);
+    std::vector<IInsertTextsCmdData::Insertion> insertions;
+    std::string texts;
+    for (int32 r = 0; r < mRows; ++r) {
+      for (int32 c = 0; c < kCols; ++c) {
+        InterfacePtr<ITextStoryThread> thread(mDB, table->GetCellContentUID(GridAddress(r, c)), IID_ITEXTSTORYTHREAD);
+        if (!thread) return false;
+        const std::string text = CellText(r, c);
+        insertions.push_back({thread->GetTextStart(), static_cast<int32>(text.size())});
+        texts += text;
+      }
+    }
+    InterfacePtr<ITextModelCmds> cmds(mDB, mStory, IID_ITEXTMODELCMDS);
+    InterfacePtr<ICommand> command(cmds->InsertTextsCmd(std::move(insertions), WideString(texts)));
+    return CmdUtils::ProcessCommand(command) == kSuccess;
+  }
   // Replaces the text of one cell.
   bool Edit(int32 r, int32 c, const char* text) {
     InterfacePtr<ITableModel> table(mDB, mTable, IID_ITABLEMODEL);
@@ -166,6 +184,24 @@ void BM_FillTableInOneStep(benchmark::State& state) {
   state.counters["cells"] = rows * kCols;
 }
 BENCHMARK(BM_FillTableInOneStep)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The fill by one command, and its undo.
+void BM_FillTableInOneCommand(benchmark::State& state) {
+  const int32 rows = static_cast<int32>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto document = std::make_unique<TableDocument>(rows);
+    if (!document->MakeTable()) state.SkipWithError("no table");
+    state.ResumeTiming();
+    if (!document->FillInOneCommand()) state.SkipWithError("the fill failed");
+    if (CmdUtils::UndoCommand(document->DB()) != kSuccess) state.SkipWithError("undo failed");
+    state.PauseTiming();
+    document.reset();
+    state.ResumeTiming();
+  }
+  state.counters["cells"] = rows * kCols;
+}
+BENCHMARK(BM_FillTableInOneCommand)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One filled document per size, shared by the edit benchmarks.
 TableDocument* Filled(int32 rows) {

@@ -5,6 +5,7 @@
 #include "host/object/IPMUnknown.h"
 #include "host/strings/WideString.h"
 #include "host/text/AttributeBossList.h"
+#include "host/text/IInsertTextsCmdData.h"
 
 class ICommand;
 
@@ -15,6 +16,12 @@ class ITextModelCmds : public IPMUnknown {
  public:
   virtual ICommand* InsertCmd(TextIndex position, const boost::shared_ptr<WideString>& text,
                               const void* reserved = nullptr) = 0;
+  // Inserts each text at its position of the story as it is before the command (IInsertTextsCmdData: the
+  // texts one after another in one string), under one notification: the range on the command runs from
+  // the first position to the end of the last text. A position that is no insertion point, out of order,
+  // lengths that do not share out the string, or a text that cannot be stored fail the command with 1,
+  // which then changes nothing.
+  virtual ICommand* InsertTextsCmd(std::vector<IInsertTextsCmdData::Insertion> insertions, WideString texts) = 0;
   virtual ICommand* DeleteCmd(TextIndex start, int32 length, int32 option = 0) = 0;
   virtual ICommand* ReplaceCmd(TextIndex start, int32 length, const boost::shared_ptr<WideString>& text,
                                const void* reserved = nullptr) = 0;

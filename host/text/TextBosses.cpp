@@ -422,6 +422,14 @@ class TextModelCmds : public CPMUnknown<ITextModelCmds> {
   ICommand* InsertCmd(TextIndex position, const boost::shared_ptr<WideString>& text, const void*) override {
     return Make(kInsertTextCmdBoss, position, 0, [&](ITextCmdData* data) { data->SetText(text); });
   }
+  ICommand* InsertTextsCmd(std::vector<IInsertTextsCmdData::Insertion> insertions, WideString texts) override {
+    ICommand* command = CmdUtils::CreateCommand(kInsertTextsCmdBoss);
+    if (command == nullptr) return nullptr;
+    InterfacePtr<IInsertTextsCmdData> data(command, IID_IINSERTTEXTSCMDDATA);
+    data->SetInsertions(std::move(insertions), std::move(texts));
+    command->SetItemList(UIDList(::GetUIDRef(this)));
+    return command;
+  }
   ICommand* DeleteCmd(TextIndex start, int32 length, int32) override {
     return Make(kDeleteTextCmdBoss, start, length, [](ITextCmdData*) {});
   }
@@ -450,8 +458,53 @@ class TextModelCmds : public CPMUnknown<ITextModelCmds> {
     data->SetRange(start, length);
     fill(data.get());
     command->SetItemList(UIDList(::GetUIDRef(this)));
+    // A command that is the host's text command takes the data found here instead of finding it again.
+    if (IsHostTextCmd(commandClass)) {
+      static_cast<TextCmd*>(command)->TakeArguments(data.get(), ClassRegistry::GetGeneration());
+    }
     return command;
   }
+
+  // The text command classes and their implementations follow each other from the insertion's.
+  static constexpr uint32 kTextCmdCount = 6;
+  static_assert(kClearTextOverridesCmdBoss.Get() == kInsertTextCmdBoss.Get() + kTextCmdCount - 1 &&
+                    kClearTextOverridesCmdImpl.Get() == kInsertTextCmdImpl.Get() + kTextCmdCount - 1,
+                "text commands in one block");
+  // Whether the class's command is served by the host's text command for it (a factory never changes
+  // once registered), as of the class definitions' generation.
+  static bool IsHostTextCmd(ClassID commandClass) {
+    struct Known {
+      uint64 generation = ~uint64(0);
+      bool host[kTextCmdCount] = {};
+    };
+    static Known known;
+    const uint32 index = commandClass.Get() - kInsertTextCmdBoss.Get();
+    if (index >= kTextCmdCount) return false;
+    const ClassRegistry& classes = ClassRegistry::Instance();
+    if (known.generation != classes.GetGeneration()) {
+      for (uint32 i = 0; i < kTextCmdCount; ++i) {
+        const ImplementationID found = classes.FindImplementation(ClassID(kInsertTextCmdBoss.Get() + i), IID_ICOMMAND);
+        known.host[i] = found.Get() == kInsertTextCmdImpl.Get() + i;
+      }
+      known.generation = classes.GetGeneration();
+    }
+    return known.host[index];
+  }
+};
+
+class InsertTextsCmdData : public CPMUnknown<IInsertTextsCmdData> {
+ public:
+  explicit InsertTextsCmdData(IPMUnknown* boss) : CPMUnknown<IInsertTextsCmdData>(boss) {}
+  void SetInsertions(std::vector<Insertion> insertions, WideString texts) override {
+    mInsertions = std::move(insertions);
+    mTexts = std::move(texts);
+  }
+  const std::vector<Insertion>& GetInsertions() const override { return mInsertions; }
+  const WideString& GetTexts() const override { return mTexts; }
+
+ private:
+  std::vector<Insertion> mInsertions;
+  WideString mTexts;
 };
 
 class StyleUnpacker : public CPMUnknown<IStyleUnpacker> {
@@ -536,6 +589,8 @@ void RegisterTextBosses() {
   factories.Register(CREATE_PMINTERFACE(ApplyTextAttrCmd, kApplyTextAttrCmdImpl));
   factories.Register(CREATE_PMINTERFACE(ApplyTextStyleCmd, kApplyTextStyleCmdImpl));
   factories.Register(CREATE_PMINTERFACE(ClearTextOverridesCmd, kClearTextOverridesCmdImpl));
+  factories.Register(CREATE_PMINTERFACE(InsertTextsCmd, kInsertTextsCmdImpl));
+  factories.Register(CREATE_PMINTERFACE(InsertTextsCmdData, kInsertTextsCmdDataImpl));
   using UIDValue = TextAttrValueImpl<UID>;
   using Int16Value = TextAttrValueImpl<int16>;
   using Int32Value = TextAttrValueImpl<int32>;
@@ -575,6 +630,10 @@ void RegisterTextBosses() {
   for (ClassID command : {kInsertTextCmdBoss, kDeleteTextCmdBoss, kReplaceTextCmdBoss}) {
     classes.AddInterface(command, IID_IRANGEDATA, kRangeDataImpl);
   }
+  classes.DefineClass(kInsertTextsCmdBoss, "kInsertTextsCmdBoss");
+  classes.AddInterface(kInsertTextsCmdBoss, IID_ICOMMAND, kInsertTextsCmdImpl);
+  classes.AddInterface(kInsertTextsCmdBoss, IID_IINSERTTEXTSCMDDATA, kInsertTextsCmdDataImpl);
+  classes.AddInterface(kInsertTextsCmdBoss, IID_IRANGEDATA, kRangeDataImpl);
   classes.DefineClass(kStyleBoss, "kStyleBoss");
   classes.AddInterface(kStyleBoss, IID_ITEXTATTRIBUTES, kStyleTextAttributesImpl);
   classes.AddInterface(kStyleBoss, IID_ISTYLEINFO, kStyleInfoImpl);

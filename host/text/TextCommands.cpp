@@ -14,27 +14,31 @@
 #include "host/object/ClassRegistry.h"
 #include "host/object/InterfacePtr.h"
 #include "host/services/UtilsBoss.h"
+#include "host/text/IInsertTextsCmdData.h"
 #include "host/text/IOwnedItem.h"
 #include "host/text/ITextCmdData.h"
 #include "host/text/ITextModelMemento.h"
 #include "host/text/TextIDs.h"
 #include "host/text/TextModel.h"
 
-void TextCmd::FindArguments() const {
-  InterfacePtr<ITextCmdData> data(this, IID_ITEXTCMDDATA);
-  InterfacePtr<IRangeData> range(this, IID_IRANGEDATA);
-  mData = data.get();
-  mRange = range.get();
-  mDataGeneration = ClassRegistry::Instance().GetGeneration();
-}
-
 ITextCmdData* TextCmd::Data() const {
-  if (mData == nullptr || mDataGeneration != ClassRegistry::Instance().GetGeneration()) FindArguments();
+  const uint64 generation = ClassRegistry::Instance().GetGeneration();
+  if (mData == nullptr || mDataGeneration != generation) {
+    InterfacePtr<ITextCmdData> data(this, IID_ITEXTCMDDATA);
+    mData = data.get();
+    mDataGeneration = generation;
+  }
   return mData;
 }
 
 IRangeData* TextCmd::Range() const {
-  if (mData == nullptr || mDataGeneration != ClassRegistry::Instance().GetGeneration()) FindArguments();
+  const uint64 generation = ClassRegistry::Instance().GetGeneration();
+  if (!mRangeFound || mRangeGeneration != generation) {
+    InterfacePtr<IRangeData> range(this, IID_IRANGEDATA);
+    mRange = range.get();
+    mRangeGeneration = generation;
+    mRangeFound = true;
+  }
   return mRange;
 }
 
@@ -142,4 +146,37 @@ ErrorCode ApplyTextStyleCmd::Change(TextModel* story, TextIndex start, int32 len
 ErrorCode ClearTextOverridesCmd::Change(TextModel* story, TextIndex start, int32 length) {
   boost::shared_ptr<AttributeBossList> classes = Data()->GetAttributes();
   return story->ClearOverrides(start, length, classes.get());
+}
+
+void InsertTextsCmd::Do() {
+  const UIDList* items = GetItemList();
+  InterfacePtr<IInsertTextsCmdData> data(this, IID_IINSERTTEXTSCMDDATA);
+  if (items == nullptr || items->Length() != 1 || !data) {
+    ErrorUtils::PMSetGlobalErrorCode(kFailure);
+    return;
+  }
+  InterfacePtr<ITextModel> model(items->GetRef(0), IID_ITEXTMODEL);
+  auto* story = static_cast<TextModel*>(model.get());
+  ErrorUtils::PMSetGlobalErrorCode(story != nullptr ? story->InsertTexts(data->GetInsertions(), data->GetTexts())
+                                                    : kFailure);
+}
+
+void InsertTextsCmd::DoNotify() {
+  const UIDList* items = GetItemList();
+  if (items == nullptr || items->IsEmpty()) return;
+  InterfacePtr<IInsertTextsCmdData> data(this, IID_IINSERTTEXTSCMDDATA);
+  InterfacePtr<IRangeData> range(this, IID_IRANGEDATA);
+  if (data && range && !data->GetInsertions().empty()) {
+    const std::vector<IInsertTextsCmdData::Insertion>& insertions = data->GetInsertions();
+    range->Set(RangeData(insertions.front().position, insertions.back().position + data->GetTexts().CharCount()));
+  }
+  const ClassID commandClass = ::GetClass(this);
+  InterfacePtr<ISubject> storySubject(items->GetRef(0), IID_ISUBJECT);
+  if (storySubject) storySubject->Change(commandClass, IID_ITEXTMODEL, this);
+  InterfacePtr<IBroadcastUtils> broadcast(static_cast<IBroadcastUtils*>(UtilsBoss::QueryUtils(IID_IBROADCASTUTILS)));
+  IDataBase* db = items->GetDataBase();
+  if (!broadcast || !broadcast->HasListeners(db, IID_ITEXTMODEL)) return;
+  auto* record = new ListLazyNotificationData<UID>();
+  record->ItemChanged(items->At(0));
+  broadcast->BroadcastModelChange(db, commandClass, IID_ITEXTMODEL, this, record);
 }

@@ -11,6 +11,12 @@ class TextModel;
 class TextCmd : public Command {
  public:
   explicit TextCmd(IPMUnknown* boss) : Command(boss) {}
+  // The arguments as the maker of the command found them on its boss, as of the class definitions'
+  // generation.
+  void TakeArguments(ITextCmdData* data, uint64 generation) {
+    mData = data;
+    mDataGeneration = generation;
+  }
 
  protected:
   void Do() override;
@@ -24,11 +30,11 @@ class TextCmd : public Command {
   IRangeData* Range() const;
 
  private:
-  void FindArguments() const;
-
   mutable ITextCmdData* mData = nullptr;
   mutable IRangeData* mRange = nullptr;
   mutable uint64 mDataGeneration = 0;
+  mutable uint64 mRangeGeneration = 0;
+  mutable bool mRangeFound = false;
 };
 
 class InsertTextCmd : public TextCmd {
@@ -87,4 +93,16 @@ class ClearTextOverridesCmd : public TextCmd {
  protected:
   ErrorCode Change(TextModel* story, TextIndex start, int32 length) override;
   PMString* CreateName() override { return new PMString("Clear Overrides"); }
+};
+
+// Inserts several texts (IInsertTextsCmdData) and tells the story's observers once, with the range from
+// the first position to the end of the last text.
+class InsertTextsCmd : public Command {
+ public:
+  explicit InsertTextsCmd(IPMUnknown* boss) : Command(boss) {}
+
+ protected:
+  void Do() override;
+  void DoNotify() override;
+  PMString* CreateName() override { return new PMString("Insert Text"); }
 };

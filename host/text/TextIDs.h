@@ -87,3 +87,9 @@ constexpr ImplementationID kStoryListImpl(0x30B);
 constexpr ImplementationID kStyleUnpackerImpl(0x30C);
 constexpr ImplementationID kNewStoryCmdImpl(0x327);
 constexpr ImplementationID kDeleteStoryCmdImpl(0x328);
+
+// Several texts inserted by one command (IInsertTextsCmdData).
+constexpr ClassID kInsertTextsCmdBoss(0x328);
+constexpr PMIID IID_IINSERTTEXTSCMDDATA(0x30E);
+constexpr ImplementationID kInsertTextsCmdImpl(0x329);
+constexpr ImplementationID kInsertTextsCmdDataImpl(0x32A);

@@ -29,12 +29,13 @@ static_assert(std::is_nothrow_move_constructible<TextModel::Run>::value,
 constexpr size_t kEditDeltaSize = 144;
 }  // namespace
 
-// Every delta recorded for the model is one of these two: only the model records for its implementation.
+// Every delta recorded for the model is one of these: only the model records for its implementation. A
+// delta of several threads has the ID -1, which no thread has.
 class TextModel::Delta : public UndoDelta {
  public:
   Delta(int32 threadID, bool whole) : id(threadID), wholeThread(whole) {}
   const int32 id;
-  const bool wholeThread;  // a ThreadDelta, else an EditDelta
+  const bool wholeThread;  // not an EditDelta
 };
 
 // The state of one thread before a change (nil: the thread did not exist), with the story's next thread
@@ -171,6 +172,55 @@ class TextModel::EditDelta final : public Delta {
   std::vector<Run> runs;  // with wholeRuns: the runs before the edit
 };
 
+// Texts put into threads by one call, each piece taken out in place, or put back: count characters at
+// offset of the thread, which grew or shrank its run as much. Applied, the later pieces go first.
+class TextModel::TextsDelta final : public Delta {
+ public:
+  struct Piece {
+    int32 id;
+    int32 offset;
+    uint32 run;
+    int32 count;           // the characters to take out, when chars is empty
+    std::u32string chars;  // the characters to put back
+  };
+  TextsDelta(std::vector<Piece> pieces, int32 nextThread)
+      : Delta(-1, true), mPieces(std::move(pieces)), mNextThread(nextThread) {}
+  std::unique_ptr<UndoDelta> Apply(IPMUnknown* implementation) override {
+    auto* model = static_cast<TextModel*>(implementation);
+    std::vector<Piece> inverse;
+    inverse.reserve(mPieces.size());
+    for (auto it = mPieces.rbegin(); it != mPieces.rend(); ++it) {
+      size_t slot = 0;
+      ThreadData* thread = model->ThreadByID(it->id, &slot);
+      if (thread == nullptr) continue;
+      Piece back{it->id, it->offset, it->run, 0, {}};
+      const auto at = static_cast<size_t>(it->offset);
+      if (it->chars.empty()) {
+        // No item is bound in characters that were put in by the edit this takes back.
+        back.chars.assign(thread->chars, at, static_cast<size_t>(it->count));
+        thread->chars.erase(at, static_cast<size_t>(it->count));
+        thread->runs[it->run].length -= it->count;
+        ShiftStrand(thread, it->offset + it->count, -it->count);
+        model->AddSpan(slot, -it->count);
+      } else {
+        back.count = static_cast<int32>(it->chars.size());
+        thread->chars.insert(at, it->chars);
+        thread->runs[it->run].length += back.count;
+        ShiftStrand(thread, it->offset, back.count);
+        model->AddSpan(slot, back.count);
+      }
+      inverse.push_back(std::move(back));
+    }
+    const int32 next = model->mNextThread;
+    model->mNextThread = mNextThread;
+    return std::make_unique<TextsDelta>(std::move(inverse), next);
+  }
+
+ private:
+  std::vector<Piece> mPieces;
+  int32 mNextThread;
+};
+
 void* TextModel::ThreadData::operator new(size_t size) { return SmallBlocks::Take(size); }
 void TextModel::ThreadData::operator delete(void* block, size_t size) { SmallBlocks::Give(block, size); }
 
@@ -199,18 +249,39 @@ void TextModel::Rebuild(std::vector<std::unique_ptr<ThreadData>> threads) {
 
 TextModel::ThreadData* TextModel::FindThreadAt(TextIndex index, size_t* slot, TextIndex* start) const {
   if (index < 0 || index >= TotalLength()) return nullptr;
-  int64 before = 0;
-  mHit.slot = mSpans.Find(index, &before);
-  mHit.start = static_cast<TextIndex>(before);
-  mHit.end = mHit.start + static_cast<TextIndex>(mSlots[mHit.slot].data->chars.size());
-  mHit.generation = mSpans.Generation();
+  const ThreadData* next = NextOfHit();
+  if (next != nullptr && index >= mHit.end && index < mHit.end + static_cast<TextIndex>(next->chars.size())) {
+    // A walk through the threads in story order: the one after the thread found last.
+    mHit.start = mHit.end;
+    mHit.end += static_cast<TextIndex>(next->chars.size());
+    ++mHit.slot;
+  } else {
+    int64 before = 0;
+    mHit.slot = mSpans.Find(index, &before);
+    mHit.start = static_cast<TextIndex>(before);
+    mHit.end = mHit.start + static_cast<TextIndex>(mSlots[mHit.slot].data->chars.size());
+    mHit.generation = mSpans.Generation();
+  }
   if (slot != nullptr) *slot = mHit.slot;
   if (start != nullptr) *start = mHit.start;
   return mSlots[mHit.slot].data.get();
 }
 
+const TextModel::ThreadData* TextModel::NextOfHit() const {
+  if (mHit.generation != mSpans.Generation() || mHit.slot + 1 >= mSlots.size()) return nullptr;
+  return mSlots[mHit.slot + 1].data.get();
+}
+
 TextIndex TextModel::SlotStart(size_t slot) const {
   if (mHit.generation == mSpans.Generation() && mHit.slot == slot) return mHit.start;
+  if (slot == mHit.slot + 1) {
+    if (const ThreadData* next = NextOfHit()) {
+      mHit.start = mHit.end;
+      mHit.end += static_cast<TextIndex>(next->chars.size());
+      mHit.slot = slot;
+      return mHit.start;
+    }
+  }
   const TextIndex start = static_cast<TextIndex>(mSpans.Prefix(slot));
   if (const ThreadData* thread = mSlots[slot].data.get()) {
     mHit = Hit{mSpans.Generation(), slot, start, start + static_cast<TextIndex>(thread->chars.size())};
@@ -375,16 +446,20 @@ void TextModel::RecordRemove(const ThreadData& thread, int32 offset, int32 lengt
   RecordEdit(std::move(delta));
 }
 
-void TextModel::RecordRuns(const ThreadData& thread) {
+void TextModel::RecordRuns(ThreadData* thread, size_t room) {
+  std::vector<Run>& current = thread->runs;
   EditDelta* last = nullptr;
-  if (!RecordingEdit(thread.id, &last)) return;
-  if (last != nullptr && last->wholeRuns) {  // the runs it puts back are older still
-    CountEdit();
+  if (!RecordingEdit(thread->id, &last) || (last != nullptr && last->wholeRuns)) {
+    if (last != nullptr) CountEdit();  // the runs it puts back are older still
+    if (current.capacity() < current.size() + room) current.reserve(current.size() + room);
     return;
   }
+  // The record takes the runs as they are; the thread goes on with runs sharing their attributes, with
+  // room for the runs the edit adds.
   std::vector<Run> runs;
-  runs.reserve(thread.runs.size());
-  for (const Run& run : thread.runs) runs.push_back(Run{run.length, AttributeBossList::Sharing(run.attributes)});
+  runs.reserve(current.size() + room);
+  for (const Run& run : current) runs.push_back(Run{run.length, AttributeBossList::Sharing(run.attributes)});
+  runs.swap(current);
   if (last != nullptr) {
     // The last edit resized one run of these; the list with that run's length before takes both back.
     runs[last->run].length += last->resize;
@@ -394,7 +469,7 @@ void TextModel::RecordRuns(const ThreadData& thread) {
     CountEdit();
     return;
   }
-  auto delta = std::make_unique<EditDelta>(thread.id, mNextThread, 0);
+  auto delta = std::make_unique<EditDelta>(thread->id, mNextThread, 0);
   delta->wholeRuns = true;
   delta->runs = std::move(runs);
   RecordEdit(std::move(delta));
@@ -626,6 +701,16 @@ bool16 TextModel::IsValidInsertion(TextIndex position) const {
   return ThreadAt(position, nullptr, nullptr) != nullptr ? kTrue : kFalse;
 }
 
+namespace {
+// Stored text is UTF-16: a lone surrogate or a value beyond Unicode could not be read back.
+bool IsStorable(const WideString& text) {
+  for (char32_t c : text.GetChars()) {
+    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return false;
+  }
+  return true;
+}
+}  // namespace
+
 ErrorCode TextModel::InsertText(TextIndex position, const WideString& text) {
   size_t slot = 0;
   TextIndex threadStart = 0;
@@ -633,10 +718,7 @@ ErrorCode TextModel::InsertText(TextIndex position, const WideString& text) {
   if (thread == nullptr) return kFailure;
   const int32 count = text.CharCount();
   if (count == 0) return kSuccess;
-  // Stored text is UTF-16: a lone surrogate or a value beyond Unicode could not be read back.
-  for (char32_t c : text.GetChars()) {
-    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) return kFailure;
-  }
+  if (!IsStorable(text)) return kFailure;
   const int32 offset = position - threadStart;
   // New text takes the attributes of the character before it within its thread.
   const size_t run = RunAt(*thread, offset > 0 ? offset - 1 : offset);
@@ -645,6 +727,55 @@ ErrorCode TextModel::InsertText(TextIndex position, const WideString& text) {
   thread->chars.insert(static_cast<size_t>(offset), text.GetChars());
   AddSpan(slot, count);
   ShiftStrand(thread, offset, count);
+  return kSuccess;
+}
+
+ErrorCode TextModel::InsertTexts(const std::vector<IInsertTextsCmdData::Insertion>& insertions,
+                                 const WideString& texts) {
+  if (!IsStorable(texts)) return kFailure;
+  // Each text's thread and offset, found once: putting the texts in from the last moves none of them.
+  struct Place {
+    size_t slot;
+    int32 offset;
+  };
+  std::vector<Place> places;
+  places.reserve(insertions.size());
+  TextIndex before = 0;
+  int64 shared = 0;
+  for (const IInsertTextsCmdData::Insertion& insertion : insertions) {
+    Place place{0, 0};
+    TextIndex threadStart = 0;
+    if (insertion.length < 0 || insertion.position < before ||
+        ThreadAt(insertion.position, &place.slot, &threadStart) == nullptr) {
+      return kFailure;
+    }
+    place.offset = insertion.position - threadStart;
+    places.push_back(place);
+    before = insertion.position;
+    shared += insertion.length;
+  }
+  if (shared != texts.CharCount()) return kFailure;
+  const bool record = HostIsRecordingUndo(mBoss);
+  // Recorded together, as the pieces to take out again.
+  std::vector<TextsDelta::Piece> pieces;
+  if (record) pieces.reserve(insertions.size());
+  const char32_t* chars = texts.GetChars().data();
+  size_t end = texts.GetChars().size();
+  for (size_t i = insertions.size(); i-- > 0;) {
+    const int32 count = insertions[i].length;
+    end -= static_cast<size_t>(count);
+    if (count == 0) continue;
+    const Place& place = places[i];
+    ThreadData* thread = mSlots[place.slot].data.get();
+    // As InsertText: the new text takes the attributes of the character before it within its thread.
+    const size_t run = RunAt(*thread, place.offset > 0 ? place.offset - 1 : place.offset);
+    thread->runs[run].length += count;
+    thread->chars.insert(static_cast<size_t>(place.offset), chars + end, static_cast<size_t>(count));
+    AddSpan(place.slot, count);
+    ShiftStrand(thread, place.offset, count);
+    if (record) pieces.push_back(TextsDelta::Piece{thread->id, place.offset, static_cast<uint32>(run), count, {}});
+  }
+  if (!pieces.empty()) HostRecordUndoDelta(mBoss, this, std::make_unique<TextsDelta>(std::move(pieces), mNextThread));
   return kSuccess;
 }
 
@@ -699,7 +830,7 @@ template <class Change>
 void TextModel::ChangeRuns(TextIndex start, int32 length, Change change) {
   TextIndex threadStart = 0;
   ThreadData* thread = ThreadAt(start, nullptr, &threadStart);
-  RecordRuns(*thread);
+  RecordRuns(thread, 2);  // the splits below add two runs at most
   const int32 from = start - threadStart, to = from + length;
   SplitAt(thread, from);
   SplitAt(thread, to);

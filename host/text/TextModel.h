@@ -12,6 +12,7 @@
 #include "host/object/ClassRegistry.h"
 #include "host/object/InterfacePtr.h"
 #include "host/text/AttributeBossList.h"
+#include "host/text/IInsertTextsCmdData.h"
 #include "host/text/ITextModel.h"
 #include "host/text/OwnBoss.h"
 #include "host/text/SlotIndex.h"
@@ -95,6 +96,9 @@ class TextModel : public CPMUnknown<ITextModel> {
   bool16 IsValidRange(TextIndex start, int32 length) const;
   bool16 IsValidInsertion(TextIndex position) const;
   ErrorCode InsertText(TextIndex position, const WideString& text);
+  // Each text at its position of the text as it is before the call, the positions in ascending order, the
+  // texts one after another in texts; changes nothing when one position or text would fail.
+  ErrorCode InsertTexts(const std::vector<IInsertTextsCmdData::Insertion>& insertions, const WideString& texts);
   // Refuses (1) a range that holds a table's anchor. Owned items bound in the range are unbound.
   ErrorCode DeleteText(TextIndex start, int32 length, std::vector<UID>* unbound);
 
@@ -130,6 +134,7 @@ class TextModel : public CPMUnknown<ITextModel> {
   class ThreadDelta;
   class ThreadsDelta;
   class EditDelta;
+  class TextsDelta;
   // Owned items by offset in their thread, in offset order.
   using Strand = std::vector<std::pair<int32, UID>>;
   // One thread's own data; an edit touches only its thread's data.
@@ -159,6 +164,8 @@ class TextModel : public CPMUnknown<ITextModel> {
     return mSlots[mHit.slot].data.get();
   }
   ThreadData* FindThreadAt(TextIndex index, size_t* slot, TextIndex* start) const;
+  // The thread in the slot after the one found last, while that is valid; nil when that slot is empty.
+  const ThreadData* NextOfHit() const;
   ThreadData* ThreadByID(int32 id, size_t* slot) const;
   TextIndex SlotStart(size_t slot) const;
   // The next slot after slot that holds a thread, or mSlots.size().
@@ -176,7 +183,8 @@ class TextModel : public CPMUnknown<ITextModel> {
   void RecordInsert(const ThreadData& thread, int32 offset, int32 count, size_t run);
   // resize: the run that shrinks by the removal, or -1 when the runs change otherwise.
   void RecordRemove(const ThreadData& thread, int32 offset, int32 length, int32 resize);
-  void RecordRuns(const ThreadData& thread);
+  // Also leaves room for room more runs in the thread's list.
+  void RecordRuns(ThreadData* thread, size_t room);
   void RecordBind(const ThreadData& thread, int32 offset);
   void RecordEdit(std::unique_ptr<EditDelta> delta);
   static Strand::iterator StrandAt(Strand* strand, int32 offset);

@@ -165,6 +165,58 @@ UID EvalDocument::FindTable(const std::string& name) const {
   return table != kInvalidUID && mDataBase->GetClass(table) == kTableModelBoss ? table : kInvalidUID;
 }
 
+namespace {
+
+// Every cell's text in one insertion command, at the cells' places before it.
+bool FillCells(ITextModelCmds* cmds, ITableModel* model, const std::vector<CsvReader::Row>& rows) {
+  if (cmds == nullptr) return false;
+  struct Cell {
+    TextIndex position;
+    const std::string* text;
+  };
+  std::vector<Cell> cells;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    for (size_t c = 0; c < rows[r].size(); ++c) {
+      if (rows[r][c].empty()) continue;
+      InterfacePtr<ICellContent> content(
+          model->QueryCellContent(GridAddress(static_cast<int32>(r), static_cast<int32>(c))));
+      InterfacePtr<ITextStoryThread> thread(content, IID_ITEXTSTORYTHREAD);
+      if (!thread) return false;
+      cells.push_back({thread->GetTextStart(), &rows[r][c]});
+    }
+  }
+  if (cells.empty()) return true;
+  const auto before = [](const Cell& a, const Cell& b) { return a.position < b.position; };
+  // The cells' threads follow each other in the story as the cells do, so this is the rare case.
+  if (!std::is_sorted(cells.begin(), cells.end(), before)) std::stable_sort(cells.begin(), cells.end(), before);
+  // The texts one after another, read in one go; a cell's length is what its own text reads as.
+  std::vector<IInsertTextsCmdData::Insertion> insertions;
+  insertions.reserve(cells.size());
+  std::string all;
+  bool ascii = true;
+  for (const Cell& cell : cells) {
+    for (char c : *cell.text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    all += *cell.text;
+  }
+  WideString texts;
+  if (ascii) {
+    texts = WideString(all);  // a character a byte
+    for (const Cell& cell : cells) insertions.push_back({cell.position, static_cast<int32>(cell.text->size())});
+  } else {
+    std::u32string chars;
+    for (const Cell& cell : cells) {
+      const WideString text(*cell.text);
+      insertions.push_back({cell.position, text.CharCount()});
+      chars += text.GetChars();
+    }
+    texts = WideString(std::move(chars));
+  }
+  InterfacePtr<ICommand> command(cmds->InsertTextsCmd(std::move(insertions), std::move(texts)));
+  return command && CmdUtils::ProcessCommand(command) == kSuccess;
+}
+
+}  // namespace
+
 bool EvalDocument::AddTable(const std::string& name, const std::vector<CsvReader::Row>& rows, std::string* error) {
   InterfacePtr<IZelcorContextUtils> utils(
       static_cast<IZelcorContextUtils*>(UtilsBoss::QueryUtils(IID_IZELCORCONTEXTUTILS)));
@@ -217,6 +269,8 @@ bool EvalDocument::AddTable(const std::string& name, const std::vector<CsvReader
   const PMString stepName("Fill Table");
   CmdUtils::SequenceContext sequence(&stepName);
   InterfacePtr<ITextModelCmds> cmds(GetStoryRef(), IID_ITEXTMODELCMDS);
+  if (FillCells(cmds.get(), model.get(), rows)) return true;
+  // The one command changed nothing: cell by cell, to name the row the host did not take.
   for (size_t r = 0; r < rows.size(); ++r) {
     for (size_t c = 0; c < rows[r].size(); ++c) {
       if (rows[r][c].empty()) continue;

@@ -439,6 +439,12 @@ TEST(LargeTableUndoTest, TheThreadFoundLastMovesWithEdits) {
       {"a replacement in it", 10, [](BigTable& t) { return t.Replace(t.Start(10, 1), 2, "longer"); }},
       {"an insert in the primary text", 10, [](BigTable& t) { return t.Insert(0, "intro "); }},
       {"an insert in a cell, the primary text seen", -1, [](BigTable& t) { return t.Insert(t.Start(4, 2), "x"); }},
+      {"rows deleted before it", 10, [](BigTable& t) { return t.Rows(kDeleteRowsCmdBoss, 3, 2); }},
+      {"its row deleted", 10, [](BigTable& t) { return t.Rows(kDeleteRowsCmdBoss, 10, 1); }},
+      {"texts into several cells by one command", 10,
+       [](BigTable& t) {
+         return t.InsertAll({{t.Start(3, 1), "a"}, {t.Start(10, 1), "bc"}, {t.Start(12, 0), "d"}});
+       }},
   };
   for (const Case& c : cases) {
     BigTable t(20, 3);

@@ -99,6 +99,11 @@ TEST(TextCommandNotifyTest, TextCommandsTellTheStoryAndTheDocumentsAttachedKinds
         {kDeleteTextCmdBoss, [&] { return f.Delete(1, 3); }, " 1-4"},
         {kReplaceTextCmdBoss, [&] { return f.Replace(0, 2, "pqr"); }, " 0-3"},
         {kApplyTextAttrCmdBoss, [&] { return f.Run(f.Cmds()->ApplyCmd(1, 2, attributes, kInvalidClass)); }, ""},
+        {kInsertTextsCmdBoss,
+         [&] {
+           return f.InsertAll({{1, "XY"}, {3, "Z"}});
+         },
+         " 1-6"},
     };
     const std::string storyID = std::to_string(f.story.Get());
     for (const auto& c : commands) {

@@ -2,6 +2,8 @@
 
 #include <boost/make_shared.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/commands/CmdUtils.h"
 #include "host/commands/CommandIDs.h"
@@ -46,6 +48,17 @@ struct StoryFixture {
   }
   ErrorCode Insert(TextIndex at, const char* text) {
     return Run(Cmds()->InsertCmd(at, boost::make_shared<WideString>(text)));
+  }
+  // Several texts by one command, each at its position before the command.
+  ErrorCode InsertAll(const std::vector<std::pair<TextIndex, const char*>>& texts) {
+    std::vector<IInsertTextsCmdData::Insertion> insertions;
+    std::u32string all;
+    for (const auto& text : texts) {
+      const WideString one(text.second);
+      insertions.push_back({text.first, one.CharCount()});
+      all += one.GetChars();
+    }
+    return Run(Cmds()->InsertTextsCmd(std::move(insertions), WideString(all)));
   }
   ErrorCode Delete(TextIndex at, int32 length) { return Run(Cmds()->DeleteCmd(at, length)); }
   ErrorCode Replace(TextIndex at, int32 length, const char* text) {

@@ -191,6 +191,15 @@ TEST(TextUndoTest, EditsInOneStepUndoAndRedoExactly) {
          f.Insert(f.Cell(0, 1), "2");
          f.Apply(f.Cell(0, 1), 1, 4);
        }},
+      {"several texts by one command: two threads, one place twice, a thread's end",
+       [](EditFixture& f) {
+         f.InsertAll({{1, "xy"}, {1, "z"}, {8, "!"}, {f.Cell(0, 1), "two"}, {f.Cell(1, 1) + 4, "?"}});
+       }},
+      {"several texts by one command after an edit of the same thread",
+       [](EditFixture& f) {
+         f.Insert(2, "q");
+         f.InsertAll({{2, "r"}, {3, "s"}});
+       }},
       {"the model: inserts into the text just inserted",
        [](EditFixture& f) {
          f.Put(3, "xy");
@@ -346,16 +355,88 @@ TEST(TextUndoTest, EditsInOneStepUndoAndRedoExactly) {
   }
 }
 
+// Texts inserted by one command land as the same inserts one by one would put them, runs included; a
+// list that one insertion would fail changes nothing.
+TEST(TextUndoTest, SeveralTextsByOneCommandAsOneByOne) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<TextIndex, const char*>> texts;  // each position as it is before the command
+    bool valid;
+  };
+  const std::vector<Case> cases = {
+      {"one text", {{3, "xy"}}, true},
+      {"into runs and before a run", {{3, "a"}, {4, "b"}, {6, "c"}}, true},
+      {"one place twice", {{5, "1"}, {5, "2"}, {5, "3"}}, true},
+      {"the primary thread's end and cells", {{8, "end"}, {-2, "two"}, {-1, "three"}}, true},
+      {"out of order", {{4, "a"}, {2, "b"}}, false},
+      {"past the story", {{1, "a"}, {10000, "b"}}, false},
+  };
+  for (const Case& c : cases) {
+    EditFixture bulk, single;
+    // Negative positions name cells: -1 the cell (1, 1), -2 the cell (0, 1).
+    auto place = [](EditFixture& f, TextIndex at) { return at == -1 ? f.Cell(1, 1) : at == -2 ? f.Cell(0, 1) : at; };
+    std::vector<std::pair<TextIndex, const char*>> texts;
+    for (const auto& text : c.texts) texts.emplace_back(place(bulk, text.first), text.second);
+    const std::string before = bulk.State();
+    const std::vector<uint8> beforeBytes = bulk.db->SaveToBytes();
+    const ErrorCode result = bulk.InsertAll(texts);
+    if (!c.valid) {
+      EXPECT_NE(result, kSuccess) << c.name;
+      EXPECT_EQ(bulk.State(), before) << c.name;
+      EXPECT_EQ(bulk.db->SaveToBytes(), beforeBytes) << c.name;
+      continue;
+    }
+    ASSERT_EQ(result, kSuccess) << c.name;
+    {
+      CmdUtils::SequenceContext sequence;
+      int32 moved = 0;
+      for (const auto& text : texts) {
+        ASSERT_EQ(single.Insert(text.first + moved, text.second), kSuccess) << c.name;
+        moved += WideString(text.second).CharCount();
+      }
+    }
+    EXPECT_EQ(bulk.State(), single.State()) << c.name;
+    EXPECT_EQ(bulk.db->SaveToBytes(), single.db->SaveToBytes()) << c.name;
+    EXPECT_EQ(CmdUtils::UndoCommand(bulk.db), kSuccess) << c.name;
+    EXPECT_EQ(bulk.State(), before) << c.name;
+    EXPECT_EQ(bulk.db->SaveToBytes(), beforeBytes) << c.name;
+    EXPECT_EQ(CmdUtils::RedoCommand(bulk.db), kSuccess) << c.name;
+    EXPECT_EQ(bulk.State(), single.State()) << c.name;
+  }
+  EditFixture f;
+  const std::string before = f.State();
+  EXPECT_NE(f.Run(f.Cmds()->InsertTextsCmd({{1, 1}, {2, 1}}, WideString(std::u32string{U'a', char32_t(0xD800)}))),
+            kSuccess)
+      << "a lone surrogate";
+  EXPECT_EQ(f.State(), before) << "a lone surrogate";
+  for (const auto& lengths : std::vector<std::vector<int32>>{{1, 1}, {3, 1}, {2, -1}}) {
+    std::vector<IInsertTextsCmdData::Insertion> insertions;
+    for (size_t i = 0; i < lengths.size(); ++i) insertions.push_back({static_cast<TextIndex>(i + 1), lengths[i]});
+    EXPECT_NE(f.Run(f.Cmds()->InsertTextsCmd(std::move(insertions), WideString("abc"))), kSuccess)
+        << "lengths that do not share out the texts";
+    EXPECT_EQ(f.State(), before);
+  }
+}
+
 // The same edits one step each: undoing them all walks back through every state, redoing them forward.
 TEST(TextUndoTest, EditsOneStepEachWalkBackAndForth) {
   EditFixture f;
   std::vector<std::string> states{f.State()};
   const std::vector<std::function<void(EditFixture&)>> edits = {
-      [](EditFixture& e) { e.Insert(3, "xy"); },     [](EditFixture& e) { e.Insert(4, "z"); },
-      [](EditFixture& e) { e.Bind(4, e.items[2]); }, [](EditFixture& e) { e.Replace(3, 3, "Q"); },
-      [](EditFixture& e) { e.Apply(0, 5, 9); },      [](EditFixture& e) { e.Delete(1, 2); },
-      [](EditFixture& e) { e.Bind(2, e.items[3]); }, [](EditFixture& e) { e.Insert(0, "start "); },
-      [](EditFixture& e) { e.Delete(0, 9); },        [](EditFixture& e) { e.Replace(e.Cell(1, 1), 4, "x"); },
+      [](EditFixture& e) { e.Insert(3, "xy"); },
+      [](EditFixture& e) { e.Insert(4, "z"); },
+      [](EditFixture& e) { e.Bind(4, e.items[2]); },
+      [](EditFixture& e) { e.Replace(3, 3, "Q"); },
+      [](EditFixture& e) { e.Apply(0, 5, 9); },
+      [](EditFixture& e) { e.Delete(1, 2); },
+      [](EditFixture& e) { e.Bind(2, e.items[3]); },
+      [](EditFixture& e) { e.Insert(0, "start "); },
+      [](EditFixture& e) { e.Delete(0, 9); },
+      [](EditFixture& e) { e.Replace(e.Cell(1, 1), 4, "x"); },
+      [](EditFixture& e) {
+        e.InsertAll({{1, "ab"}, {e.Cell(0, 0), "cell"}, {e.Cell(1, 1) + 1, "!"}});
+      },
+      [](EditFixture& e) { e.Insert(e.Cell(0, 0) + 2, "+"); },
   };
   for (const auto& edit : edits) {
     edit(f);
