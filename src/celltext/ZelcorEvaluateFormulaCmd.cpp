@@ -61,11 +61,15 @@ boost::shared_ptr<AttributeBossList> FormulaMarking() {
   return marking->list;
 }
 
+// Evaluation commands begun, which tells an evaluation whether others ran inside its own commands.
+uint64 gEvaluations = 0;
+
 }  // namespace
 
 PMString* ZelcorEvaluateFormulaCmd::CreateName() { return new PMString("zq14f6kZelcorEvaluateFormulaCmdKey"); }
 
 void ZelcorEvaluateFormulaCmd::Do() {
+  ++gEvaluations;
   const UIDList* items = GetItemList();
   if (items == nullptr) {
     ZELCOR_LOG_NIL("GetItemList()");
@@ -152,6 +156,7 @@ bool ZelcorEvaluateFormulaCmd::EvaluateItem(const UIDRef& item, bool16 showFormu
     return false;
   }
 
+  const uint64 evaluations = gEvaluations;
   boost::shared_ptr<WideString> wstring = boost::make_shared<WideString>(std::move(newText));
   ZELCOR_CHECK_NIL(wstring.get(), false);
   InterfacePtr<ITextModelCmds> textModelCmds(textModel, IID_ITEXTMODELCMDS);
@@ -167,11 +172,20 @@ bool ZelcorEvaluateFormulaCmd::EvaluateItem(const UIDRef& item, bool16 showFormu
   InterfacePtr<IBoolData> spanWritten(formula, IID_IZELCORSPANWRITTEN);
   if (spanWritten) spanWritten->Set(kTrue);
 
+  // The text commands write after the start marker, which stays where it was read unless an evaluation
+  // run by their notifications wrote text before it.
+  uint64 startRead = evaluations;
+  auto startNow = [&]() {
+    if (gEvaluations != startRead) {
+      startRead = gEvaluations;
+      start = formulaTextThread->GetStart();
+    }
+    return start;
+  };
   const int32 newLength = wstring->CharCount();
   const boost::shared_ptr<AttributeBossList> attrList = FormulaMarking();
   if (!attrList) return false;
-  InterfacePtr<ICommand> applyCmd(
-      textModelCmds->ApplyCmd(formulaTextThread->GetStart(), newLength + 1, attrList, kParaAttrStrandBoss));
+  InterfacePtr<ICommand> applyCmd(textModelCmds->ApplyCmd(startNow(), newLength + 1, attrList, kParaAttrStrandBoss));
   ZELCOR_CHECK_NIL(applyCmd, false);
   if (CmdUtils::ProcessCommand(applyCmd) != kSuccess) {
     ZELCOR_LOG_FAILED("applyCmd");
@@ -179,8 +193,7 @@ bool ZelcorEvaluateFormulaCmd::EvaluateItem(const UIDRef& item, bool16 showFormu
   }
 
   if (charStyle != kInvalidUID) {
-    InterfacePtr<ICommand> applyStyleCmd(
-        textModelCmds->ApplyStyleCmd(formulaTextThread->GetStart() + 1, newLength, charStyle, kFalse));
+    InterfacePtr<ICommand> applyStyleCmd(textModelCmds->ApplyStyleCmd(startNow() + 1, newLength, charStyle, kFalse));
     ZELCOR_CHECK_NIL(applyStyleCmd, false);
     if (CmdUtils::ProcessCommand(applyStyleCmd) != kSuccess) {
       ZELCOR_LOG_FAILED("applyStyleCmd");
@@ -189,7 +202,7 @@ bool ZelcorEvaluateFormulaCmd::EvaluateItem(const UIDRef& item, bool16 showFormu
   }
 
   if (cellStyle != kInvalidUID) {
-    const TextIndex at = formulaTextThread->GetStart();
+    const TextIndex at = startNow();
     InterfacePtr<ITextStoryThread> storyThread(textModel->QueryStoryThread(at));
     InterfacePtr<ICellContent> cellContent(
         storyThread && storyThread->ContainsTextIndex(at) ? storyThread.get() : nullptr, IID_ICELLCONTENT);
