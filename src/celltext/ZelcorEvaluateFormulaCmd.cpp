@@ -242,6 +242,8 @@ void ZelcorEvaluateFormulaCmd::DoNotify() {
   }
   InterfacePtr<IBroadcastUtils> broadcast(static_cast<IBroadcastUtils*>(UtilsBoss::QueryUtils(IID_IBROADCASTUTILS)));
   ZELCOR_CHECK_NIL(broadcast, );
+  // Nothing is built for a document that nobody watches.
+  if (!broadcast->HasListeners(items->GetDataBase(), IID_IZELCORFORMULA)) return;
   auto* changed = new ListLazyNotificationData<UID>();
   for (int32 i = 0; i < items->Length(); ++i) changed->ItemChanged(items->At(i));
   broadcast->BroadcastModelChange(items->GetDataBase(), ::GetClass(this), IID_IZELCORFORMULA, this, changed);
