@@ -41,15 +41,22 @@ void ZelcorFormulaOrder::AddLayout(Key* key) {
 }
 
 bool ZelcorFormulaOrder::GetPlace(UID formula, Key* key, bool quiet) {
+  *key = Key();
   Spot spot;
-  if (!GetSpot(formula, &spot, quiet)) {
-    *key = Key();
-    return false;
-  }
-  return MakePlace(spot.mStory, spot.mStart, spot.mTable, key);
+  int32 anchor = -1;
+  if (!ReadSpot(formula, &spot, quiet, &anchor)) return false;
+  key->mPlaced = 0;
+  key->mStory = spot.mStory.Get();
+  key->mStart = spot.mStart;
+  key->mPosition = spot.mTable != kInvalidUID ? anchor : spot.mStart;
+  return true;
 }
 
 bool ZelcorFormulaOrder::GetSpot(UID formula, Spot* spot, bool quiet) {
+  return ReadSpot(formula, spot, quiet, nullptr);
+}
+
+bool ZelcorFormulaOrder::ReadSpot(UID formula, Spot* spot, bool quiet, int32* anchor) {
   *spot = Spot();
   if (mDataBase == nullptr) return false;
   InterfacePtr<IZelcorFormulaTextThread> formulaTextThread(mDataBase, formula, IID_IZELCORFORMULATEXTTHREAD);
@@ -77,7 +84,10 @@ bool ZelcorFormulaOrder::GetSpot(UID formula, Spot* spot, bool quiet) {
   InterfacePtr<ITableUtils> tableUtils(static_cast<ITableUtils*>(UtilsBoss::QueryUtils(IID_ITABLEUTILS)));
   if (tableUtils != nullptr) {
     InterfacePtr<ITableModel> table(tableUtils->GetTableModelRef(textModel, start), IID_ITABLEMODEL);
-    if (table != nullptr) spot->mTable = ::GetUID(table);
+    if (table != nullptr) {
+      spot->mTable = ::GetUID(table);
+      if (anchor != nullptr) *anchor = TableAnchor(tableUtils, table);
+    }
   }
   return true;
 }

@@ -62,6 +62,8 @@ class ZelcorFormulaOrder {
     double mTop = 0.0;
   };
   StoryLayout ReadLayout(UID story);
+  // GetSpot, and the anchor of the spot's table when asked for.
+  bool ReadSpot(UID formula, Spot* spot, bool quiet, int32* anchor);
   // Where the table stands in its story's own text, read once per order object.
   int32 TableAnchor(ITableUtils* tableUtils, const ITableModel* table);
 
