@@ -61,6 +61,20 @@ boost::shared_ptr<AttributeBossList> FormulaMarking() {
   return marking->list;
 }
 
+// Holds the span read while it lives.
+class SpanHold {
+ public:
+  SpanHold(IZelcorFormulaTextThread* thread, ITextModel* textModel, TextIndex start, TextIndex end) : mThread(thread) {
+    mThread->HoldSpan(textModel, start, end);
+  }
+  ~SpanHold() { mThread->ReleaseSpan(); }
+  SpanHold(const SpanHold&) = delete;
+  SpanHold& operator=(const SpanHold&) = delete;
+
+ private:
+  IZelcorFormulaTextThread* mThread;
+};
+
 // Evaluation commands begun, which tells an evaluation whether others ran inside its own commands.
 uint64 gEvaluations = 0;
 
@@ -135,7 +149,12 @@ bool ZelcorEvaluateFormulaCmd::EvaluateItem(const UIDRef& item, bool16 showFormu
   } else {
     // 1 means the evaluation could not run at all (an error result answers its own code), so the span
     // keeps what it shows instead of being emptied.
-    const ErrorCode evaluated = formula->EvaluateToString(&newText, nullptr, &charStyle, &cellStyle);
+    ErrorCode evaluated = kFailure;
+    {
+      // Evaluation edits no text, so the span just read answers the formatting's questions.
+      SpanHold hold(formulaTextThread, textModel, start, end);
+      evaluated = formula->EvaluateToString(&newText, nullptr, &charStyle, &cellStyle);
+    }
     if (evaluated == kFailure) {
       ZELCOR_LOG_FAILED("formula->EvaluateToString");
       return false;
