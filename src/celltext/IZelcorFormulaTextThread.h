@@ -9,7 +9,7 @@ class ITextModel;
 
 // Where a formula span lies (IID_IZELCORFORMULATEXTTHREAD, on the start marker): its story, the text
 // indexes of its two markers and the text shown between them. Every answer is read afresh from the
-// markers, so it follows each edit of the story at once.
+// markers, so it follows each edit of the story at once, except while a caller holds the span.
 class IZelcorFormulaTextThread : public IPMUnknown {
  public:
   // UIDRef::gNull while the start marker is not bound.
@@ -27,4 +27,8 @@ class IZelcorFormulaTextThread : public IPMUnknown {
   // The counted text model with both marker indexes read once, for callers that need several of them;
   // nil with both -1 while the start marker is not bound, end -1 when the end marker cannot be found.
   virtual ITextModel* QuerySpan(TextIndex* start, TextIndex* end) = 0;
+  // For a caller that has read the span and runs nothing that edits text until it lets go: the answers
+  // come from what it read (the text model stays counted by the caller). Holds do not nest.
+  virtual void HoldSpan(ITextModel* textModel, TextIndex start, TextIndex end) = 0;
+  virtual void ReleaseSpan() = 0;
 };

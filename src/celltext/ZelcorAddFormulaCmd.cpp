@@ -94,6 +94,8 @@ void ZelcorAddFormulaCmd::DoNotify() {
   }
   InterfacePtr<IBroadcastUtils> broadcast(static_cast<IBroadcastUtils*>(UtilsBoss::QueryUtils(IID_IBROADCASTUTILS)));
   ZELCOR_CHECK_NIL(broadcast, );
+  // Nothing is built for a document that nobody watches.
+  if (!broadcast->HasListeners(items->GetDataBase(), IID_IZELCORFORMULALIST)) return;
   auto* added = new ListLazyNotificationData<UID>();
   added->ItemAdded(items->At(0));
   broadcast->BroadcastModelChange(items->GetDataBase(), ::GetClass(this), IID_IZELCORFORMULALIST, this, added);

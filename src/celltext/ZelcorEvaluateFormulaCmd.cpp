@@ -61,11 +61,29 @@ boost::shared_ptr<AttributeBossList> FormulaMarking() {
   return marking->list;
 }
 
+// Holds the span read while it lives.
+class SpanHold {
+ public:
+  SpanHold(IZelcorFormulaTextThread* thread, ITextModel* textModel, TextIndex start, TextIndex end) : mThread(thread) {
+    mThread->HoldSpan(textModel, start, end);
+  }
+  ~SpanHold() { mThread->ReleaseSpan(); }
+  SpanHold(const SpanHold&) = delete;
+  SpanHold& operator=(const SpanHold&) = delete;
+
+ private:
+  IZelcorFormulaTextThread* mThread;
+};
+
+// Evaluation commands begun, which tells an evaluation whether others ran inside its own commands.
+uint64 gEvaluations = 0;
+
 }  // namespace
 
 PMString* ZelcorEvaluateFormulaCmd::CreateName() { return new PMString("zq14f6kZelcorEvaluateFormulaCmdKey"); }
 
 void ZelcorEvaluateFormulaCmd::Do() {
+  ++gEvaluations;
   const UIDList* items = GetItemList();
   if (items == nullptr) {
     ZELCOR_LOG_NIL("GetItemList()");
@@ -131,7 +149,12 @@ bool ZelcorEvaluateFormulaCmd::EvaluateItem(const UIDRef& item, bool16 showFormu
   } else {
     // 1 means the evaluation could not run at all (an error result answers its own code), so the span
     // keeps what it shows instead of being emptied.
-    const ErrorCode evaluated = formula->EvaluateToString(&newText, nullptr, &charStyle, &cellStyle);
+    ErrorCode evaluated = kFailure;
+    {
+      // Evaluation edits no text, so the span just read answers the formatting's questions.
+      SpanHold hold(formulaTextThread, textModel, start, end);
+      evaluated = formula->EvaluateToString(&newText, nullptr, &charStyle, &cellStyle);
+    }
     if (evaluated == kFailure) {
       ZELCOR_LOG_FAILED("formula->EvaluateToString");
       return false;
@@ -152,6 +175,7 @@ bool ZelcorEvaluateFormulaCmd::EvaluateItem(const UIDRef& item, bool16 showFormu
     return false;
   }
 
+  const uint64 evaluations = gEvaluations;
   boost::shared_ptr<WideString> wstring = boost::make_shared<WideString>(std::move(newText));
   ZELCOR_CHECK_NIL(wstring.get(), false);
   InterfacePtr<ITextModelCmds> textModelCmds(textModel, IID_ITEXTMODELCMDS);
@@ -167,11 +191,20 @@ bool ZelcorEvaluateFormulaCmd::EvaluateItem(const UIDRef& item, bool16 showFormu
   InterfacePtr<IBoolData> spanWritten(formula, IID_IZELCORSPANWRITTEN);
   if (spanWritten) spanWritten->Set(kTrue);
 
+  // The text commands write after the start marker, which stays where it was read unless an evaluation
+  // run by their notifications wrote text before it.
+  uint64 startRead = evaluations;
+  auto startNow = [&]() {
+    if (gEvaluations != startRead) {
+      startRead = gEvaluations;
+      start = formulaTextThread->GetStart();
+    }
+    return start;
+  };
   const int32 newLength = wstring->CharCount();
   const boost::shared_ptr<AttributeBossList> attrList = FormulaMarking();
   if (!attrList) return false;
-  InterfacePtr<ICommand> applyCmd(
-      textModelCmds->ApplyCmd(formulaTextThread->GetStart(), newLength + 1, attrList, kParaAttrStrandBoss));
+  InterfacePtr<ICommand> applyCmd(textModelCmds->ApplyCmd(startNow(), newLength + 1, attrList, kParaAttrStrandBoss));
   ZELCOR_CHECK_NIL(applyCmd, false);
   if (CmdUtils::ProcessCommand(applyCmd) != kSuccess) {
     ZELCOR_LOG_FAILED("applyCmd");
@@ -179,8 +212,7 @@ bool ZelcorEvaluateFormulaCmd::EvaluateItem(const UIDRef& item, bool16 showFormu
   }
 
   if (charStyle != kInvalidUID) {
-    InterfacePtr<ICommand> applyStyleCmd(
-        textModelCmds->ApplyStyleCmd(formulaTextThread->GetStart() + 1, newLength, charStyle, kFalse));
+    InterfacePtr<ICommand> applyStyleCmd(textModelCmds->ApplyStyleCmd(startNow() + 1, newLength, charStyle, kFalse));
     ZELCOR_CHECK_NIL(applyStyleCmd, false);
     if (CmdUtils::ProcessCommand(applyStyleCmd) != kSuccess) {
       ZELCOR_LOG_FAILED("applyStyleCmd");
@@ -189,7 +221,7 @@ bool ZelcorEvaluateFormulaCmd::EvaluateItem(const UIDRef& item, bool16 showFormu
   }
 
   if (cellStyle != kInvalidUID) {
-    const TextIndex at = formulaTextThread->GetStart();
+    const TextIndex at = startNow();
     InterfacePtr<ITextStoryThread> storyThread(textModel->QueryStoryThread(at));
     InterfacePtr<ICellContent> cellContent(
         storyThread && storyThread->ContainsTextIndex(at) ? storyThread.get() : nullptr, IID_ICELLCONTENT);
@@ -229,6 +261,8 @@ void ZelcorEvaluateFormulaCmd::DoNotify() {
   }
   InterfacePtr<IBroadcastUtils> broadcast(static_cast<IBroadcastUtils*>(UtilsBoss::QueryUtils(IID_IBROADCASTUTILS)));
   ZELCOR_CHECK_NIL(broadcast, );
+  // Nothing is built for a document that nobody watches.
+  if (!broadcast->HasListeners(items->GetDataBase(), IID_IZELCORFORMULA)) return;
   auto* changed = new ListLazyNotificationData<UID>();
   for (int32 i = 0; i < items->Length(); ++i) changed->ItemChanged(items->At(i));
   broadcast->BroadcastModelChange(items->GetDataBase(), ::GetClass(this), IID_IZELCORFORMULA, this, changed);

@@ -43,6 +43,7 @@ IOwnedItem* ZelcorFormulaTextThread::QueryEndOwnedItem(TextIndex* index) {
 }
 
 UIDRef ZelcorFormulaTextThread::GetTextModelRef() {
+  if (mHeldModel != nullptr) return ::GetUIDRef(mHeldModel);
   TextIndex start = -1;
   InterfacePtr<IOwnedItem> ownedItem(QueryStartOwnedItem(&start));
   if (!ownedItem) return UIDRef::gNull;
@@ -50,6 +51,10 @@ UIDRef ZelcorFormulaTextThread::GetTextModelRef() {
 }
 
 ITextModel* ZelcorFormulaTextThread::QueryTextModel() {
+  if (mHeldModel != nullptr) {
+    mHeldModel->AddRef();
+    return mHeldModel;
+  }
   TextIndex start = -1;
   InterfacePtr<IOwnedItem> ownedItem(QueryStartOwnedItem(&start));
   if (!ownedItem) return nullptr;
@@ -57,18 +62,21 @@ ITextModel* ZelcorFormulaTextThread::QueryTextModel() {
 }
 
 int32 ZelcorFormulaTextThread::GetStart() {
+  if (mHeldModel != nullptr) return mHeldStart;
   TextIndex start = -1;
   InterfacePtr<IOwnedItem> ownedItem(QueryStartOwnedItem(&start));
   return ownedItem ? start : -1;
 }
 
 int32 ZelcorFormulaTextThread::GetEnd() {
+  if (mHeldModel != nullptr) return mHeldEnd;
   TextIndex end = -1;
   InterfacePtr<IOwnedItem> endOwnedItem(QueryEndOwnedItem(&end));
   return endOwnedItem ? end : -1;
 }
 
 int32 ZelcorFormulaTextThread::GetLength() {
+  if (mHeldModel != nullptr) return mHeldEnd + 1 - mHeldStart;
   TextIndex start = -1;
   InterfacePtr<IOwnedItem> ownedItem(QueryStartOwnedItem(&start));
   if (!ownedItem) return -1;
@@ -79,6 +87,12 @@ int32 ZelcorFormulaTextThread::GetLength() {
 }
 
 ITextModel* ZelcorFormulaTextThread::QuerySpan(TextIndex* start, TextIndex* end) {
+  if (mHeldModel != nullptr) {
+    *start = mHeldStart;
+    *end = mHeldEnd;
+    mHeldModel->AddRef();
+    return mHeldModel;
+  }
   *start = -1;
   *end = -1;
   InterfacePtr<IOwnedItem> ownedItem(QueryStartOwnedItem(start));
@@ -104,4 +118,18 @@ WideString ZelcorFormulaTextThread::ReadShown(ITextModel* textModel, TextIndex s
   // A span with a lost or misplaced marker shows nothing rather than text from outside it.
   if (textModel == nullptr || start < 0 || end <= start || end > textModel->TotalLength()) return WideString();
   return textModel->GetText(start + 1, end - start - 1);
+}
+
+void ZelcorFormulaTextThread::HoldSpan(ITextModel* textModel, TextIndex start, TextIndex end) {
+  // Only a whole span is held: a lost marker is looked for, and logged, as ever.
+  if (textModel == nullptr || start < 0 || end <= start) return;
+  mHeldModel = textModel;
+  mHeldStart = start;
+  mHeldEnd = end;
+}
+
+void ZelcorFormulaTextThread::ReleaseSpan() {
+  mHeldModel = nullptr;
+  mHeldStart = -1;
+  mHeldEnd = -1;
 }

@@ -127,7 +127,7 @@ UIDRef ZelcorInsertFormulaCmd::Insert() {
   ZELCOR_CHECK_SUCCESS(ownedItemStrand->SetOwnedUID(at, startMarker), UIDRef::gNull);
   ZELCOR_CHECK_SUCCESS(ownedItemStrand->SetOwnedUID(at + 1, endMarker), UIDRef::gNull);
 
-  InterfacePtr<IZelcorFormula> formula(db, startMarker, IID_IZELCORFORMULA);
+  InterfacePtr<IZelcorFormula> formula(startLink, IID_IZELCORFORMULA);
   ZELCOR_CHECK_NIL(formula, UIDRef::gNull);
   // Text that does not parse is inserted all the same, with the terms parsed before the fault; its
   // result then shows the error.

@@ -65,6 +65,8 @@ void ZelcorRemoveFormulaCmd::DoNotify() {
   if (items == nullptr || items->Length() == 0) return;
   InterfacePtr<IBroadcastUtils> broadcast(static_cast<IBroadcastUtils*>(UtilsBoss::QueryUtils(IID_IBROADCASTUTILS)));
   ZELCOR_CHECK_NIL(broadcast, );
+  // Nothing is built for a document that nobody watches.
+  if (!broadcast->HasListeners(items->GetDataBase(), IID_IZELCORFORMULALIST)) return;
   auto* deleted = new ListLazyNotificationData<UID>();
   for (int32 i = 0; i < items->Length(); ++i) deleted->ItemDeleted(items->At(i));
   broadcast->BroadcastModelChange(items->GetDataBase(), ::GetClass(this), IID_IZELCORFORMULALIST, this, deleted);

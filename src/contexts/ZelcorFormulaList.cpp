@@ -129,6 +129,20 @@ const ZelcorFormulaOrder::Key& ZelcorFormulaList::KeyAt(ZelcorFormulaOrder& orde
   return kept.mKey;
 }
 
+namespace {
+
+// Whether a formula at the spot goes after one at the other spot of its story.
+bool FollowsInStory(ZelcorFormulaOrder& order, const ZelcorFormulaOrder::Spot& spot,
+                    const ZelcorFormulaOrder::Spot& other) {
+  if (spot.mTable == other.mTable) return !(spot.mStart < other.mStart);
+  ZelcorFormulaOrder::Key key;
+  ZelcorFormulaOrder::Key otherKey;
+  return order.MakePlace(spot.mStory, spot.mStart, spot.mTable, &key) &&
+         order.MakePlace(other.mStory, other.mStart, other.mTable, &otherKey) && !(key < otherKey);
+}
+
+}  // namespace
+
 void ZelcorFormulaList::Add(UID formula, const Placed* placed) {
   const bool recording = HostIsRecordingUndo(mBoss);
   // A listed formula is taken out and put back where it belongs now.
@@ -139,9 +153,10 @@ void ZelcorFormulaList::Add(UID formula, const Placed* placed) {
   }
   ZelcorFormulaOrder order(mUIDList.GetDataBase());
   const int32 count = mUIDList.Length();
-  ZelcorFormulaOrder::Key key;
-  const bool placeRead = placed != nullptr ? order.MakePlace(placed->story, placed->start, placed->table, &key)
-                                           : order.GetPlace(formula, &key, true);
+  ZelcorFormulaOrder::Spot spot;
+  const bool placeRead =
+      placed != nullptr ? mUIDList.GetDataBase() != nullptr && placed->start >= 0 : order.GetSpot(formula, &spot, true);
+  if (placed != nullptr) spot = ZelcorFormulaOrder::Spot{placed->story, placed->start, placed->table};
   bool refreshed = false;
   if (count > 0 && placeRead) {
     const UID last = mUIDList.At(count - 1);
@@ -152,10 +167,11 @@ void ZelcorFormulaList::Add(UID formula, const Placed* placed) {
       refreshed = true;
     }
     // Formulas mostly come in reading order, the new one after the last of its own story: two formulas of
-    // one story are ordered by their places alone, so neither key needs the story's layout.
-    ZelcorFormulaOrder::Key lastPlace;
-    if ((kept == mKeys.end() || kept->second.mStamp != mKeyStamp) && order.GetPlace(last, &lastPlace, true) &&
-        key.mStory == lastPlace.mStory && !(key < lastPlace)) {
+    // one story are ordered by their places alone, so neither key needs the story's layout, and two of
+    // one table by their starts alone, which spares the table's anchor.
+    ZelcorFormulaOrder::Spot lastSpot;
+    if ((kept == mKeys.end() || kept->second.mStamp != mKeyStamp) && order.GetSpot(last, &lastSpot, true) &&
+        spot.mStory == lastSpot.mStory && FollowsInStory(order, spot, lastSpot)) {
       InsertAt(formula, count);
       if (recording) RecordDelta(std::make_unique<ListDelta>(ListDelta::kInserted, formula, count));
       return;
@@ -164,7 +180,8 @@ void ZelcorFormulaList::Add(UID formula, const Placed* placed) {
   // The list is in reading order, so the new place is found by halving: a formula goes after every
   // formula it does not precede, which keeps equal places in the order they were added.
   if (!refreshed) RefreshKeys();
-  if (placeRead) {
+  ZelcorFormulaOrder::Key key;
+  if (placeRead && order.MakePlace(spot.mStory, spot.mStart, spot.mTable, &key)) {
     order.AddLayout(&key);
   } else {
     key = order.GetKey(formula);

@@ -42,6 +42,22 @@ void ZelcorFormulaOrder::AddLayout(Key* key) {
 
 bool ZelcorFormulaOrder::GetPlace(UID formula, Key* key, bool quiet) {
   *key = Key();
+  Spot spot;
+  int32 anchor = -1;
+  if (!ReadSpot(formula, &spot, quiet, &anchor)) return false;
+  key->mPlaced = 0;
+  key->mStory = spot.mStory.Get();
+  key->mStart = spot.mStart;
+  key->mPosition = spot.mTable != kInvalidUID ? anchor : spot.mStart;
+  return true;
+}
+
+bool ZelcorFormulaOrder::GetSpot(UID formula, Spot* spot, bool quiet) {
+  return ReadSpot(formula, spot, quiet, nullptr);
+}
+
+bool ZelcorFormulaOrder::ReadSpot(UID formula, Spot* spot, bool quiet, int32* anchor) {
+  *spot = Spot();
   if (mDataBase == nullptr) return false;
   InterfacePtr<IZelcorFormulaTextThread> formulaTextThread(mDataBase, formula, IID_IZELCORFORMULATEXTTHREAD);
   if (formulaTextThread == nullptr) {
@@ -62,16 +78,16 @@ bool ZelcorFormulaOrder::GetPlace(UID formula, Key* key, bool quiet) {
     if (!quiet) ZELCOR_LOG_NIL("textModel");
     return false;
   }
-  key->mPlaced = 0;
-  key->mStory = startMarker->GetTextModelUID().Get();
-  key->mStart = start;
-  key->mPosition = start;
-  // A table's formulas are read where the table stands in the story's own text.
-  InterfacePtr<ITableUtils> tableUtils(static_cast<ITableUtils*>(UtilsBoss::QueryUtils(IID_ITABLEUTILS)));
+  spot->mStory = startMarker->GetTextModelUID();
+  spot->mStart = start;
   // The table utilities name the table of a cell's text, or of an anchor character, which is no marker.
+  InterfacePtr<ITableUtils> tableUtils(static_cast<ITableUtils*>(UtilsBoss::QueryUtils(IID_ITABLEUTILS)));
   if (tableUtils != nullptr) {
     InterfacePtr<ITableModel> table(tableUtils->GetTableModelRef(textModel, start), IID_ITABLEMODEL);
-    if (table != nullptr) key->mPosition = TableAnchor(tableUtils, table);
+    if (table != nullptr) {
+      spot->mTable = ::GetUID(table);
+      if (anchor != nullptr) *anchor = TableAnchor(tableUtils, table);
+    }
   }
   return true;
 }

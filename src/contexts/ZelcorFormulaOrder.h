@@ -29,6 +29,14 @@ class ZelcorFormulaOrder {
     bool operator<(const Key& other) const;
   };
 
+  // Where a formula stands: its story, its start marker's index and the table whose cell holds it
+  // (kInvalidUID outside tables). Two formulas of one story and one table are ordered by their starts.
+  struct Spot {
+    UID mStory = kInvalidUID;
+    TextIndex mStart = -1;
+    UID mTable = kInvalidUID;
+  };
+
   explicit ZelcorFormulaOrder(IDataBase* db) : mDataBase(db) {}
 
   // The key of the formula now; the layout of each story and the anchor of each table are read once per
@@ -38,6 +46,8 @@ class ZelcorFormulaOrder {
   // of one story as their whole keys do. False when the formula's place cannot be read (the key then
   // stays unplaced); quiet leaves the log to a caller that reads the whole key after it.
   bool GetPlace(UID formula, Key* key, bool quiet = false);
+  // The formula's spot, which the key's place is made from; false as GetPlace.
+  bool GetSpot(UID formula, Spot* spot, bool quiet = false);
   // The same from a place read already: the story, the start marker's index and the table whose cell
   // holds it (kInvalidUID outside tables).
   bool MakePlace(UID story, TextIndex start, UID table, Key* key);
@@ -52,6 +62,8 @@ class ZelcorFormulaOrder {
     double mTop = 0.0;
   };
   StoryLayout ReadLayout(UID story);
+  // GetSpot, and the anchor of the spot's table when asked for.
+  bool ReadSpot(UID formula, Spot* spot, bool quiet, int32* anchor);
   // Where the table stands in its story's own text, read once per order object.
   int32 TableAnchor(ITableUtils* tableUtils, const ITableModel* table);
 

@@ -242,5 +242,60 @@ TEST_F(FormulaSpanTest, RemovalCommandsNameExactlyTheirOwnMarker) {
   EXPECT_EQ(CellText(A1), std::string(kMarker) + "1.00" + kMarker);
 }
 
+TEST_F(FormulaSpanTest, AHeldSpanAnswersAsHeldUntilReleased) {
+  const UID formula = InsertFormula(CellStart(A1), "1+1");
+  ASSERT_NE(formula, kInvalidUID);
+  auto thread = Thread(formula);
+  const InterfacePtr<ITextModel> storyModel(Model());
+  const TextIndex start = thread->GetStart();
+  const TextIndex end = thread->GetEnd();
+  ASSERT_GE(start, 0);
+  struct Case {
+    const char* name;
+    TextIndex heldStart;
+    TextIndex heldEnd;
+    bool held;
+  };
+  // Held values other than the markers' own show where an answer comes from.
+  const std::vector<Case> cases = {
+      {"the span read", start, end, true},
+      {"another span", start + 1, end + 3, true},
+      {"a lost end marker", start, -1, false},
+      {"a lost start marker", -1, end, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    thread->HoldSpan(storyModel, c.heldStart, c.heldEnd);
+    const TextIndex expectedStart = c.held ? c.heldStart : start;
+    const TextIndex expectedEnd = c.held ? c.heldEnd : end;
+    EXPECT_EQ(thread->GetStart(), expectedStart);
+    EXPECT_EQ(thread->GetEnd(), expectedEnd);
+    EXPECT_EQ(thread->GetLength(), expectedEnd + 1 - expectedStart);
+    TextIndex spanStart = -2;
+    TextIndex spanEnd = -2;
+    InterfacePtr<ITextModel> model(thread->QuerySpan(&spanStart, &spanEnd));
+    EXPECT_EQ(model.get(), storyModel.get());
+    EXPECT_EQ(spanStart, expectedStart);
+    EXPECT_EQ(spanEnd, expectedEnd);
+    EXPECT_EQ(InterfacePtr<ITextModel>(thread->QueryTextModel()).get(), storyModel.get());
+    EXPECT_EQ(thread->GetTextModelRef(), UIDRef(db, story));
+    thread->ReleaseSpan();
+    EXPECT_EQ(thread->GetStart(), start);
+    EXPECT_EQ(thread->GetEnd(), end);
+  }
+
+  // Released, the answers follow an edit before the span again.
+  ASSERT_EQ(Insert(CellStart(A1), "xy"), kSuccess);
+  EXPECT_EQ(thread->GetStart(), start + 2);
+  EXPECT_EQ(thread->GetEnd(), end + 2);
+  EXPECT_EQ(Shown(formula), "2.00");
+
+  // An evaluation holds the span only while it evaluates.
+  ASSERT_EQ(Evaluate({formula}, true), kSuccess);
+  ASSERT_EQ(Insert(CellStart(A1), "z"), kSuccess);
+  EXPECT_EQ(thread->GetStart(), start + 3);
+  EXPECT_EQ(thread->GetEnd(), end + 3);
+}
+
 }  // namespace
 }  // namespace zelcortest

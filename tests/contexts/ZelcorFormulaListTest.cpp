@@ -10,6 +10,7 @@
 #include "host/layout/LayoutIDs.h"
 #include "host/services/UtilsBoss.h"
 #include "host/tables/ITableUtils.h"
+#include "host/text/IOwnedItem.h"
 #include "tests/contexts/ZelcorDependencyTestSupport.h"
 
 namespace {
@@ -44,6 +45,19 @@ class ZelcorFormulaListTest : public zelcortest::DependencyFixture {
     return utils->TableToPrimaryTextIndex(model);
   }
   std::vector<UID> Listed() { return FormulaList()->GetFormulaList().GetUIDs(); }
+  // Adds the formula with the place the add command reads: its story, start and the table of its cell.
+  void AddPlaced(UID formula) {
+    InterfacePtr<IOwnedItem> marker(db, formula, IID_IOWNEDITEM);
+    const TextIndex start = marker ? marker->GetTextIndex() : -1;
+    InterfacePtr<ITextModel> model(start >= 0 ? marker->QueryTextModel() : nullptr);
+    if (!model) {
+      FormulaList()->AddPlacedFormula(formula, kInvalidUID, -1, kInvalidUID);
+      return;
+    }
+    InterfacePtr<ITableUtils> utils(static_cast<ITableUtils*>(UtilsBoss::QueryUtils(IID_ITABLEUTILS)));
+    FormulaList()->AddPlacedFormula(formula, marker->GetTextModelUID(), start,
+                                    utils->GetTableModelRef(model, start).GetUID());
+  }
   void InsertText(UID inStory, TextIndex at, const char* text) {
     InterfacePtr<ITextModelCmds> cmds(db, inStory, IID_ITEXTMODELCMDS);
     InterfacePtr<ICommand> insert(cmds->InsertCmd(at, boost::make_shared<WideString>(text)));
@@ -95,9 +109,11 @@ TEST_F(ZelcorFormulaListTest, EachAdditionLandsInReadingOrderWhateverWasListedLa
   layout->NewTextFrame(UIDRef(db, spread), PMRect(10, 10, 90, 50), story2);
   const UID inT2 = AddCellFormula(table, GridAddress(1, 1), "1");
   const UID inT1 = AddCellFormula(table, GridAddress(0, 0), "1");
+  const UID inPrices = AddCellFormula(prices, GridAddress(2, 2), "1");
   const UID after = PlaceInStory(story, Model()->GetPrimaryStoryThreadSpan() - 1);
   const UID between = PlaceInStory(story, Anchor(table));
   const UID before = PlaceInStory(story, 0);
+  ASSERT_LT(Anchor(prices), Anchor(table));
   const UID inStory2 = PlaceInStory(story2, 0);
   const UID unbound = NewObject(kZelcorFormulaOwnedItemBoss);
   struct Case {
@@ -110,15 +126,20 @@ TEST_F(ZelcorFormulaListTest, EachAdditionLandsInReadingOrderWhateverWasListedLa
       {"text before a table after its cell", {inT1, before}, {before, inT1}},
       {"the table's anchor after its cell", {inT2, between}, {between, inT2}},
       {"a later cell after an earlier one", {inT2, inT1}, {inT1, inT2}},
+      {"a cell of an earlier table after one of a later table", {inT1, inPrices}, {inPrices, inT1}},
+      {"a cell of a later table after one of an earlier table", {inPrices, inT2}, {inPrices, inT2}},
+      {"a cell after text of its story", {before, inT1, between, inT2}, {before, between, inT1, inT2}},
       {"a story laid out earlier after a later one", {after, inStory2}, {inStory2, after}},
       {"a story laid out later after an earlier one", {inStory2, before}, {inStory2, before}},
       {"after a formula whose place cannot be read", {unbound, after}, {after, unbound}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    for (UID uid : c.added) FormulaList()->AddFormula(uid);
-    EXPECT_EQ(Listed(), c.expected);
-    for (UID uid : c.added) FormulaList()->RemoveFormula(uid);
+    for (bool placed : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (placed ? ", with the place read by the caller" : ""));
+      for (UID uid : c.added) placed ? AddPlaced(uid) : FormulaList()->AddFormula(uid);
+      EXPECT_EQ(Listed(), c.expected);
+      for (UID uid : c.added) FormulaList()->RemoveFormula(uid);
+    }
   }
 }
 
