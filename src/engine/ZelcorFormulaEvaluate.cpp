@@ -892,6 +892,184 @@ ZelcorTerm* MakeRange(ZelcorTerm* left, ZelcorTerm* right) {
                              static_cast<int32>(columnCount));
 }
 
+// ---- operands borrowed from the postfix list
+
+// The operand stack's storage, for marks kept beside it.
+struct StackAccess : ZelcorFormula::OperandStack {
+  static std::vector<ZelcorTerm*>& Of(ZelcorFormula::OperandStack& operands) { return operands.*(&StackAccess::c); }
+};
+
+// Beside each entry of the stack: whether the stack owns it. Literals and references of the postfix list
+// are read in place; only what an operation makes is owned.
+class OwnedMarks {
+ public:
+  // The stack holds no more entries than the postfix list has terms.
+  explicit OwnedMarks(size_t capacity) {
+    if (capacity > kInline) {
+      mHeap.reset(new bool[capacity]);
+      mMarks = mHeap.get();
+    }
+    mCapacity = std::max(capacity, kInline);
+  }
+  bool operator[](size_t i) const { return mMarks[i]; }
+  bool& operator[](size_t i) { return mMarks[i]; }
+  bool back() const { return mMarks[mSize - 1]; }
+  void push_back(bool own) {
+    if (mSize == mCapacity) Grow(2 * mCapacity);
+    mMarks[mSize++] = own;
+  }
+  void pop_back() { --mSize; }
+  // New entries are owned.
+  void resize(size_t size) {
+    if (size > mCapacity) Grow(size);
+    for (size_t i = mSize; i < size; ++i) mMarks[i] = true;
+    mSize = size;
+  }
+
+ private:
+  void Grow(size_t capacity) {
+    std::unique_ptr<bool[]> heap(new bool[capacity]);
+    std::copy(mMarks, mMarks + mSize, heap.get());
+    mHeap = std::move(heap);
+    mMarks = mHeap.get();
+    mCapacity = capacity;
+  }
+
+  static constexpr size_t kInline = 32;
+  bool mInline[kInline];
+  std::unique_ptr<bool[]> mHeap;
+  bool* mMarks = mInline;
+  size_t mSize = 0;
+  size_t mCapacity = kInline;
+};
+
+// Gives the stack a copy of every borrowed entry, for the operations that take the stack as it is.
+void OwnAll(ZelcorFormula::OperandStack& operands, OwnedMarks& owned, size_t* borrowed) {
+  if (*borrowed != 0) {
+    std::vector<ZelcorTerm*>& storage = StackAccess::Of(operands);
+    for (size_t i = 0; i < storage.size(); ++i) {
+      if (owned[i]) continue;
+      storage[i] = storage[i]->Duplicate();
+      owned[i] = true;
+    }
+    *borrowed = 0;
+  }
+}
+
+// The operand's value: a name or an address is evaluated, anything else used as it is. *own tells
+// whether the value is the caller's to free; the operand itself is freed when it was owned and replaced.
+ZelcorTerm* OperandValue(ZelcorFormula* formula, ZelcorTerm* operand, bool* own) {
+  if (operand->GetType() != ZelcorTerm::kName && operand->GetType() != ZelcorTerm::kAddress) return operand;
+  ZelcorTerm* value = formula->EvaluateTerm(operand);
+  if (*own) delete operand;
+  *own = true;
+  return value;
+}
+
+// A number result: the owned number term given is reused for it, else a new one is made.
+ZelcorTerm* NumberResult(double value, ZelcorTerm* reusable, bool* reused) {
+  if (reusable != nullptr && !*reused) {
+    static_cast<ZelcorNumberTerm*>(reusable)->SetValue(value);
+    *reused = true;
+    return reusable;
+  }
+  return new ZelcorNumberTerm(value);
+}
+
+// EvaluateOperator for the operators of values (all but ':', '.' and '!') over a stack with borrowed
+// entries: the same results and errors, without copies of the operands read in place. False when the
+// operator is not one of them or the stack cannot give its operands; nothing was changed then.
+bool ApplyValueOperator(ZelcorFormula* formula, ZelcorTerm* term, ZelcorFormula::OperandStack& operands,
+                        OwnedMarks& owned, size_t* borrowed) {
+  auto* op = static_cast<ZelcorOperatorTerm*>(term);
+  const int32 arity = op->GetArity();
+  const UTF32TextChar c = op->GetOperator();
+  if ((arity != 1 && arity != 2) || operands.size() < static_cast<size_t>(arity) || c == U':' || c == U'.' ||
+      c == U'!') {
+    return false;
+  }
+  std::vector<ZelcorTerm*>& storage = StackAccess::Of(operands);
+  const size_t first = storage.size() - static_cast<size_t>(arity);
+  for (size_t i = first; i < storage.size(); ++i) {
+    if (storage[i] == nullptr) return false;
+  }
+  ZelcorTerm* result = nullptr;
+  if (arity == 1) {
+    bool own = owned[first];
+    if (!own) --*borrowed;
+    ZelcorTerm* operand = OperandValue(formula, storage[first], &own);
+    storage.pop_back();
+    owned.pop_back();
+    bool reused = false;
+    if (operand != nullptr) {
+      ZelcorTerm* reusable = own && operand->GetType() == ZelcorTerm::kNumber ? operand : nullptr;
+      if (IsError(operand) || c == U'P') {
+        result = own ? operand : operand->Duplicate();
+        reused = own;
+      } else if (c == U'M') {
+        result = NumberResult(-static_cast<double>(operand->GetAsNumber(nullptr)), reusable, &reused);
+      } else if (c == U'%') {
+        result = NumberResult(operand->GetAsNumber(nullptr) / 100.0, reusable, &reused);
+      }
+      if (own && !reused) delete operand;
+    }
+  } else {
+    bool ownLeft = owned[first];
+    bool ownRight = owned[first + 1];
+    *borrowed -= (ownLeft ? 0 : 1) + (ownRight ? 0 : 1);
+    ZelcorTerm* left = OperandValue(formula, storage[first], &ownLeft);
+    ZelcorTerm* right = OperandValue(formula, storage[first + 1], &ownRight);
+    storage.resize(first);
+    owned.resize(first);
+    bool reused = false;
+    if (left == nullptr || right == nullptr) {
+    } else if (IsError(left)) {
+      result = ownLeft ? left : left->Duplicate();
+      reused = ownLeft;
+    } else if (IsError(right)) {
+      result = ownRight ? right : right->Duplicate();
+    } else {
+      ZelcorTerm* reusable = ownLeft && left->GetType() == ZelcorTerm::kNumber ? left : nullptr;
+      if (c == U'+' || c == U'-' || c == U'*' || c == U'/' || c == U'^') {
+        const double a = left->GetAsNumber(nullptr);
+        const double b = right->GetAsNumber(nullptr);
+        switch (c.GetValue()) {
+          case U'+':
+            result = NumberResult(a + b, reusable, &reused);
+            break;
+          case U'-':
+            result = NumberResult(a - b, reusable, &reused);
+            break;
+          case U'*':
+            result = NumberResult(a * b, reusable, &reused);
+            break;
+          case U'/':
+            result = std::fabs(b) < kTolerance
+                         ? NewTranslatedError(kZelcorDivByZeroError, "zq14f6kZelcorDivByZeroErrorKey")
+                         : NumberResult(a / b, reusable, &reused);
+            break;
+          default:
+            result = NumberResult(std::pow(a, b), reusable, &reused);
+            break;
+        }
+      } else if (c == U'&') {
+        WideString text = left->GetAsString(1);
+        text.Append(right->GetAsString(1));
+        result = new ZelcorStringTerm(text, 0, 0, WideString("-#"));
+      } else {
+        result = ApplyComparison(c, left, right);
+      }
+    }
+    // The left operand is the result when reused; the right one only when it was its error.
+    if (ownLeft && !(reused && result == left)) delete left;
+    if (ownRight && result != right) delete right;
+  }
+  if (result == nullptr) result = NewKeyError(kZelcorGeneralOperatorError, "zq14f6kZelcorGeneralOperatorErrorKey");
+  storage.push_back(result);
+  owned.push_back(true);
+  return true;
+}
+
 }  // namespace
 
 // ---- ZelcorCompare
@@ -1004,6 +1182,10 @@ ZelcorTerm* ZelcorFormula::EvaluateToTerm() {
     delete EvaluateNamedFormula(name, nameTerm != nullptr ? nameTerm->GetAsString(0) : WideString());
   }
 
+  // Literals and references are read in place; the stack owns only what the operations made.
+  OwnedMarks owned(mRPN.size() + 1);
+  size_t borrowed = 0;
+  auto ownedAfter = [&]() { owned.resize(operands.size()); };
   for (ZelcorTerm* term : mRPN) {
     if (term == nullptr) {
       ZELCOR_LOG_NIL("term");
@@ -1014,13 +1196,21 @@ ZelcorTerm* ZelcorFormula::EvaluateToTerm() {
       case ZelcorTerm::kName:
       case ZelcorTerm::kString:
       case ZelcorTerm::kAddress:
-        operands.push(term->Duplicate());
+        operands.push(term);
+        owned.push_back(false);
+        ++borrowed;
         break;
       case ZelcorTerm::kOperator:
-        EvaluateOperator(term, operands);
+        if (!ApplyValueOperator(this, term, operands, owned, &borrowed)) {
+          OwnAll(operands, owned, &borrowed);
+          EvaluateOperator(term, operands);
+          ownedAfter();
+        }
         break;
       case ZelcorTerm::kFunction:
+        OwnAll(operands, owned, &borrowed);
         EvaluateFunction(static_cast<ZelcorFunctionTerm*>(term), operands);
+        ownedAfter();
         break;
       default:
         // Arrays leave their elements on the stack as plain operands.
@@ -1031,18 +1221,27 @@ ZelcorTerm* ZelcorFormula::EvaluateToTerm() {
 
   if (operands.empty()) return NewFixedError(kZelcorGeneralEvaluationError, "General Evaluation Error");
   ZelcorTerm* top = operands.top();
+  ZelcorTerm* result = nullptr;
   if (top->GetType() == ZelcorTerm::kName) {
-    operands.push(EvaluateName(top));
+    result = EvaluateName(top);
   } else if (top->GetType() == ZelcorTerm::kAddress) {
-    operands.push(EvaluateAddress(top));
+    result = EvaluateAddress(top);
   } else if (top->GetType() == ZelcorTerm::kRange) {
     auto* range = static_cast<ZelcorRangeTerm*>(top);
     ZelcorAddressTerm first(range->GetContext(), kFalse, range->GetRow(), kFalse, range->GetColumn());
-    operands.push(EvaluateAddress(&first));
+    result = EvaluateAddress(&first);
+  } else {
+    result = owned.back() ? top : top->Duplicate();
+    if (owned.back()) {
+      operands.pop();
+      owned.pop_back();
+    }
   }
-  ZelcorTerm* result = operands.top();
-  operands.pop();
-  FreeStack(operands);
+  std::vector<ZelcorTerm*>& storage = StackAccess::Of(operands);
+  for (size_t i = 0; i < storage.size(); ++i) {
+    if (owned[i]) delete storage[i];
+  }
+  storage.clear();
   if (result == nullptr) result = NewFixedError(kZelcorGeneralEvaluationError, "General Evaluation Error");
   return result;
 }
