@@ -122,14 +122,43 @@ struct FormulaContext {
 
 struct NameLookup;
 
+// A set of objects that most evaluations fill with one or two: the first few are kept in place.
+class ObjectSet {
+ public:
+  size_t count(const UIDRef& ref) const {
+    if (std::find(mFew.begin(), mFew.end(), ref) != mFew.end()) return 1;
+    return mMany.count(ref);
+  }
+  void insert(const UIDRef& ref) {
+    if (count(ref) != 0) return;
+    if (mFew.size() < kFew) {
+      mFew.push_back(ref);
+    } else {
+      mMany.insert(ref);
+    }
+  }
+  template <typename Iterator>
+  void insert(Iterator first, Iterator last) {
+    for (; first != last; ++first) insert(*first);
+  }
+
+ private:
+  static constexpr size_t kFew = 4;
+  boost::container::small_vector<UIDRef, kFew> mFew;
+  std::set<UIDRef> mMany;
+};
+
 struct EvaluationScope {
   ~EvaluationScope() {
     for (auto& entry : mValues) delete entry.second;
   }
   std::map<UIDRef, ZelcorTerm*> mValues;
-  std::set<UIDRef> mAcyclic;
+  ObjectSet mAcyclic;
   std::vector<std::pair<UIDRef, WideString>> mActive;
   // Nothing changes a document while it evaluates, so what one lookup found holds for the whole scope.
+  // The first formula asked, as a rule the outermost one, is kept apart.
+  const IPMUnknown* mFirstContextBoss = nullptr;
+  FormulaContext mFirstContext;
   std::map<const IPMUnknown*, FormulaContext> mContexts;
   std::map<std::pair<UIDRef, std::u32string>, std::pair<int32, UIDRef>> mNames[2];
   // Per context (own or the formula's), whether every table a lookup there asks is empty: then every
@@ -166,6 +195,11 @@ EvaluationScope* gScope = nullptr;
 FormulaContext GetFormulaContext(const IPMUnknown* formulaBoss) {
   if (gScope != nullptr) {
     if (gScope->mLastContextBoss != nullptr && gScope->mLastContextBoss == formulaBoss) return gScope->mLastContext;
+    if (gScope->mFirstContextBoss != nullptr && gScope->mFirstContextBoss == formulaBoss) {
+      gScope->mLastContextBoss = formulaBoss;
+      gScope->mLastContext = gScope->mFirstContext;
+      return gScope->mFirstContext;
+    }
     auto known = gScope->mContexts.find(formulaBoss);
     if (known != gScope->mContexts.end()) {
       gScope->mLastContextBoss = formulaBoss;
@@ -181,7 +215,12 @@ FormulaContext GetFormulaContext(const IPMUnknown* formulaBoss) {
     context.mDataBase = contextAccess->GetContextDataBase();
   }
   if (gScope != nullptr) {
-    gScope->mContexts[formulaBoss] = context;
+    if (gScope->mFirstContextBoss == nullptr) {
+      gScope->mFirstContextBoss = formulaBoss;
+      gScope->mFirstContext = context;
+    } else {
+      gScope->mContexts[formulaBoss] = context;
+    }
     gScope->mLastContextBoss = formulaBoss;
     gScope->mLastContext = context;
   }
