@@ -1448,7 +1448,8 @@ void ZelcorFormula::EvaluateFunction(ZelcorFunctionTerm* functionTerm, OperandSt
   }
 
   std::vector<ZelcorTerm*> arguments;
-  arguments.reserve(static_cast<size_t>(functionTerm->GetArity()));
+  // Room for a few cells of a range as well: one allocation serves most calls.
+  arguments.reserve(static_cast<size_t>(std::max(functionTerm->GetArity(), 8)));
   ZelcorTerm* error = nullptr;
   bool broken = false;
   for (int32 i = 0; i < functionTerm->GetArity() && error == nullptr && !broken; ++i) {
@@ -1473,12 +1474,13 @@ void ZelcorFormula::EvaluateFunction(ZelcorFunctionTerm* functionTerm, OperandSt
     } else if (type == ZelcorTerm::kRange) {
       auto* range = static_cast<ZelcorRangeTerm*>(operand.get());
       // Reading order finds the first failing cell; the cells then go in last first, so that the whole
-      // vector read from its end gives the values in written and reading order.
-      std::vector<ZelcorTerm*> cells;
+      // vector read from its end gives the values in written and reading order. They are read into
+      // place and turned round there.
+      const size_t cellsStart = arguments.size();
       const int64 columns = range->GetColumnCount();
       const int64 size = static_cast<int64>(range->GetRowCount()) * columns;
       // Reserved up to a bound: a range beyond its table stops at its first cell outside it.
-      cells.reserve(static_cast<size_t>(std::min<int64>(size, 1 << 16)));
+      arguments.reserve(cellsStart + static_cast<size_t>(std::min<int64>(size, 1 << 16)));
       // Where no name can stand for a cell, every cell is read in one context through one resolver.
       UIDRef emptyContext, context;
       IZelcorAddressResolver* resolver = nullptr;
@@ -1506,9 +1508,9 @@ void ZelcorFormula::EvaluateFunction(ZelcorFunctionTerm* functionTerm, OperandSt
           error = value;
           break;
         }
-        cells.push_back(value);
+        arguments.push_back(value);
       }
-      arguments.insert(arguments.end(), cells.rbegin(), cells.rend());
+      std::reverse(arguments.begin() + static_cast<std::ptrdiff_t>(cellsStart), arguments.end());
     } else {
       ZelcorTerm* copy = operand->Duplicate();
       if (copy == nullptr) {
