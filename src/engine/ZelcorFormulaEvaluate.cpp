@@ -1109,6 +1109,9 @@ bool ApplyValueOperator(ZelcorFormula* formula, ZelcorTerm* term, ZelcorFormula:
   return true;
 }
 
+void CallFunction(ZelcorFormula* self, ZelcorFunctionTerm* functionTerm, ZelcorFormula::OperandStack& operands,
+                  OwnedMarks* owned, size_t* borrowed);
+
 }  // namespace
 
 // ---- ZelcorCompare
@@ -1247,8 +1250,7 @@ ZelcorTerm* ZelcorFormula::EvaluateToTerm() {
         }
         break;
       case ZelcorTerm::kFunction:
-        OwnAll(operands, owned, &borrowed);
-        EvaluateFunction(static_cast<ZelcorFunctionTerm*>(term), operands);
+        CallFunction(this, static_cast<ZelcorFunctionTerm*>(term), operands, &owned, &borrowed);
         ownedAfter();
         break;
       default:
@@ -1429,7 +1431,12 @@ ZelcorTerm* ResolveCellContext(IPMUnknown* formulaBoss, const UIDRef& ownContext
 
 }  // namespace
 
-void ZelcorFormula::EvaluateFunction(ZelcorFunctionTerm* functionTerm, OperandStack& operands) {
+namespace {
+
+// EvaluateFunction over a stack whose entries the marks tell owned or borrowed (every entry is owned
+// without marks). Borrowed numbers and texts are handed to the function in place, owned ones moved.
+void CallFunction(ZelcorFormula* self, ZelcorFunctionTerm* functionTerm, ZelcorFormula::OperandStack& operands,
+                  OwnedMarks* owned, size_t* borrowed) {
   if (functionTerm == nullptr) {
     ZELCOR_LOG_NIL("functionTerm");
     operands.push(NewKeyError(kZelcorGeneralFunctionError, "zq14f6kZelcorGeneralFunctionErrorKey"));
@@ -1448,21 +1455,29 @@ void ZelcorFormula::EvaluateFunction(ZelcorFunctionTerm* functionTerm, OperandSt
   }
 
   std::vector<ZelcorTerm*> arguments;
+  boost::container::small_vector<ZelcorTerm*, 4> borrowedArguments;
   // Room for a few cells of a range as well: one allocation serves most calls.
   arguments.reserve(static_cast<size_t>(std::max(functionTerm->GetArity(), 8)));
   ZelcorTerm* error = nullptr;
   bool broken = false;
   for (int32 i = 0; i < functionTerm->GetArity() && error == nullptr && !broken; ++i) {
-    std::unique_ptr<ZelcorTerm> operand(operands.top());
+    ZelcorTerm* top = operands.top();
     operands.pop();
-    if (operand == nullptr) {
+    bool own = true;
+    if (owned != nullptr) {
+      own = owned->back();
+      owned->pop_back();
+      if (!own) --*borrowed;
+    }
+    std::unique_ptr<ZelcorTerm> operand(own ? top : nullptr);
+    if (top == nullptr) {
       ZELCOR_LOG_NIL("operand.get()");
       broken = true;
       break;
     }
-    const int32 type = operand->GetType();
+    const int32 type = top->GetType();
     if (type == ZelcorTerm::kName || type == ZelcorTerm::kAddress) {
-      ZelcorTerm* value = EvaluateTerm(operand.get());
+      ZelcorTerm* value = self->EvaluateTerm(top);
       if (value == nullptr) {
         ZELCOR_LOG_NIL("term");
         broken = true;
@@ -1472,7 +1487,7 @@ void ZelcorFormula::EvaluateFunction(ZelcorFunctionTerm* functionTerm, OperandSt
         arguments.push_back(value);
       }
     } else if (type == ZelcorTerm::kRange) {
-      auto* range = static_cast<ZelcorRangeTerm*>(operand.get());
+      auto* range = static_cast<ZelcorRangeTerm*>(top);
       // Reading order finds the first failing cell; the cells then go in last first, so that the whole
       // vector read from its end gives the values in written and reading order. They are read into
       // place and turned round there.
@@ -1484,10 +1499,10 @@ void ZelcorFormula::EvaluateFunction(ZelcorFunctionTerm* functionTerm, OperandSt
       // Where no name can stand for a cell, every cell is read in one context through one resolver.
       UIDRef emptyContext, context;
       IZelcorAddressResolver* resolver = nullptr;
-      bool direct = size > 0 && gScope != nullptr && FindsNoName(this, range->GetContext(), &emptyContext);
+      bool direct = size > 0 && gScope != nullptr && FindsNoName(self, range->GetContext(), &emptyContext);
       if (direct) {
         // A context that fails is left to the general path, which reports it.
-        const FormulaContext formulaContext = GetFormulaContext(this);
+        const FormulaContext formulaContext = GetFormulaContext(self);
         context = Exists(range->GetContext()) ? range->GetContext() : formulaContext.mRef;
         direct = formulaContext.mFound && context.GetDataBase() != nullptr;
         if (direct) resolver = GetResolver(context);
@@ -1497,8 +1512,9 @@ void ZelcorFormula::EvaluateFunction(ZelcorFunctionTerm* functionTerm, OperandSt
         const int64 column = static_cast<int64>(range->GetColumn()) + k % columns;
         ZelcorAddressTerm cell(range->GetContext(), kFalse, static_cast<int32>(row), kFalse,
                                static_cast<int32>(column));
-        ZelcorTerm* value = direct && cell.GetRow() >= 0 && cell.GetColumn() >= 0 ? ReadCell(resolver, context, &cell)
-                                                                                  : EvaluateAddress(&cell);
+        ZelcorTerm* value = direct && cell.GetRow() >= 0 && cell.GetColumn() >= 0
+                                ? self->ReadCell(resolver, context, &cell)
+                                : self->EvaluateAddress(&cell);
         if (value == nullptr) {
           ZELCOR_LOG_NIL("term");
           broken = true;
@@ -1511,8 +1527,15 @@ void ZelcorFormula::EvaluateFunction(ZelcorFunctionTerm* functionTerm, OperandSt
         arguments.push_back(value);
       }
       std::reverse(arguments.begin() + static_cast<std::ptrdiff_t>(cellsStart), arguments.end());
+    } else if (type == ZelcorTerm::kNumber || type == ZelcorTerm::kString) {
+      if (own) {
+        arguments.push_back(operand.release());
+      } else {
+        arguments.push_back(top);
+        borrowedArguments.push_back(top);
+      }
     } else {
-      ZelcorTerm* copy = operand->Duplicate();
+      ZelcorTerm* copy = top->Duplicate();
       if (copy == nullptr) {
         broken = true;
       } else {
@@ -1539,9 +1562,19 @@ void ZelcorFormula::EvaluateFunction(ZelcorFunctionTerm* functionTerm, OperandSt
       result = function->Evaluate(arguments);
     }
   }
-  for (ZelcorTerm* argument : arguments) delete argument;
+  for (ZelcorTerm* argument : arguments) {
+    if (std::find(borrowedArguments.begin(), borrowedArguments.end(), argument) == borrowedArguments.end()) {
+      delete argument;
+    }
+  }
   if (result == nullptr) result = NewKeyError(kZelcorGeneralFunctionError, "zq14f6kZelcorGeneralFunctionErrorKey");
   operands.push(result);
+}
+
+}  // namespace
+
+void ZelcorFormula::EvaluateFunction(ZelcorFunctionTerm* functionTerm, OperandStack& operands) {
+  CallFunction(this, functionTerm, operands, nullptr, nullptr);
 }
 
 ZelcorTerm* ZelcorFormula::EvaluateTerm(ZelcorTerm* term) {

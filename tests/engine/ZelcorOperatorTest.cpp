@@ -111,6 +111,9 @@ TEST_F(ZelcorOperatorTest, OperandsReadInPlaceLeaveTheFormulaAsItWas) {
       {"comparison", "=A1>B1", "number 1"},
       {"function among operators", "=SUM(A1,B1,1)+A1", "number 30"},
       {"range operator after a literal", "=1+SUM(A1:B2)", "number 23"},
+      {"literal arguments", "=IF(A1>5,\"big\",\"small\")&LEN(\"abc\")", "string big3"},
+      {"too many literal arguments", "=LEN(\"a\",\"b\")", "error 0x14F622 Too many arguments for LEN"},
+      {"literal argument after an error", "=LEN(1/0,\"b\")", "error 0x14F625 Division by zero"},
       {"qualified cell", "=T.A1*2", "number 20"},
   };
   for (const Case& c : cases) {
