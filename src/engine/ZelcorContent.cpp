@@ -60,7 +60,7 @@ namespace {
 
 // What a cell read gives: the first paragraph's text and the number symbols in force there.
 struct CellValue {
-  WideString text;
+  std::u32string text;
   UTF32TextChar decimalSymbol{0};
   UTF32TextChar thousandsSymbol{0};
   WideString negativeFormat;
@@ -125,10 +125,10 @@ void ReadCellValue(const IPMUnknown* content, CellValue* value, ZelcorCellReads*
     if (numberIndex < 0 && IsNumberChar(chars[plain])) numberIndex = start + static_cast<TextIndex>(plain);
   }
   if (plain == length) {
-    value->text = chars == storage.GetChars().data() ? std::move(storage) : WideString(std::u32string(chars, length));
+    value->text.assign(chars, length);
   } else {
     // Short texts, as a number framed by markers, may fit in place once filtered.
-    std::u32string text;
+    std::u32string& text = value->text;
     if (length > 16) text.reserve(length);
     text.assign(chars, plain);
     TextIndex index = start + static_cast<TextIndex>(plain);
@@ -141,7 +141,6 @@ void ReadCellValue(const IPMUnknown* content, CellValue* value, ZelcorCellReads*
       text.push_back(c);
       if (numberIndex < 0 && IsNumberChar(c)) numberIndex = at;
     }
-    value->text = WideString(std::move(text));
   }
   if (numberIndex < 0) numberIndex = start;
 
@@ -197,7 +196,7 @@ ZelcorTerm* ZelcorContent::ReadAsTerm(ZelcorCellReads* reads) {
   CellValue value;
   ReadCellValue(this, &value, reads);
   return new ZelcorStringTerm(
-      std::move(value.text), value.decimalSymbol, value.thousandsSymbol,
+      WideString(std::move(value.text)), value.decimalSymbol, value.thousandsSymbol,
       value.keptFormat != nullptr ? WideString(*value.keptFormat) : std::move(value.negativeFormat));
 }
 
@@ -205,7 +204,7 @@ PMReal ZelcorContent::GetAsNumber(int16* error) {
   // Read as the term would be, without making one to free again.
   CellValue value;
   ReadCellValue(this, &value, nullptr);
-  ZelcorStringTerm term(std::move(value.text), value.decimalSymbol, value.thousandsSymbol,
+  ZelcorStringTerm term(WideString(std::move(value.text)), value.decimalSymbol, value.thousandsSymbol,
                         std::move(value.negativeFormat));
   int16 failed = 0;
   const PMReal number = term.GetAsNumber(&failed);
@@ -216,7 +215,7 @@ PMReal ZelcorContent::GetAsNumber(int16* error) {
 WideString ZelcorContent::GetAsString() {
   CellValue value;
   ReadCellValue(this, &value, nullptr);
-  ZelcorStringTerm term(std::move(value.text), value.decimalSymbol, value.thousandsSymbol,
+  ZelcorStringTerm term(WideString(std::move(value.text)), value.decimalSymbol, value.thousandsSymbol,
                         std::move(value.negativeFormat));
   return term.GetAsString(1);
 }
