@@ -103,6 +103,25 @@ ITextModel* CellStoryThread::QueryTextRange(TextIndex* start, int32* span, WideS
   return model;
 }
 
+ITextModel* CellStoryThread::QueryTextView(TextIndex* start, int32* span, WideString* storage, const char32_t** chars,
+                                           size_t* length) const {
+  TextModel* model = mModel.Get(this, mStory);
+  if (model == nullptr) return ITextStoryThread::QueryTextView(start, span, storage, chars, length);
+  const std::u32string* all = model->GetThreadChars(mThread, &mSlot, start);
+  if (all == nullptr) {
+    *start = -1;
+    *span = 0;
+    *chars = storage->GetChars().data();
+    *length = 0;
+  } else {
+    *span = static_cast<int32>(all->size());
+    *chars = all->data();
+    *length = all->empty() ? 0 : all->size() - 1;
+  }
+  model->AddRef();
+  return model;
+}
+
 bool16 CellStoryThread::ContainsTextIndex(TextIndex index) const {
   const TextIndex start = GetTextStart();
   return start >= 0 && index >= start && index <= GetTextEnd() ? kTrue : kFalse;

@@ -40,6 +40,8 @@ class CellStoryThread : public CPMUnknown<ITextStoryThread> {
   int32 GetTextSpan() const override;
   bool16 ContainsTextIndex(TextIndex index) const override;
   ITextModel* QueryTextRange(TextIndex* start, int32* span, WideString* text) const override;
+  ITextModel* QueryTextView(TextIndex* start, int32* span, WideString* storage, const char32_t** chars,
+                            size_t* length) const override;
 
   int32 GetThreadID() const { return mThread; }
   void SetThread(UID story, int32 thread);

@@ -26,4 +26,14 @@ class ITextStoryThread : public IPMUnknown {
     if (text != nullptr) *text = model != nullptr && *start >= 0 ? model->GetText(*start, *span - 1) : WideString();
     return model;
   }
+  // As QueryTextRange, with the characters without the terminator seen in place: *chars and *length
+  // stay valid while the story and storage are unchanged. storage holds them for a thread that keeps
+  // none to show.
+  virtual ITextModel* QueryTextView(TextIndex* start, int32* span, WideString* storage, const char32_t** chars,
+                                    size_t* length) const {
+    ITextModel* model = QueryTextRange(start, span, storage);
+    *chars = storage->GetChars().data();
+    *length = storage->GetChars().size();
+    return model;
+  }
 };

@@ -60,7 +60,7 @@ namespace {
 
 // What a cell read gives: the first paragraph's text and the number symbols in force there.
 struct CellValue {
-  WideString text;
+  std::u32string text;
   UTF32TextChar decimalSymbol{0};
   UTF32TextChar thousandsSymbol{0};
   WideString negativeFormat;
@@ -99,13 +99,16 @@ void ReadCellValue(const IPMUnknown* content, CellValue* value, ZelcorCellReads*
     ZELCOR_LOG_NIL("textStoryThread");
     return;
   }
-  // The model, the thread's place and its text (without the terminator) in one lookup.
+  // The model, the thread's place and its characters (without the terminator) in one lookup, the
+  // characters seen where the story keeps them.
   TextIndex start = -1;
   int32 span = 0;
-  InterfacePtr<ITextModel> textModel(textStoryThread->QueryTextRange(&start, &span, &value->text));
+  WideString storage;
+  const char32_t* chars = nullptr;
+  size_t length = 0;
+  InterfacePtr<ITextModel> textModel(textStoryThread->QueryTextView(&start, &span, &storage, &chars, &length));
   if (textModel == nullptr) {
     ZELCOR_LOG_NIL("textModel");
-    value->text = WideString();
     return;
   }
   const TextIndex end = start < 0 ? -1 : start + span - 1;
@@ -116,18 +119,20 @@ void ReadCellValue(const IPMUnknown* content, CellValue* value, ZelcorCellReads*
     return c == U'\r' || c == 0x08 || c == 0x09 || c == 0x18 || c == 0x04 || c == 0x07 || c == 0x16 || c == 0x17 ||
            c == 0xFFFC || c == kMarkerChar;
   };
-  const std::u32string& chars = value->text.GetChars();
   size_t plain = 0;
   TextIndex numberIndex = -1;
-  for (; plain < chars.size() && !special(chars[plain]); ++plain) {
+  for (; plain < length && !special(chars[plain]); ++plain) {
     if (numberIndex < 0 && IsNumberChar(chars[plain])) numberIndex = start + static_cast<TextIndex>(plain);
   }
-  if (plain != chars.size()) {
-    std::u32string text;
-    text.reserve(chars.size());
-    text.assign(chars, 0, plain);
+  if (plain == length) {
+    value->text.assign(chars, length);
+  } else {
+    // Short texts, as a number framed by markers, may fit in place once filtered.
+    std::u32string& text = value->text;
+    if (length > 16) text.reserve(length);
+    text.assign(chars, plain);
     TextIndex index = start + static_cast<TextIndex>(plain);
-    for (size_t i = plain; i < chars.size(); ++i) {
+    for (size_t i = plain; i < length; ++i) {
       char32_t c = chars[i];
       const TextIndex at = index++;
       if (c == U'\r') break;
@@ -136,7 +141,6 @@ void ReadCellValue(const IPMUnknown* content, CellValue* value, ZelcorCellReads*
       text.push_back(c);
       if (numberIndex < 0 && IsNumberChar(c)) numberIndex = at;
     }
-    value->text = WideString(std::move(text));
   }
   if (numberIndex < 0) numberIndex = start;
 
@@ -191,16 +195,16 @@ ZelcorTerm* ZelcorContent::GetAsTerm() { return ReadAsTerm(nullptr); }
 ZelcorTerm* ZelcorContent::ReadAsTerm(ZelcorCellReads* reads) {
   CellValue value;
   ReadCellValue(this, &value, reads);
-  return new ZelcorStringTerm(std::move(value.text), value.decimalSymbol, value.thousandsSymbol,
-                              value.keptFormat != nullptr ? WideString(*value.keptFormat)
-                                                          : std::move(value.negativeFormat));
+  return new ZelcorStringTerm(
+      WideString(std::move(value.text)), value.decimalSymbol, value.thousandsSymbol,
+      value.keptFormat != nullptr ? WideString(*value.keptFormat) : std::move(value.negativeFormat));
 }
 
 PMReal ZelcorContent::GetAsNumber(int16* error) {
   // Read as the term would be, without making one to free again.
   CellValue value;
   ReadCellValue(this, &value, nullptr);
-  ZelcorStringTerm term(std::move(value.text), value.decimalSymbol, value.thousandsSymbol,
+  ZelcorStringTerm term(WideString(std::move(value.text)), value.decimalSymbol, value.thousandsSymbol,
                         std::move(value.negativeFormat));
   int16 failed = 0;
   const PMReal number = term.GetAsNumber(&failed);
@@ -211,7 +215,7 @@ PMReal ZelcorContent::GetAsNumber(int16* error) {
 WideString ZelcorContent::GetAsString() {
   CellValue value;
   ReadCellValue(this, &value, nullptr);
-  ZelcorStringTerm term(std::move(value.text), value.decimalSymbol, value.thousandsSymbol,
+  ZelcorStringTerm term(WideString(std::move(value.text)), value.decimalSymbol, value.thousandsSymbol,
                         std::move(value.negativeFormat));
   return term.GetAsString(1);
 }

@@ -82,10 +82,12 @@ bool ZelcorCycleCache::CanBeReached(IZelcorFormula* formula) {
   // Not in a cell yet: no cell lists it, and placing it registers it (and asks again).
   InterfacePtr<IOwnedItem> ownedItem(formula, IID_IOWNEDITEM);
   if (ownedItem == nullptr) return true;
-  if (ownedItem->GetDiskPage() == kInvalidUID) return false;
+  // The index is read once: an item without one is not bound, and has no story either.
+  const TextIndex index = ownedItem->GetTextIndex();
+  if (index < 0) return false;
   InterfacePtr<ITextModel> textModel(ownedItem->QueryTextModel());
   if (textModel == nullptr) return true;
-  InterfacePtr<ITextStoryThread> thread(textModel->QueryStoryThread(ownedItem->GetTextIndex()));
+  InterfacePtr<ITextStoryThread> thread(textModel->QueryStoryThread(index));
   if (thread == nullptr) return true;
   // Outside table cells a formula has no address, so nothing reads it.
   InterfacePtr<ICellContent> cell(thread, IID_ICELLCONTENT);

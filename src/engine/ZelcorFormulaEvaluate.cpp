@@ -122,14 +122,43 @@ struct FormulaContext {
 
 struct NameLookup;
 
+// A set of objects that most evaluations fill with one or two: the first few are kept in place.
+class ObjectSet {
+ public:
+  size_t count(const UIDRef& ref) const {
+    if (std::find(mFew.begin(), mFew.end(), ref) != mFew.end()) return 1;
+    return mMany.count(ref);
+  }
+  void insert(const UIDRef& ref) {
+    if (count(ref) != 0) return;
+    if (mFew.size() < kFew) {
+      mFew.push_back(ref);
+    } else {
+      mMany.insert(ref);
+    }
+  }
+  template <typename Iterator>
+  void insert(Iterator first, Iterator last) {
+    for (; first != last; ++first) insert(*first);
+  }
+
+ private:
+  static constexpr size_t kFew = 4;
+  boost::container::small_vector<UIDRef, kFew> mFew;
+  std::set<UIDRef> mMany;
+};
+
 struct EvaluationScope {
   ~EvaluationScope() {
     for (auto& entry : mValues) delete entry.second;
   }
   std::map<UIDRef, ZelcorTerm*> mValues;
-  std::set<UIDRef> mAcyclic;
+  ObjectSet mAcyclic;
   std::vector<std::pair<UIDRef, WideString>> mActive;
   // Nothing changes a document while it evaluates, so what one lookup found holds for the whole scope.
+  // The first formula asked, as a rule the outermost one, is kept apart.
+  const IPMUnknown* mFirstContextBoss = nullptr;
+  FormulaContext mFirstContext;
   std::map<const IPMUnknown*, FormulaContext> mContexts;
   std::map<std::pair<UIDRef, std::u32string>, std::pair<int32, UIDRef>> mNames[2];
   // Per context (own or the formula's), whether every table a lookup there asks is empty: then every
@@ -166,6 +195,11 @@ EvaluationScope* gScope = nullptr;
 FormulaContext GetFormulaContext(const IPMUnknown* formulaBoss) {
   if (gScope != nullptr) {
     if (gScope->mLastContextBoss != nullptr && gScope->mLastContextBoss == formulaBoss) return gScope->mLastContext;
+    if (gScope->mFirstContextBoss != nullptr && gScope->mFirstContextBoss == formulaBoss) {
+      gScope->mLastContextBoss = formulaBoss;
+      gScope->mLastContext = gScope->mFirstContext;
+      return gScope->mFirstContext;
+    }
     auto known = gScope->mContexts.find(formulaBoss);
     if (known != gScope->mContexts.end()) {
       gScope->mLastContextBoss = formulaBoss;
@@ -181,7 +215,12 @@ FormulaContext GetFormulaContext(const IPMUnknown* formulaBoss) {
     context.mDataBase = contextAccess->GetContextDataBase();
   }
   if (gScope != nullptr) {
-    gScope->mContexts[formulaBoss] = context;
+    if (gScope->mFirstContextBoss == nullptr) {
+      gScope->mFirstContextBoss = formulaBoss;
+      gScope->mFirstContext = context;
+    } else {
+      gScope->mContexts[formulaBoss] = context;
+    }
     gScope->mLastContextBoss = formulaBoss;
     gScope->mLastContext = context;
   }
@@ -892,6 +931,187 @@ ZelcorTerm* MakeRange(ZelcorTerm* left, ZelcorTerm* right) {
                              static_cast<int32>(columnCount));
 }
 
+// ---- operands borrowed from the postfix list
+
+// The operand stack's storage, for marks kept beside it.
+struct StackAccess : ZelcorFormula::OperandStack {
+  static std::vector<ZelcorTerm*>& Of(ZelcorFormula::OperandStack& operands) { return operands.*(&StackAccess::c); }
+};
+
+// Beside each entry of the stack: whether the stack owns it. Literals and references of the postfix list
+// are read in place; only what an operation makes is owned.
+class OwnedMarks {
+ public:
+  // The stack holds no more entries than the postfix list has terms.
+  explicit OwnedMarks(size_t capacity) {
+    if (capacity > kInline) {
+      mHeap.reset(new bool[capacity]);
+      mMarks = mHeap.get();
+    }
+    mCapacity = std::max(capacity, kInline);
+  }
+  bool operator[](size_t i) const { return mMarks[i]; }
+  bool& operator[](size_t i) { return mMarks[i]; }
+  bool back() const { return mMarks[mSize - 1]; }
+  void push_back(bool own) {
+    if (mSize == mCapacity) Grow(2 * mCapacity);
+    mMarks[mSize++] = own;
+  }
+  void pop_back() { --mSize; }
+  // New entries are owned.
+  void resize(size_t size) {
+    if (size > mCapacity) Grow(size);
+    for (size_t i = mSize; i < size; ++i) mMarks[i] = true;
+    mSize = size;
+  }
+
+ private:
+  void Grow(size_t capacity) {
+    std::unique_ptr<bool[]> heap(new bool[capacity]);
+    std::copy(mMarks, mMarks + mSize, heap.get());
+    mHeap = std::move(heap);
+    mMarks = mHeap.get();
+    mCapacity = capacity;
+  }
+
+  static constexpr size_t kInline = 32;
+  bool mInline[kInline];
+  std::unique_ptr<bool[]> mHeap;
+  bool* mMarks = mInline;
+  size_t mSize = 0;
+  size_t mCapacity = kInline;
+};
+
+// Gives the stack a copy of every borrowed entry, for the operations that take the stack as it is.
+void OwnAll(ZelcorFormula::OperandStack& operands, OwnedMarks& owned, size_t* borrowed) {
+  if (*borrowed != 0) {
+    std::vector<ZelcorTerm*>& storage = StackAccess::Of(operands);
+    for (size_t i = 0; i < storage.size(); ++i) {
+      if (owned[i]) continue;
+      storage[i] = storage[i]->Duplicate();
+      owned[i] = true;
+    }
+    *borrowed = 0;
+  }
+}
+
+// The operand's value: a name or an address is evaluated, anything else used as it is. *own tells
+// whether the value is the caller's to free; the operand itself is freed when it was owned and replaced.
+ZelcorTerm* OperandValue(ZelcorFormula* formula, ZelcorTerm* operand, bool* own) {
+  if (operand->GetType() != ZelcorTerm::kName && operand->GetType() != ZelcorTerm::kAddress) return operand;
+  ZelcorTerm* value = formula->EvaluateTerm(operand);
+  if (*own) delete operand;
+  *own = true;
+  return value;
+}
+
+// A number result: the owned number term given is reused for it, else a new one is made.
+ZelcorTerm* NumberResult(double value, ZelcorTerm* reusable, bool* reused) {
+  if (reusable != nullptr && !*reused) {
+    static_cast<ZelcorNumberTerm*>(reusable)->SetValue(value);
+    *reused = true;
+    return reusable;
+  }
+  return new ZelcorNumberTerm(value);
+}
+
+// EvaluateOperator for the operators of values (all but ':', '.' and '!') over a stack with borrowed
+// entries: the same results and errors, without copies of the operands read in place. False when the
+// operator is not one of them or the stack cannot give its operands; nothing was changed then.
+bool ApplyValueOperator(ZelcorFormula* formula, ZelcorTerm* term, ZelcorFormula::OperandStack& operands,
+                        OwnedMarks& owned, size_t* borrowed) {
+  auto* op = static_cast<ZelcorOperatorTerm*>(term);
+  const int32 arity = op->GetArity();
+  const UTF32TextChar c = op->GetOperator();
+  if ((arity != 1 && arity != 2) || operands.size() < static_cast<size_t>(arity) || c == U':' || c == U'.' ||
+      c == U'!') {
+    return false;
+  }
+  std::vector<ZelcorTerm*>& storage = StackAccess::Of(operands);
+  const size_t first = storage.size() - static_cast<size_t>(arity);
+  for (size_t i = first; i < storage.size(); ++i) {
+    if (storage[i] == nullptr) return false;
+  }
+  ZelcorTerm* result = nullptr;
+  if (arity == 1) {
+    bool own = owned[first];
+    if (!own) --*borrowed;
+    ZelcorTerm* operand = OperandValue(formula, storage[first], &own);
+    storage.pop_back();
+    owned.pop_back();
+    bool reused = false;
+    if (operand != nullptr) {
+      ZelcorTerm* reusable = own && operand->GetType() == ZelcorTerm::kNumber ? operand : nullptr;
+      if (IsError(operand) || c == U'P') {
+        result = own ? operand : operand->Duplicate();
+        reused = own;
+      } else if (c == U'M') {
+        result = NumberResult(-static_cast<double>(operand->GetAsNumber(nullptr)), reusable, &reused);
+      } else if (c == U'%') {
+        result = NumberResult(operand->GetAsNumber(nullptr) / 100.0, reusable, &reused);
+      }
+      if (own && !reused) delete operand;
+    }
+  } else {
+    bool ownLeft = owned[first];
+    bool ownRight = owned[first + 1];
+    *borrowed -= (ownLeft ? 0 : 1) + (ownRight ? 0 : 1);
+    ZelcorTerm* left = OperandValue(formula, storage[first], &ownLeft);
+    ZelcorTerm* right = OperandValue(formula, storage[first + 1], &ownRight);
+    storage.resize(first);
+    owned.resize(first);
+    bool reused = false;
+    if (left == nullptr || right == nullptr) {
+    } else if (IsError(left)) {
+      result = ownLeft ? left : left->Duplicate();
+      reused = ownLeft;
+    } else if (IsError(right)) {
+      result = ownRight ? right : right->Duplicate();
+    } else {
+      ZelcorTerm* reusable = ownLeft && left->GetType() == ZelcorTerm::kNumber ? left : nullptr;
+      if (c == U'+' || c == U'-' || c == U'*' || c == U'/' || c == U'^') {
+        const double a = left->GetAsNumber(nullptr);
+        const double b = right->GetAsNumber(nullptr);
+        switch (c.GetValue()) {
+          case U'+':
+            result = NumberResult(a + b, reusable, &reused);
+            break;
+          case U'-':
+            result = NumberResult(a - b, reusable, &reused);
+            break;
+          case U'*':
+            result = NumberResult(a * b, reusable, &reused);
+            break;
+          case U'/':
+            result = std::fabs(b) < kTolerance
+                         ? NewTranslatedError(kZelcorDivByZeroError, "zq14f6kZelcorDivByZeroErrorKey")
+                         : NumberResult(a / b, reusable, &reused);
+            break;
+          default:
+            result = NumberResult(std::pow(a, b), reusable, &reused);
+            break;
+        }
+      } else if (c == U'&') {
+        WideString text = left->GetAsString(1);
+        text.Append(right->GetAsString(1));
+        result = new ZelcorStringTerm(text, 0, 0, WideString("-#"));
+      } else {
+        result = ApplyComparison(c, left, right);
+      }
+    }
+    // The left operand is the result when reused; the right one only when it was its error.
+    if (ownLeft && !(reused && result == left)) delete left;
+    if (ownRight && result != right) delete right;
+  }
+  if (result == nullptr) result = NewKeyError(kZelcorGeneralOperatorError, "zq14f6kZelcorGeneralOperatorErrorKey");
+  storage.push_back(result);
+  owned.push_back(true);
+  return true;
+}
+
+void CallFunction(ZelcorFormula* self, ZelcorFunctionTerm* functionTerm, ZelcorFormula::OperandStack& operands,
+                  OwnedMarks* owned, size_t* borrowed);
+
 }  // namespace
 
 // ---- ZelcorCompare
@@ -1004,6 +1224,10 @@ ZelcorTerm* ZelcorFormula::EvaluateToTerm() {
     delete EvaluateNamedFormula(name, nameTerm != nullptr ? nameTerm->GetAsString(0) : WideString());
   }
 
+  // Literals and references are read in place; the stack owns only what the operations made.
+  OwnedMarks owned(mRPN.size() + 1);
+  size_t borrowed = 0;
+  auto ownedAfter = [&]() { owned.resize(operands.size()); };
   for (ZelcorTerm* term : mRPN) {
     if (term == nullptr) {
       ZELCOR_LOG_NIL("term");
@@ -1014,13 +1238,20 @@ ZelcorTerm* ZelcorFormula::EvaluateToTerm() {
       case ZelcorTerm::kName:
       case ZelcorTerm::kString:
       case ZelcorTerm::kAddress:
-        operands.push(term->Duplicate());
+        operands.push(term);
+        owned.push_back(false);
+        ++borrowed;
         break;
       case ZelcorTerm::kOperator:
-        EvaluateOperator(term, operands);
+        if (!ApplyValueOperator(this, term, operands, owned, &borrowed)) {
+          OwnAll(operands, owned, &borrowed);
+          EvaluateOperator(term, operands);
+          ownedAfter();
+        }
         break;
       case ZelcorTerm::kFunction:
-        EvaluateFunction(static_cast<ZelcorFunctionTerm*>(term), operands);
+        CallFunction(this, static_cast<ZelcorFunctionTerm*>(term), operands, &owned, &borrowed);
+        ownedAfter();
         break;
       default:
         // Arrays leave their elements on the stack as plain operands.
@@ -1031,18 +1262,27 @@ ZelcorTerm* ZelcorFormula::EvaluateToTerm() {
 
   if (operands.empty()) return NewFixedError(kZelcorGeneralEvaluationError, "General Evaluation Error");
   ZelcorTerm* top = operands.top();
+  ZelcorTerm* result = nullptr;
   if (top->GetType() == ZelcorTerm::kName) {
-    operands.push(EvaluateName(top));
+    result = EvaluateName(top);
   } else if (top->GetType() == ZelcorTerm::kAddress) {
-    operands.push(EvaluateAddress(top));
+    result = EvaluateAddress(top);
   } else if (top->GetType() == ZelcorTerm::kRange) {
     auto* range = static_cast<ZelcorRangeTerm*>(top);
     ZelcorAddressTerm first(range->GetContext(), kFalse, range->GetRow(), kFalse, range->GetColumn());
-    operands.push(EvaluateAddress(&first));
+    result = EvaluateAddress(&first);
+  } else {
+    result = owned.back() ? top : top->Duplicate();
+    if (owned.back()) {
+      operands.pop();
+      owned.pop_back();
+    }
   }
-  ZelcorTerm* result = operands.top();
-  operands.pop();
-  FreeStack(operands);
+  std::vector<ZelcorTerm*>& storage = StackAccess::Of(operands);
+  for (size_t i = 0; i < storage.size(); ++i) {
+    if (owned[i]) delete storage[i];
+  }
+  storage.clear();
   if (result == nullptr) result = NewFixedError(kZelcorGeneralEvaluationError, "General Evaluation Error");
   return result;
 }
@@ -1191,7 +1431,12 @@ ZelcorTerm* ResolveCellContext(IPMUnknown* formulaBoss, const UIDRef& ownContext
 
 }  // namespace
 
-void ZelcorFormula::EvaluateFunction(ZelcorFunctionTerm* functionTerm, OperandStack& operands) {
+namespace {
+
+// EvaluateFunction over a stack whose entries the marks tell owned or borrowed (every entry is owned
+// without marks). Borrowed numbers and texts are handed to the function in place, owned ones moved.
+void CallFunction(ZelcorFormula* self, ZelcorFunctionTerm* functionTerm, ZelcorFormula::OperandStack& operands,
+                  OwnedMarks* owned, size_t* borrowed) {
   if (functionTerm == nullptr) {
     ZELCOR_LOG_NIL("functionTerm");
     operands.push(NewKeyError(kZelcorGeneralFunctionError, "zq14f6kZelcorGeneralFunctionErrorKey"));
@@ -1210,20 +1455,29 @@ void ZelcorFormula::EvaluateFunction(ZelcorFunctionTerm* functionTerm, OperandSt
   }
 
   std::vector<ZelcorTerm*> arguments;
-  arguments.reserve(static_cast<size_t>(functionTerm->GetArity()));
+  boost::container::small_vector<ZelcorTerm*, 4> borrowedArguments;
+  // Room for a few cells of a range as well: one allocation serves most calls.
+  arguments.reserve(static_cast<size_t>(std::max(functionTerm->GetArity(), 8)));
   ZelcorTerm* error = nullptr;
   bool broken = false;
   for (int32 i = 0; i < functionTerm->GetArity() && error == nullptr && !broken; ++i) {
-    std::unique_ptr<ZelcorTerm> operand(operands.top());
+    ZelcorTerm* top = operands.top();
     operands.pop();
-    if (operand == nullptr) {
+    bool own = true;
+    if (owned != nullptr) {
+      own = owned->back();
+      owned->pop_back();
+      if (!own) --*borrowed;
+    }
+    std::unique_ptr<ZelcorTerm> operand(own ? top : nullptr);
+    if (top == nullptr) {
       ZELCOR_LOG_NIL("operand.get()");
       broken = true;
       break;
     }
-    const int32 type = operand->GetType();
+    const int32 type = top->GetType();
     if (type == ZelcorTerm::kName || type == ZelcorTerm::kAddress) {
-      ZelcorTerm* value = EvaluateTerm(operand.get());
+      ZelcorTerm* value = self->EvaluateTerm(top);
       if (value == nullptr) {
         ZELCOR_LOG_NIL("term");
         broken = true;
@@ -1233,21 +1487,22 @@ void ZelcorFormula::EvaluateFunction(ZelcorFunctionTerm* functionTerm, OperandSt
         arguments.push_back(value);
       }
     } else if (type == ZelcorTerm::kRange) {
-      auto* range = static_cast<ZelcorRangeTerm*>(operand.get());
+      auto* range = static_cast<ZelcorRangeTerm*>(top);
       // Reading order finds the first failing cell; the cells then go in last first, so that the whole
-      // vector read from its end gives the values in written and reading order.
-      std::vector<ZelcorTerm*> cells;
+      // vector read from its end gives the values in written and reading order. They are read into
+      // place and turned round there.
+      const size_t cellsStart = arguments.size();
       const int64 columns = range->GetColumnCount();
       const int64 size = static_cast<int64>(range->GetRowCount()) * columns;
       // Reserved up to a bound: a range beyond its table stops at its first cell outside it.
-      cells.reserve(static_cast<size_t>(std::min<int64>(size, 1 << 16)));
+      arguments.reserve(cellsStart + static_cast<size_t>(std::min<int64>(size, 1 << 16)));
       // Where no name can stand for a cell, every cell is read in one context through one resolver.
       UIDRef emptyContext, context;
       IZelcorAddressResolver* resolver = nullptr;
-      bool direct = size > 0 && gScope != nullptr && FindsNoName(this, range->GetContext(), &emptyContext);
+      bool direct = size > 0 && gScope != nullptr && FindsNoName(self, range->GetContext(), &emptyContext);
       if (direct) {
         // A context that fails is left to the general path, which reports it.
-        const FormulaContext formulaContext = GetFormulaContext(this);
+        const FormulaContext formulaContext = GetFormulaContext(self);
         context = Exists(range->GetContext()) ? range->GetContext() : formulaContext.mRef;
         direct = formulaContext.mFound && context.GetDataBase() != nullptr;
         if (direct) resolver = GetResolver(context);
@@ -1257,8 +1512,9 @@ void ZelcorFormula::EvaluateFunction(ZelcorFunctionTerm* functionTerm, OperandSt
         const int64 column = static_cast<int64>(range->GetColumn()) + k % columns;
         ZelcorAddressTerm cell(range->GetContext(), kFalse, static_cast<int32>(row), kFalse,
                                static_cast<int32>(column));
-        ZelcorTerm* value = direct && cell.GetRow() >= 0 && cell.GetColumn() >= 0 ? ReadCell(resolver, context, &cell)
-                                                                                  : EvaluateAddress(&cell);
+        ZelcorTerm* value = direct && cell.GetRow() >= 0 && cell.GetColumn() >= 0
+                                ? self->ReadCell(resolver, context, &cell)
+                                : self->EvaluateAddress(&cell);
         if (value == nullptr) {
           ZELCOR_LOG_NIL("term");
           broken = true;
@@ -1268,11 +1524,18 @@ void ZelcorFormula::EvaluateFunction(ZelcorFunctionTerm* functionTerm, OperandSt
           error = value;
           break;
         }
-        cells.push_back(value);
+        arguments.push_back(value);
       }
-      arguments.insert(arguments.end(), cells.rbegin(), cells.rend());
+      std::reverse(arguments.begin() + static_cast<std::ptrdiff_t>(cellsStart), arguments.end());
+    } else if (type == ZelcorTerm::kNumber || type == ZelcorTerm::kString) {
+      if (own) {
+        arguments.push_back(operand.release());
+      } else {
+        arguments.push_back(top);
+        borrowedArguments.push_back(top);
+      }
     } else {
-      ZelcorTerm* copy = operand->Duplicate();
+      ZelcorTerm* copy = top->Duplicate();
       if (copy == nullptr) {
         broken = true;
       } else {
@@ -1299,9 +1562,19 @@ void ZelcorFormula::EvaluateFunction(ZelcorFunctionTerm* functionTerm, OperandSt
       result = function->Evaluate(arguments);
     }
   }
-  for (ZelcorTerm* argument : arguments) delete argument;
+  for (ZelcorTerm* argument : arguments) {
+    if (std::find(borrowedArguments.begin(), borrowedArguments.end(), argument) == borrowedArguments.end()) {
+      delete argument;
+    }
+  }
   if (result == nullptr) result = NewKeyError(kZelcorGeneralFunctionError, "zq14f6kZelcorGeneralFunctionErrorKey");
   operands.push(result);
+}
+
+}  // namespace
+
+void ZelcorFormula::EvaluateFunction(ZelcorFunctionTerm* functionTerm, OperandStack& operands) {
+  CallFunction(this, functionTerm, operands, nullptr, nullptr);
 }
 
 ZelcorTerm* ZelcorFormula::EvaluateTerm(ZelcorTerm* term) {

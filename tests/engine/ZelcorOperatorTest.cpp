@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "src/engine/IZelcorFormulaValidator.h"
 #include "tests/engine/ZelcorEvaluationFixture.h"
 
 namespace {
@@ -88,6 +89,46 @@ TEST_F(ZelcorOperatorTest, RangeAndContextOperatorsCheckTheirOperands) {
       {"context with a number on the right", "=Other.5", "error 0x14F616 The operator cannot be applied"},
       {"corners in two tables", "=(T.A1):(Other.B2)", "error 0x14F616 The operator cannot be applied"},
   });
+}
+
+TEST_F(ZelcorOperatorTest, OperandsReadInPlaceLeaveTheFormulaAsItWas) {
+  // Literals and references are read from the formula's own terms and results reuse what the stack
+  // owns: a second evaluation gives the same value and the formula prints as before.
+  const std::vector<Case> cases = {
+      {"literal", "=5", "number 5"},
+      {"text literal", "=\"x\"", "string x"},
+      {"cell", "=A1", "string 10"},
+      {"negated cell", "=-A1", "number -10"},
+      {"negated literal", "=-5", "number -5"},
+      {"percent of a cell", "=A1%", "number 0.1"},
+      {"plus keeps a cell's text", "=+C1", "string apple"},
+      {"literal left", "=5-A1", "number -5"},
+      {"chain", "=A1+B1*2-A2/B2", "number 27.5"},
+      {"owned left error", "=1/0+A1", "error 0x14F625 Division by zero"},
+      {"right error of a cell", "=A1+Foo", "error 0x14F61E Cannot find the name Foo in T"},
+      {"division of cells by zero", "=A1/(B1-9)", "error 0x14F625 Division by zero"},
+      {"concatenation", "=A1&C1&1", "string 10apple1"},
+      {"comparison", "=A1>B1", "number 1"},
+      {"function among operators", "=SUM(A1,B1,1)+A1", "number 30"},
+      {"range operator after a literal", "=1+SUM(A1:B2)", "number 23"},
+      {"literal arguments", "=IF(A1>5,\"big\",\"small\")&LEN(\"abc\")", "string big3"},
+      {"too many literal arguments", "=LEN(\"a\",\"b\")", "error 0x14F622 Too many arguments for LEN"},
+      {"literal argument after an error", "=LEN(1/0,\"b\")", "error 0x14F625 Division by zero"},
+      {"qualified cell", "=T.A1*2", "number 20"},
+  };
+  for (const Case& c : cases) {
+    InterfacePtr<IZelcorFormula> formula(
+        static_cast<IZelcorFormula*>(CreateObject(kZelcorFormulaValidatorBoss, IID_IZELCORFORMULA)));
+    InterfacePtr<IZelcorFormulaValidator> validator(formula, IID_IZELCORFORMULAVALIDATOR);
+    validator->Set(UIDRef(db, story), CellStart(table, GridAddress(2, 3)));
+    formula->SetString(WideString(c.formula), nullptr, nullptr);
+    const std::string printed = formula->GetString().GetUTF8String();
+    for (int round = 0; round < 2; ++round) {
+      std::unique_ptr<ZelcorTerm> value(formula->EvaluateToTerm());
+      EXPECT_EQ(zelcor_test::DescribeValue(value.get()), c.expected) << c.name << ", round " << round;
+      EXPECT_EQ(formula->GetString().GetUTF8String(), printed) << c.name << ", round " << round;
+    }
+  }
 }
 
 TEST_F(ZelcorOperatorTest, OperatorsWithoutOperandsOrOperationGiveErrors) {

@@ -274,6 +274,18 @@ TEST(TextRangeQueryTest, ThreadRangeInOneCallIsWhatTheSeparateCallsAnswer) {
         EXPECT_EQ(bare.get(), model.get());
         EXPECT_EQ(bareStart, start);
         EXPECT_EQ(bareSpan, span);
+        // The view in place gives the same place and characters.
+        TextIndex viewStart = -7;
+        int32 viewSpan = -7;
+        WideString storage;
+        const char32_t* chars = nullptr;
+        size_t length = 99;
+        InterfacePtr<ITextModel> viewed(thread->QueryTextView(&viewStart, &viewSpan, &storage, &chars, &length));
+        EXPECT_EQ(viewed.get(), model.get()) << c.what << ", thread " << i;
+        EXPECT_EQ(viewStart, start) << c.what << ", thread " << i;
+        EXPECT_EQ(viewSpan, span) << c.what << ", thread " << i;
+        ASSERT_NE(chars, nullptr);
+        EXPECT_EQ(std::u32string(chars, length), text.GetChars()) << c.what << ", thread " << i;
       }
     }
   }
