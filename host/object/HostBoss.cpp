@@ -63,7 +63,7 @@ HostBoss* HostBoss::Make(ClassID classID, DataBase* db, UID uid) {
   auto* boss = new (memory) HostBoss(classID, db, uid, static_cast<uint32>(count));
   boss->mBlockSize = static_cast<uint32>(size);
   if (layout != nullptr) {
-    for (size_t i = 0; i < count; ++i) new (boss->mSlots + i) Slot{layout->implementations[i], false, nullptr};
+    for (size_t i = 0; i < count; ++i) new (boss->mSlots + i) Slot{layout->implementations[i], false, kNoSlot, nullptr};
     if (placedSize != 0) boss->mPlaced = static_cast<char*>(memory) + placedStart;
     boss->mPlacedGeneration = layout->generation;
     boss->mSlotCount = static_cast<uint32>(count);
@@ -76,38 +76,16 @@ HostBoss* HostBoss::Make(ClassID classID, DataBase* db, UID uid) {
 HostBoss::~HostBoss() {
   // Implementations may release interfaces of their own boss while they go; keep the count positive.
   mRefCount = 1 << 20;
-  // They go in ID order.
-  struct Made {
-    IPMUnknown* implementation;
-    ImplementationID id;
-    bool placed;
-  };
-  alignas(Made) unsigned char local[16 * sizeof(Made)];
-  std::vector<Made> more;
-  Made* made = reinterpret_cast<Made*>(local);
-  if (mSlotCount > 16) {
-    more.resize(mSlotCount);
-    made = more.data();
-  }
-  uint32 count = 0;
-  if (mLayout != nullptr && mLayout->generation == mLayoutGeneration && mLayout->byID.size() == mSlotCount) {
-    // The slots are the layout's still: its ID order holds for them.
-    for (uint32 i : mLayout->byID) {
-      const Slot& slot = mSlots[i];
-      if (slot.implementation != nullptr) made[count++] = Made{slot.implementation, slot.id, slot.placed};
-    }
-  } else {
-    for (uint32 i = 0; i < mSlotCount; ++i) {
-      const Slot& slot = mSlots[i];
-      if (slot.implementation != nullptr) made[count++] = Made{slot.implementation, slot.id, slot.placed};
-    }
-    std::sort(made, made + count, [](const Made& a, const Made& b) { return a.id < b.id; });
-  }
-  for (uint32 i = 0; i < count; ++i) {
-    if (made[i].placed) {
-      made[i].implementation->~IPMUnknown();
+  // The last made goes first: an implementation made while another was made goes after it.
+  for (uint32 i = mLastMade; i != kNoSlot;) {
+    const Slot& slot = mSlots[i];
+    IPMUnknown* implementation = slot.implementation;
+    const bool placed = slot.placed;
+    i = slot.prevMade;
+    if (placed) {
+      implementation->~IPMUnknown();
     } else {
-      delete made[i].implementation;
+      delete implementation;
     }
   }
   if (mSlots != InlineSlots()) ::operator delete(mSlots);
@@ -151,6 +129,7 @@ IPMUnknown* HostBoss::QueryMade(int32 slot) const {
     implementation = factory->place(mPlaced + offset, const_cast<HostBoss*>(this));
     // The constructor may have asked for other implementations, or the layout may have moved meanwhile.
     if (index < mSlotCount && mSlots[index].id == id) {
+      if (mSlots[index].implementation == nullptr) Chain(static_cast<uint32>(index));
       mSlots[index].implementation = implementation;
     } else {
       StoreMade(slot, id, implementation, true);
@@ -174,18 +153,22 @@ void HostBoss::Relayout() const {
   const std::vector<Slot> old(mSlots, mSlots + mSlotCount);
   std::vector<Slot> slots;
   if (layout != nullptr) {
-    for (ImplementationID id : layout->implementations) slots.push_back(Slot{id, false, nullptr});
+    for (ImplementationID id : layout->implementations) slots.push_back(Slot{id, false, kNoSlot, nullptr});
   }
-  for (const Slot& made : old) {
-    if (made.implementation == nullptr) continue;
-    auto listed = std::find_if(slots.begin(), slots.end(), [&](const Slot& slot) { return slot.id == made.id; });
-    if (listed != slots.end()) {
-      listed->implementation = made.implementation;
-      listed->placed = made.placed;
-    } else {
-      slots.push_back(made);
-    }
+  // The made ones keep their making order.
+  std::vector<uint32> made;
+  for (uint32 i = mLastMade; i != kNoSlot; i = old[i].prevMade) made.push_back(i);
+  uint16 last = kNoSlot;
+  for (auto it = made.rbegin(); it != made.rend(); ++it) {
+    const Slot& was = old[*it];
+    auto listed = std::find_if(slots.begin(), slots.end(), [&](const Slot& slot) { return slot.id == was.id; });
+    if (listed == slots.end()) listed = slots.insert(slots.end(), was);
+    listed->implementation = was.implementation;
+    listed->placed = was.placed;
+    listed->prevMade = last;
+    last = static_cast<uint16>(listed - slots.begin());
   }
+  mLastMade = last;
   const auto count = static_cast<uint32>(slots.size());
   Slot* into = mSlots;
   uint32 capacity = mSlotCapacity;
@@ -211,14 +194,17 @@ void HostBoss::StoreMade(int32 slot, ImplementationID id, IPMUnknown* implementa
   }
   if (place == nullptr) {
     if (mSlotCount == mSlotCapacity) {
-      const uint32 capacity = mSlotCapacity * 2 + 2;
+      if (mSlotCount >= kNoSlot - 1) std::abort();  // no boss has that many implementations
+      const uint32 capacity = std::min<uint32>(mSlotCapacity * 2 + 2, kNoSlot - 1);
       auto* grown = static_cast<Slot*>(::operator new(capacity * sizeof(Slot)));
       std::copy(mSlots, mSlots + mSlotCount, grown);
       SetSlots(grown, mSlotCount, capacity);
     }
     place = &mSlots[mSlotCount++];
     place->id = id;
+    place->implementation = nullptr;
   }
+  if (place->implementation == nullptr) Chain(static_cast<uint32>(place - mSlots));
   place->implementation = implementation;
   place->placed = placed;
 }

@@ -80,9 +80,13 @@ class HostBoss final : public IPMPersist {
  private:
   // An implementation of the boss; the first slots follow the class layout, slot for slot, and the rest
   // hold implementations the layout no longer lists.
+  // The made slots are chained from the last made to the first, so that they go in reverse making order.
+  // A boss has a slot per implementation asked for: far fewer than kNoSlot.
+  static constexpr uint16 kNoSlot = 0xFFFF;
   struct Slot {
     ImplementationID id;
     bool placed;  // the implementation lives in the boss's memory
+    uint16 prevMade;
     IPMUnknown* implementation;
   };
 
@@ -102,12 +106,18 @@ class HostBoss final : public IPMPersist {
   // Puts a new implementation into its slot, or into one for its ID (added when there is none).
   void StoreMade(int32 slot, ImplementationID id, IPMUnknown* implementation, bool placed) const;
   void SetSlots(Slot* slots, uint32 count, uint32 capacity) const;
+  // Chains the slot, whose implementation was just made, as the last made.
+  void Chain(uint32 slot) const {
+    mSlots[slot].prevMade = mLastMade;
+    mLastMade = static_cast<uint16>(slot);
+  }
 
   ClassID mClass;
   UID mUID;
   DataBase* mDataBase;
   mutable int32 mRefCount = 0;
   mutable bool mLoadError = false;
+  mutable uint16 mLastMade = kNoSlot;
   uint32 mInlineCapacity;
   uint32 mBlockSize = 0;  // the memory the boss was made in
   mutable uint32 mSlotCount = 0;
