@@ -104,6 +104,10 @@ void HostBoss::Destroy(const HostBoss* boss) {
 }
 
 IPMUnknown* HostBoss::QueryNew(PMIID interfaceID) const {
+  if (interfaceID == IID_IPMPERSIST) {
+    AddRef();
+    return const_cast<HostBoss*>(this);
+  }
   if (mLayoutGeneration != ClassRegistry::GetGeneration()) Relayout();
   if (mLayout == nullptr) return nullptr;
   const int32 slot = mLayout->FindSlot(interfaceID);
@@ -179,7 +183,8 @@ void HostBoss::Relayout() const {
   std::copy(slots.begin(), slots.end(), into);
   SetSlots(into, count, capacity);
   mLayout = layout;
-  mLayoutGeneration = ClassRegistry::GetGeneration();
+  // Without a layout the boss stays off QueryInterface's quick path.
+  mLayoutGeneration = layout != nullptr ? ClassRegistry::GetGeneration() : 0;
 }
 
 void HostBoss::StoreMade(int32 slot, ImplementationID id, IPMUnknown* implementation, bool placed) const {

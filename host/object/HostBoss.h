@@ -28,20 +28,18 @@ class HostBoss final : public IPMPersist {
   static void Destroy(const HostBoss* boss);
 
   IPMUnknown* QueryInterface(PMIID interfaceID) const override {
-    if (interfaceID == IID_IPMPERSIST) {
-      ++mRefCount;
-      return const_cast<HostBoss*>(this);
-    }
-    // Most queries find an implementation made already.
-    if (mLayoutGeneration == ClassRegistry::GetGeneration() && mLayout != nullptr) {
+    // Most queries find an implementation made already. A boss without a layout keeps generation 0.
+    if (mLayoutGeneration == ClassRegistry::GetGeneration()) {
       const int32 slot = mLayout->FindSlot(interfaceID);
-      if (slot < 0) return nullptr;
-      IPMUnknown* implementation = mSlots[slot].implementation;
-      if (implementation != nullptr) {
+      if (slot >= 0) {
+        IPMUnknown* implementation = mSlots[slot].implementation;
+        if (implementation == nullptr) return QueryMade(slot);
         ++mRefCount;
         return implementation;
       }
-      return QueryMade(slot);
+      if (slot != ClassLayout::kBossSlot) return nullptr;
+      ++mRefCount;
+      return const_cast<HostBoss*>(this);
     }
     return QueryNew(interfaceID);
   }
