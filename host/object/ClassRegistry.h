@@ -8,6 +8,7 @@
 
 #include "host/object/HostIDs.h"
 
+class IPMUnknown;
 struct ImplementationFactory;
 
 // What a boss of a class needs to answer its interfaces: the implementations of the class in slot order
@@ -28,6 +29,12 @@ struct ClassLayout {
   static constexpr uint32 kNotPlaced = 0xFFFFFFFF;
   std::vector<uint32> offsets;
   uint32 placedSize = 0;
+  // Per slot: how to make the implementation in the boss's memory; nil when it lives apart.
+  struct Placing {
+    IPMUnknown* (*place)(void* memory, IPMUnknown* boss);
+    uint32 offset;
+  };
+  std::vector<Placing> placing;
   std::vector<Face> faces;  // open addressing, a power of two long
   uint32 shift = 32;
   uint32 mask = 0;                  // faces.size() - 1

@@ -119,27 +119,26 @@ IPMUnknown* HostBoss::QueryNew(PMIID interfaceID) const {
 }
 
 IPMUnknown* HostBoss::QueryMade(int32 slot) const {
-  const auto index = static_cast<size_t>(slot);
-  const ImplementationFactory* factory = mLayout->factories[index];
-  if (factory == nullptr) return nullptr;
-  const uint32 offset = mLayout->offsets[index];
-  const ImplementationID id = mSlots[index].id;
+  const auto index = static_cast<uint32>(slot);
+  const ClassLayout::Placing& placing = mLayout->placing[index];
   IPMUnknown* implementation;
   // Room for it in the boss's memory, laid out by the layout the slot follows, and no stored data: made
   // here; the rest goes the long way.
-  if (offset != ClassLayout::kNotPlaced && mPlaced != nullptr && mPlacedGeneration == mLayoutGeneration &&
-      factory->place != nullptr && !mSlots[index].placed && !HasStored()) {
+  if (placing.place != nullptr && mPlacedGeneration == mLayoutGeneration && !mSlots[index].placed && !HasStored()) {
+    const ImplementationID id = mSlots[index].id;
     mSlots[index].placed = true;  // taken, also for a constructor that asks for itself
-    implementation = factory->place(mPlaced + offset, const_cast<HostBoss*>(this));
+    implementation = placing.place(mPlaced + placing.offset, const_cast<HostBoss*>(this));
     // The constructor may have asked for other implementations, or the layout may have moved meanwhile.
     if (index < mSlotCount && mSlots[index].id == id) {
-      if (mSlots[index].implementation == nullptr) Chain(static_cast<uint32>(index));
+      if (mSlots[index].implementation == nullptr) Chain(index);
       mSlots[index].implementation = implementation;
     } else {
       StoreMade(slot, id, implementation, true);
     }
   } else {
-    implementation = MakeImplementation(slot, id, factory);
+    const ImplementationFactory* factory = mLayout->factories[index];
+    if (factory == nullptr) return nullptr;
+    implementation = MakeImplementation(slot, mSlots[index].id, factory);
   }
   AddRef();
   return implementation;

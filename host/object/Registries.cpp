@@ -111,6 +111,7 @@ void ClassRegistry::FillLayout(ClassID id, ClassLayout* layout) const {
   layout->factories.clear();
   layout->persistent.clear();
   layout->offsets.clear();
+  layout->placing.clear();
   layout->placedSize = 0;
   for (ImplementationID implementation : layout->implementations) {
     const ImplementationFactory* factory = FactoryRegistry::Instance().Find(implementation);
@@ -128,6 +129,8 @@ void ClassRegistry::FillLayout(ClassID id, ClassLayout* layout) const {
       }
     }
     layout->offsets.push_back(offset);
+    layout->placing.push_back(
+        ClassLayout::Placing{offset != ClassLayout::kNotPlaced ? factory->place : nullptr, offset});
   }
   // Every interface of the class and its parents, the nearest definition first; the boss answers
   // IID_IPMPERSIST itself.
