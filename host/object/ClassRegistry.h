@@ -35,6 +35,11 @@ struct ClassLayout {
     uint32 offset;
   };
   std::vector<Placing> placing;
+  // A boss's first words for the layout, prepared by the first boss made with it: its memory size,
+  // where its placed implementations start, and its slots before any implementation is made.
+  mutable uint32 bossSize = 0;
+  mutable uint32 bossPlacedStart = 0;
+  mutable std::vector<unsigned char> bossSlots;
   std::vector<Face> faces;  // open addressing, a power of two long
   uint32 shift = 32;
   uint32 mask = 0;                  // faces.size() - 1

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "host/db/DataBase.h"
@@ -52,24 +53,41 @@ void GiveBlock(void* memory, size_t size) {
 }
 }  // namespace
 
-HostBoss* HostBoss::Make(ClassID classID, DataBase* db, UID uid) {
-  const ClassLayout* layout = ClassRegistry::Instance().GetLayout(classID);
-  const size_t count = layout != nullptr ? layout->implementations.size() : 0;
+void HostBoss::Prepare(const ClassLayout* layout) {
+  const size_t count = layout->implementations.size();
   constexpr size_t kAlign = alignof(std::max_align_t);
   const size_t placedStart = (sizeof(HostBoss) + count * sizeof(Slot) + kAlign - 1) / kAlign * kAlign;
-  const size_t placedSize = layout != nullptr ? layout->placedSize : 0;
-  const size_t size = BlockSize(placedSize != 0 ? placedStart + placedSize : sizeof(HostBoss) + count * sizeof(Slot));
-  void* memory = TakeBlock(size);
-  auto* boss = new (memory) HostBoss(classID, db, uid, static_cast<uint32>(count));
-  boss->mBlockSize = static_cast<uint32>(size);
-  if (layout != nullptr) {
-    for (size_t i = 0; i < count; ++i) new (boss->mSlots + i) Slot{layout->implementations[i], false, kNoSlot, nullptr};
-    if (placedSize != 0) boss->mPlaced = static_cast<char*>(memory) + placedStart;
-    boss->mPlacedGeneration = layout->generation;
-    boss->mSlotCount = static_cast<uint32>(count);
-    boss->mLayout = layout;
-    boss->mLayoutGeneration = layout->generation;
+  const size_t placedSize = layout->placedSize;
+  layout->bossPlacedStart = placedSize != 0 ? static_cast<uint32>(placedStart) : 0;
+  layout->bossSlots.resize(count * sizeof(Slot));
+  for (size_t i = 0; i < count; ++i) {
+    const Slot slot{layout->implementations[i], false, kNoSlot, nullptr};
+    std::memcpy(layout->bossSlots.data() + i * sizeof(Slot), &slot, sizeof(Slot));
   }
+  layout->bossSize = static_cast<uint32>(
+      BlockSize(placedSize != 0 ? placedStart + placedSize : sizeof(HostBoss) + count * sizeof(Slot)));
+}
+
+HostBoss* HostBoss::Make(ClassID classID, DataBase* db, UID uid) {
+  const ClassLayout* layout = ClassRegistry::Instance().GetLayout(classID);
+  if (layout == nullptr) {
+    const size_t size = BlockSize(sizeof(HostBoss));
+    auto* boss = new (TakeBlock(size)) HostBoss(classID, db, uid, 0);
+    boss->mBlockSize = static_cast<uint32>(size);
+    return boss;
+  }
+  if (layout->bossSize == 0) Prepare(layout);
+  const auto count = static_cast<uint32>(layout->implementations.size());
+  const size_t size = layout->bossSize;
+  void* memory = TakeBlock(size);
+  auto* boss = new (memory) HostBoss(classID, db, uid, count);
+  boss->mBlockSize = static_cast<uint32>(size);
+  if (count != 0) std::memcpy(static_cast<void*>(boss->mSlots), layout->bossSlots.data(), layout->bossSlots.size());
+  if (layout->bossPlacedStart != 0) boss->mPlaced = static_cast<char*>(memory) + layout->bossPlacedStart;
+  boss->mPlacedGeneration = layout->generation;
+  boss->mSlotCount = count;
+  boss->mLayout = layout;
+  boss->mLayoutGeneration = layout->generation;
   return boss;
 }
 

@@ -89,6 +89,8 @@ class HostBoss final : public IPMPersist {
   };
 
   HostBoss(ClassID classID, DataBase* db, UID uid, uint32 inlineSlots);
+  // Fills the layout's boss words.
+  static void Prepare(const ClassLayout* layout);
   Slot* InlineSlots() const { return reinterpret_cast<Slot*>(const_cast<HostBoss*>(this) + 1); }
   // QueryInterface when the implementation is not made yet or the layout has moved.
   IPMUnknown* QueryNew(PMIID interfaceID) const;

@@ -113,6 +113,8 @@ void ClassRegistry::FillLayout(ClassID id, ClassLayout* layout) const {
   layout->offsets.clear();
   layout->placing.clear();
   layout->placedSize = 0;
+  layout->bossSize = 0;
+  layout->bossSlots.clear();
   for (ImplementationID implementation : layout->implementations) {
     const ImplementationFactory* factory = FactoryRegistry::Instance().Find(implementation);
     layout->factories.push_back(factory);
