@@ -25,10 +25,24 @@ struct SequenceLevel {
   std::vector<std::pair<IDataBase*, uint64>> opened;
 };
 
+// A database a running command had not named as its target, joined when the command first changed it.
+struct LateJoin {
+  int32 depth;  // the command's depth
+  IDataBase* db;
+  uint64 serial;
+  int32 stepsBefore;
+};
+
+void JoinLate(DataBase* db);
+
 struct ProcessorState {
+  ProcessorState() { DataBase::SetChangeOutsideTransaction(JoinLate); }
   int32 commandDepth = 0;
   std::vector<SequenceLevel> sequences;
-  std::vector<const ICommand*> running;  // innermost last
+  std::vector<ICommand*> running;   // innermost last
+  std::vector<LateJoin> lateJoins;  // innermost last
+  // Databases made since the outermost command or sequence began are not its to join.
+  uint64 serialAtStart = 0;
   int32 idleDepth = 0;
   int32 idleRun = 0;  // commands run by the current outermost idle call
   int32 idleCap = kDefaultIdleCap;
@@ -57,6 +71,43 @@ void JoinSequences(ProcessorState& state, IDataBase* db, const NameOf& commandNa
 // Outside every command and sequence: a command processed now is an undo step of its own.
 bool IsTopLevel(const ProcessorState& state) { return state.commandDepth == 0 && state.sequences.empty(); }
 bool IsTopLevel() { return IsTopLevel(State()); }
+
+// A database changed while no transaction is open on it, by a command that did not target it or
+// directly inside a sequence: every running sequence and command opens its transaction on it now, as
+// if it had been the target, so that the sequence stays one undo step and a failure rolls it back.
+void JoinLate(DataBase* db) {
+  ProcessorState& state = State();
+  if (IsTopLevel(state) || DataBase::GetLiveSerial(db) >= state.serialAtStart) return;
+  std::string name;
+  bool named = false;
+  const auto nameOf = [&]() -> const std::string& {
+    if (!named) name = state.running.empty() ? std::string("Change") : state.running.front()->GetName().GetUTF8String();
+    named = true;
+    return name;
+  };
+  if (!state.sequences.empty()) JoinSequences(state, db, nameOf);
+  static const std::string kNoName;
+  for (int32 depth = 1; depth <= state.commandDepth; ++depth) {
+    const int32 stepsBefore = db->GetUndoStepCount();
+    db->BeginTransaction(db->GetTransactionDepth() == 0 ? nameOf() : kNoName);
+    state.lateJoins.push_back(LateJoin{depth, db, DataBase::GetLiveSerial(db), stepsBefore});
+  }
+}
+
+// Closes the transactions the command at the depth opened late, innermost first.
+void EndLateJoins(ProcessorState& state, int32 depth, bool failed, bool merge) {
+  while (!state.lateJoins.empty() && state.lateJoins.back().depth == depth) {
+    const LateJoin join = state.lateJoins.back();
+    state.lateJoins.pop_back();
+    if (DataBase::GetLiveSerial(join.db) != join.serial) continue;  // closed meanwhile
+    if (failed) {
+      join.db->AbortTransaction();
+      continue;
+    }
+    join.db->EndTransaction();
+    if (merge && join.db->GetUndoStepCount() > join.stepsBefore) join.db->MergeLastStepWithPrevious();
+  }
+}
 // Top level and not inside a run of the queue: the host is idle when the command ends.
 bool IsIdle(const ProcessorState& state) { return IsTopLevel(state) && state.idleDepth == 0; }
 bool IsIdle() { return IsIdle(State()); }
@@ -108,6 +159,7 @@ ErrorCode CmdUtils::ProcessCommand(ICommand* command) {
   }
   const bool topLevel = IsTopLevel(state);
   const bool idleAfter = IsIdle(state);
+  if (topLevel) state.serialAtStart = DataBase::GetNextSerial();
   int32 stepsBefore = 0;
   const uint64 serial = DataBase::GetLiveSerial(db);
   if (db != nullptr) {
@@ -127,12 +179,16 @@ ErrorCode CmdUtils::ProcessCommand(ICommand* command) {
   state.running.push_back(command);
   ++state.commandDepth;
   RunDo(command);
+  const ErrorCode result = ErrorUtils::PMGetGlobalErrorCode();
+  if (!state.lateJoins.empty()) {
+    EndLateJoins(state, state.commandDepth, result != kSuccess,
+                 topLevel && command->GetUndoability() == ICommand::kAutoUndo);
+  }
   --state.commandDepth;
   state.running.pop_back();
   // A command that closed its own document has nothing left to keep or roll back.
   if (db != nullptr && DataBase::GetLiveSerial(db) != serial) db = nullptr;
 
-  const ErrorCode result = ErrorUtils::PMGetGlobalErrorCode();
   if (result != kSuccess) {
     if (db != nullptr) db->AbortTransaction();
     if (idleAfter) ProcessScheduledCmds(ICommand::kLowestPriority);  // keeps the global error code
@@ -217,6 +273,7 @@ ErrorCode CmdUtils::RedoCommand(IDataBase* db) {
 }
 
 CmdUtils::SequenceContext::SequenceContext(const PMString* name) {
+  if (IsTopLevel()) State().serialAtStart = DataBase::GetNextSerial();
   State().sequences.push_back(SequenceLevel{name != nullptr ? name->GetUTF8String() : std::string(), {}});
 }
 

@@ -48,6 +48,8 @@ uint64 gNextSerial = 1;
 
 DataBase::DataBase() { LiveDataBases()[this] = gNextSerial++; }
 
+uint64 DataBase::GetNextSerial() { return gNextSerial; }
+
 uint64 DataBase::FindLiveSerial(const IDataBase* db) {
   if (db == nullptr) return 0;
   auto found = LiveDataBases().find(db);
@@ -184,6 +186,7 @@ HostBoss* DataBase::MakeBoss(UID uid, ClassID classID) {
 
 UID DataBase::NewUID(ClassID classID) {
   if (!ClassRegistry::Instance().IsDefined(classID)) return kInvalidUID;
+  BeforeChange();
   const UID uid(mNextUID++);
   SetClass(uid, classID);
   Record(Action(Action::kRemoveObject, uid, classID, kInvalidImpl));
@@ -263,6 +266,7 @@ bool16 DataBase::DeleteUID(UID uid) {
   std::vector<UID> doomed;  // owned objects first, the owner last
   std::set<UID> seen;
   CollectOwned(uid, &doomed, &seen);
+  BeforeChange();
   for (UID victim : doomed) {
     HostBoss* boss = MakeBoss(victim, GetClass(victim));
     Action action(Action::kRestoreObject, victim, GetClass(victim), kInvalidImpl);
@@ -294,6 +298,7 @@ void DataBase::PreDirty(const HostBoss* boss, ImplementationID id) {
   // Counted before the once-per-step filter: every change counts, not only the first of a step.
   ++ChangeCount(id);
   if (mApplying) return;
+  BeforeChange();
   mModified = kTrue;
   KeySet& level = DirtiedLevel();
   if (level.Contains(DirtyKey(boss->GetUID(), kInvalidImpl))) return;
@@ -308,6 +313,7 @@ void DataBase::PreDirty(const HostBoss* boss, ImplementationID id) {
 void DataBase::RecordDelta(const HostBoss* boss, ImplementationID id, std::unique_ptr<UndoDelta> delta) {
   ++ChangeCount(id);
   if (mApplying || delta == nullptr) return;
+  BeforeChange();
   Action action(Action::kDelta, boss->GetUID(), boss->GetClass(), id);
   action.SetDelta(std::move(delta));
   Record(std::move(action));

@@ -62,6 +62,13 @@ class DataBase final : public IDataBase {
     return FindLiveSerial(db);
   }
 
+  // The serial the next database made will take: databases made after a call have larger ones.
+  static uint64 GetNextSerial();
+  // Called with a database about to record a change while no transaction is open on it, so that
+  // commands and sequences running meanwhile can open theirs first.
+  using ChangeOutsideTransaction = void (*)(DataBase* db);
+  static void SetChangeOutsideTransaction(ChangeOutsideTransaction hook) { sChangeOutside = hook; }
+
   // Called by a boss's implementation before its data changes.
   void PreDirty(const HostBoss* boss, ImplementationID id);
   // Records a change of the implementation as a delta instead of a snapshot.
@@ -76,6 +83,11 @@ class DataBase final : public IDataBase {
   // The database last asked about by GetLiveSerial, and its serial.
   inline static const IDataBase* sLastLive = nullptr;
   inline static uint64 sLastLiveSerial = 0;
+  inline static ChangeOutsideTransaction sChangeOutside = nullptr;
+  // Before a change is recorded: outside every transaction, the hook may open some.
+  void BeforeChange() {
+    if (mMarks.empty() && !mApplying && sChangeOutside != nullptr) sChangeOutside(this);
+  }
 
   // One recorded change, in the form that takes it back. The payload depends on the kind: every
   // implementation's data (kRestoreObject), one implementation's data (kSetData), or a delta (kDelta);

@@ -8,14 +8,17 @@
 
 #include "host/object/HostIDs.h"
 
+class IPMUnknown;
 struct ImplementationFactory;
 
 // What a boss of a class needs to answer its interfaces: the implementations of the class in slot order
 // with their factories, and a table from interface to slot. Made once per class and generation.
 struct ClassLayout {
+  static constexpr int32 kEmptyFace = -1;  // an empty place of the table
+  static constexpr int32 kBossSlot = -2;   // the interface the boss answers itself (IID_IPMPERSIST)
   struct Face {
     uint32 interfaceID;
-    int32 slot;  // -1: an empty place of the table
+    int32 slot;  // or kEmptyFace, kBossSlot
   };
   uint64 generation = 0;
   std::vector<ImplementationID> implementations;
@@ -26,19 +29,29 @@ struct ClassLayout {
   static constexpr uint32 kNotPlaced = 0xFFFFFFFF;
   std::vector<uint32> offsets;
   uint32 placedSize = 0;
-  std::vector<Face> faces;   // open addressing, a power of two long
-  std::vector<uint32> byID;  // the slots in implementation ID order
+  // Per slot: how to make the implementation in the boss's memory; nil when it lives apart.
+  struct Placing {
+    IPMUnknown* (*place)(void* memory, IPMUnknown* boss);
+    uint32 offset;
+  };
+  std::vector<Placing> placing;
+  // A boss's first words for the layout, prepared by the first boss made with it: its memory size,
+  // where its placed implementations start, and its slots before any implementation is made.
+  mutable uint32 bossSize = 0;
+  mutable uint32 bossPlacedStart = 0;
+  mutable std::vector<unsigned char> bossSlots;
+  std::vector<Face> faces;  // open addressing, a power of two long
   uint32 shift = 32;
   uint32 mask = 0;                  // faces.size() - 1
   const Face* faceTable = nullptr;  // faces.data()
 
-  // The slot that serves the interface; -1 when the class lacks it.
+  // The slot that serves the interface; kBossSlot for the boss's own, kEmptyFace when the class lacks it.
   int32 FindSlot(PMIID interfaceID) const {
     const uint32 key = interfaceID.Get();
     for (uint32 i = (key * 0x9E3779B1u) >> shift;; i = (i + 1) & mask) {
       const Face& face = faceTable[i];
-      if (face.slot < 0) return -1;
-      if (face.interfaceID == key) return face.slot;
+      if (face.interfaceID == key) return face.slot;  // an empty face of key 0 answers kEmptyFace too
+      if (face.slot == kEmptyFace) return kEmptyFace;
     }
   }
 };

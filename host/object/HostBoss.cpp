@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "host/db/DataBase.h"
@@ -52,62 +53,57 @@ void GiveBlock(void* memory, size_t size) {
 }
 }  // namespace
 
-HostBoss* HostBoss::Make(ClassID classID, DataBase* db, UID uid) {
-  const ClassLayout* layout = ClassRegistry::Instance().GetLayout(classID);
-  const size_t count = layout != nullptr ? layout->implementations.size() : 0;
+void HostBoss::Prepare(const ClassLayout* layout) {
+  const size_t count = layout->implementations.size();
   constexpr size_t kAlign = alignof(std::max_align_t);
   const size_t placedStart = (sizeof(HostBoss) + count * sizeof(Slot) + kAlign - 1) / kAlign * kAlign;
-  const size_t placedSize = layout != nullptr ? layout->placedSize : 0;
-  const size_t size = BlockSize(placedSize != 0 ? placedStart + placedSize : sizeof(HostBoss) + count * sizeof(Slot));
-  void* memory = TakeBlock(size);
-  auto* boss = new (memory) HostBoss(classID, db, uid, static_cast<uint32>(count));
-  boss->mBlockSize = static_cast<uint32>(size);
-  if (layout != nullptr) {
-    for (size_t i = 0; i < count; ++i) new (boss->mSlots + i) Slot{layout->implementations[i], false, nullptr};
-    if (placedSize != 0) boss->mPlaced = static_cast<char*>(memory) + placedStart;
-    boss->mPlacedGeneration = layout->generation;
-    boss->mSlotCount = static_cast<uint32>(count);
-    boss->mLayout = layout;
-    boss->mLayoutGeneration = layout->generation;
+  const size_t placedSize = layout->placedSize;
+  layout->bossPlacedStart = placedSize != 0 ? static_cast<uint32>(placedStart) : 0;
+  layout->bossSlots.resize(count * sizeof(Slot));
+  for (size_t i = 0; i < count; ++i) {
+    const Slot slot{layout->implementations[i], false, kNoSlot, nullptr};
+    std::memcpy(layout->bossSlots.data() + i * sizeof(Slot), &slot, sizeof(Slot));
   }
+  layout->bossSize = static_cast<uint32>(
+      BlockSize(placedSize != 0 ? placedStart + placedSize : sizeof(HostBoss) + count * sizeof(Slot)));
+}
+
+HostBoss* HostBoss::Make(ClassID classID, DataBase* db, UID uid) {
+  const ClassLayout* layout = ClassRegistry::Instance().GetLayout(classID);
+  if (layout == nullptr) {
+    const size_t size = BlockSize(sizeof(HostBoss));
+    auto* boss = new (TakeBlock(size)) HostBoss(classID, db, uid, 0);
+    boss->mBlockSize = static_cast<uint32>(size);
+    return boss;
+  }
+  if (layout->bossSize == 0) Prepare(layout);
+  const auto count = static_cast<uint32>(layout->implementations.size());
+  const size_t size = layout->bossSize;
+  void* memory = TakeBlock(size);
+  auto* boss = new (memory) HostBoss(classID, db, uid, count);
+  boss->mBlockSize = static_cast<uint32>(size);
+  if (count != 0) std::memcpy(static_cast<void*>(boss->mSlots), layout->bossSlots.data(), layout->bossSlots.size());
+  if (layout->bossPlacedStart != 0) boss->mPlaced = static_cast<char*>(memory) + layout->bossPlacedStart;
+  boss->mPlacedGeneration = layout->generation;
+  boss->mSlotCount = count;
+  boss->mLayout = layout;
+  boss->mLayoutGeneration = layout->generation;
   return boss;
 }
 
 HostBoss::~HostBoss() {
   // Implementations may release interfaces of their own boss while they go; keep the count positive.
   mRefCount = 1 << 20;
-  // They go in ID order.
-  struct Made {
-    IPMUnknown* implementation;
-    ImplementationID id;
-    bool placed;
-  };
-  alignas(Made) unsigned char local[16 * sizeof(Made)];
-  std::vector<Made> more;
-  Made* made = reinterpret_cast<Made*>(local);
-  if (mSlotCount > 16) {
-    more.resize(mSlotCount);
-    made = more.data();
-  }
-  uint32 count = 0;
-  if (mLayout != nullptr && mLayout->generation == mLayoutGeneration && mLayout->byID.size() == mSlotCount) {
-    // The slots are the layout's still: its ID order holds for them.
-    for (uint32 i : mLayout->byID) {
-      const Slot& slot = mSlots[i];
-      if (slot.implementation != nullptr) made[count++] = Made{slot.implementation, slot.id, slot.placed};
-    }
-  } else {
-    for (uint32 i = 0; i < mSlotCount; ++i) {
-      const Slot& slot = mSlots[i];
-      if (slot.implementation != nullptr) made[count++] = Made{slot.implementation, slot.id, slot.placed};
-    }
-    std::sort(made, made + count, [](const Made& a, const Made& b) { return a.id < b.id; });
-  }
-  for (uint32 i = 0; i < count; ++i) {
-    if (made[i].placed) {
-      made[i].implementation->~IPMUnknown();
+  // The last made goes first: an implementation made while another was made goes after it.
+  for (uint32 i = mLastMade; i != kNoSlot;) {
+    const Slot& slot = mSlots[i];
+    IPMUnknown* implementation = slot.implementation;
+    const bool placed = slot.placed;
+    i = slot.prevMade;
+    if (placed) {
+      implementation->~IPMUnknown();
     } else {
-      delete made[i].implementation;
+      delete implementation;
     }
   }
   if (mSlots != InlineSlots()) ::operator delete(mSlots);
@@ -126,6 +122,10 @@ void HostBoss::Destroy(const HostBoss* boss) {
 }
 
 IPMUnknown* HostBoss::QueryNew(PMIID interfaceID) const {
+  if (interfaceID == IID_IPMPERSIST) {
+    AddRef();
+    return const_cast<HostBoss*>(this);
+  }
   if (mLayoutGeneration != ClassRegistry::GetGeneration()) Relayout();
   if (mLayout == nullptr) return nullptr;
   const int32 slot = mLayout->FindSlot(interfaceID);
@@ -137,26 +137,26 @@ IPMUnknown* HostBoss::QueryNew(PMIID interfaceID) const {
 }
 
 IPMUnknown* HostBoss::QueryMade(int32 slot) const {
-  const auto index = static_cast<size_t>(slot);
-  const ImplementationFactory* factory = mLayout->factories[index];
-  if (factory == nullptr) return nullptr;
-  const uint32 offset = mLayout->offsets[index];
-  const ImplementationID id = mSlots[index].id;
+  const auto index = static_cast<uint32>(slot);
+  const ClassLayout::Placing& placing = mLayout->placing[index];
   IPMUnknown* implementation;
   // Room for it in the boss's memory, laid out by the layout the slot follows, and no stored data: made
   // here; the rest goes the long way.
-  if (offset != ClassLayout::kNotPlaced && mPlaced != nullptr && mPlacedGeneration == mLayoutGeneration &&
-      factory->place != nullptr && !mSlots[index].placed && !HasStored()) {
+  if (placing.place != nullptr && mPlacedGeneration == mLayoutGeneration && !mSlots[index].placed && !HasStored()) {
+    const ImplementationID id = mSlots[index].id;
     mSlots[index].placed = true;  // taken, also for a constructor that asks for itself
-    implementation = factory->place(mPlaced + offset, const_cast<HostBoss*>(this));
+    implementation = placing.place(mPlaced + placing.offset, const_cast<HostBoss*>(this));
     // The constructor may have asked for other implementations, or the layout may have moved meanwhile.
     if (index < mSlotCount && mSlots[index].id == id) {
+      if (mSlots[index].implementation == nullptr) Chain(index);
       mSlots[index].implementation = implementation;
     } else {
       StoreMade(slot, id, implementation, true);
     }
   } else {
-    implementation = MakeImplementation(slot, id, factory);
+    const ImplementationFactory* factory = mLayout->factories[index];
+    if (factory == nullptr) return nullptr;
+    implementation = MakeImplementation(slot, mSlots[index].id, factory);
   }
   AddRef();
   return implementation;
@@ -174,18 +174,22 @@ void HostBoss::Relayout() const {
   const std::vector<Slot> old(mSlots, mSlots + mSlotCount);
   std::vector<Slot> slots;
   if (layout != nullptr) {
-    for (ImplementationID id : layout->implementations) slots.push_back(Slot{id, false, nullptr});
+    for (ImplementationID id : layout->implementations) slots.push_back(Slot{id, false, kNoSlot, nullptr});
   }
-  for (const Slot& made : old) {
-    if (made.implementation == nullptr) continue;
-    auto listed = std::find_if(slots.begin(), slots.end(), [&](const Slot& slot) { return slot.id == made.id; });
-    if (listed != slots.end()) {
-      listed->implementation = made.implementation;
-      listed->placed = made.placed;
-    } else {
-      slots.push_back(made);
-    }
+  // The made ones keep their making order.
+  std::vector<uint32> made;
+  for (uint32 i = mLastMade; i != kNoSlot; i = old[i].prevMade) made.push_back(i);
+  uint16 last = kNoSlot;
+  for (auto it = made.rbegin(); it != made.rend(); ++it) {
+    const Slot& was = old[*it];
+    auto listed = std::find_if(slots.begin(), slots.end(), [&](const Slot& slot) { return slot.id == was.id; });
+    if (listed == slots.end()) listed = slots.insert(slots.end(), was);
+    listed->implementation = was.implementation;
+    listed->placed = was.placed;
+    listed->prevMade = last;
+    last = static_cast<uint16>(listed - slots.begin());
   }
+  mLastMade = last;
   const auto count = static_cast<uint32>(slots.size());
   Slot* into = mSlots;
   uint32 capacity = mSlotCapacity;
@@ -196,7 +200,8 @@ void HostBoss::Relayout() const {
   std::copy(slots.begin(), slots.end(), into);
   SetSlots(into, count, capacity);
   mLayout = layout;
-  mLayoutGeneration = ClassRegistry::GetGeneration();
+  // Without a layout the boss stays off QueryInterface's quick path.
+  mLayoutGeneration = layout != nullptr ? ClassRegistry::GetGeneration() : 0;
 }
 
 void HostBoss::StoreMade(int32 slot, ImplementationID id, IPMUnknown* implementation, bool placed) const {
@@ -211,14 +216,17 @@ void HostBoss::StoreMade(int32 slot, ImplementationID id, IPMUnknown* implementa
   }
   if (place == nullptr) {
     if (mSlotCount == mSlotCapacity) {
-      const uint32 capacity = mSlotCapacity * 2 + 2;
+      if (mSlotCount >= kNoSlot - 1) std::abort();  // no boss has that many implementations
+      const uint32 capacity = std::min<uint32>(mSlotCapacity * 2 + 2, kNoSlot - 1);
       auto* grown = static_cast<Slot*>(::operator new(capacity * sizeof(Slot)));
       std::copy(mSlots, mSlots + mSlotCount, grown);
       SetSlots(grown, mSlotCount, capacity);
     }
     place = &mSlots[mSlotCount++];
     place->id = id;
+    place->implementation = nullptr;
   }
+  if (place->implementation == nullptr) Chain(static_cast<uint32>(place - mSlots));
   place->implementation = implementation;
   place->placed = placed;
 }

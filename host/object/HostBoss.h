@@ -28,20 +28,18 @@ class HostBoss final : public IPMPersist {
   static void Destroy(const HostBoss* boss);
 
   IPMUnknown* QueryInterface(PMIID interfaceID) const override {
-    if (interfaceID == IID_IPMPERSIST) {
-      ++mRefCount;
-      return const_cast<HostBoss*>(this);
-    }
-    // Most queries find an implementation made already.
-    if (mLayoutGeneration == ClassRegistry::GetGeneration() && mLayout != nullptr) {
+    // Most queries find an implementation made already. A boss without a layout keeps generation 0.
+    if (mLayoutGeneration == ClassRegistry::GetGeneration()) {
       const int32 slot = mLayout->FindSlot(interfaceID);
-      if (slot < 0) return nullptr;
-      IPMUnknown* implementation = mSlots[slot].implementation;
-      if (implementation != nullptr) {
+      if (slot >= 0) {
+        IPMUnknown* implementation = mSlots[slot].implementation;
+        if (implementation == nullptr) return QueryMade(slot);
         ++mRefCount;
         return implementation;
       }
-      return QueryMade(slot);
+      if (slot != ClassLayout::kBossSlot) return nullptr;
+      ++mRefCount;
+      return const_cast<HostBoss*>(this);
     }
     return QueryNew(interfaceID);
   }
@@ -80,13 +78,19 @@ class HostBoss final : public IPMPersist {
  private:
   // An implementation of the boss; the first slots follow the class layout, slot for slot, and the rest
   // hold implementations the layout no longer lists.
+  // The made slots are chained from the last made to the first, so that they go in reverse making order.
+  // A boss has a slot per implementation asked for: far fewer than kNoSlot.
+  static constexpr uint16 kNoSlot = 0xFFFF;
   struct Slot {
     ImplementationID id;
     bool placed;  // the implementation lives in the boss's memory
+    uint16 prevMade;
     IPMUnknown* implementation;
   };
 
   HostBoss(ClassID classID, DataBase* db, UID uid, uint32 inlineSlots);
+  // Fills the layout's boss words.
+  static void Prepare(const ClassLayout* layout);
   Slot* InlineSlots() const { return reinterpret_cast<Slot*>(const_cast<HostBoss*>(this) + 1); }
   // QueryInterface when the implementation is not made yet or the layout has moved.
   IPMUnknown* QueryNew(PMIID interfaceID) const;
@@ -102,12 +106,18 @@ class HostBoss final : public IPMPersist {
   // Puts a new implementation into its slot, or into one for its ID (added when there is none).
   void StoreMade(int32 slot, ImplementationID id, IPMUnknown* implementation, bool placed) const;
   void SetSlots(Slot* slots, uint32 count, uint32 capacity) const;
+  // Chains the slot, whose implementation was just made, as the last made.
+  void Chain(uint32 slot) const {
+    mSlots[slot].prevMade = mLastMade;
+    mLastMade = static_cast<uint16>(slot);
+  }
 
   ClassID mClass;
   UID mUID;
   DataBase* mDataBase;
   mutable int32 mRefCount = 0;
   mutable bool mLoadError = false;
+  mutable uint16 mLastMade = kNoSlot;
   uint32 mBlockSize = 0;  // the memory the boss was made in
   mutable uint32 mSlotCount = 0;
   mutable uint32 mSlotCapacity = 0;

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "host/object/ClassRegistry.h"
+#include "host/object/HostClassIDs.h"
 #include "host/object/ImplementationFactory.h"
 #include "host/object/PlugIn.h"
 #include "host/strings/StringTable.h"
@@ -110,7 +111,10 @@ void ClassRegistry::FillLayout(ClassID id, ClassLayout* layout) const {
   layout->factories.clear();
   layout->persistent.clear();
   layout->offsets.clear();
+  layout->placing.clear();
   layout->placedSize = 0;
+  layout->bossSize = 0;
+  layout->bossSlots.clear();
   for (ImplementationID implementation : layout->implementations) {
     const ImplementationFactory* factory = FactoryRegistry::Instance().Find(implementation);
     layout->factories.push_back(factory);
@@ -127,13 +131,12 @@ void ClassRegistry::FillLayout(ClassID id, ClassLayout* layout) const {
       }
     }
     layout->offsets.push_back(offset);
+    layout->placing.push_back(
+        ClassLayout::Placing{offset != ClassLayout::kNotPlaced ? factory->place : nullptr, offset});
   }
-  layout->byID.resize(layout->implementations.size());
-  for (size_t i = 0; i < layout->byID.size(); ++i) layout->byID[i] = static_cast<uint32>(i);
-  std::sort(layout->byID.begin(), layout->byID.end(),
-            [&](uint32 a, uint32 b) { return layout->implementations[a] < layout->implementations[b]; });
-  // Every interface of the class and its parents, the nearest definition first.
-  std::vector<std::pair<PMIID, int32>> faces;
+  // Every interface of the class and its parents, the nearest definition first; the boss answers
+  // IID_IPMPERSIST itself.
+  std::vector<std::pair<PMIID, int32>> faces{{IID_IPMPERSIST, ClassLayout::kBossSlot}};
   for (int depth = 0; depth < 64 && id.IsValid(); ++depth) {
     auto found = mClasses.find(id);
     if (found == mClasses.end()) break;
@@ -149,11 +152,11 @@ void ClassRegistry::FillLayout(ClassID id, ClassLayout* layout) const {
   uint32 bits = 2;
   while ((size_t{1} << bits) < faces.size() * 2) ++bits;
   layout->shift = 32 - bits;
-  layout->faces.assign(size_t{1} << bits, ClassLayout::Face{0, -1});
+  layout->faces.assign(size_t{1} << bits, ClassLayout::Face{0, ClassLayout::kEmptyFace});
   const uint32 mask = (1u << bits) - 1;
   for (const auto& face : faces) {
     uint32 i = (face.first.Get() * 0x9E3779B1u) >> layout->shift;
-    while (layout->faces[i].slot >= 0) i = (i + 1) & mask;
+    while (layout->faces[i].slot != ClassLayout::kEmptyFace) i = (i + 1) & mask;
     layout->faces[i] = ClassLayout::Face{face.first.Get(), face.second};
   }
   layout->mask = mask;

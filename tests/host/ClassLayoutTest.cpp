@@ -132,7 +132,7 @@ TEST(ClassLayoutTest, ImplementationsInTheBossMemoryLiveAndGoWithIt) {
       ASSERT_TRUE(classes.DefineClass(boss, "sized"));
       std::vector<PMIID> faces;
       std::vector<uint32> ids;
-      // Listed in falling ID order, so that going in ID order differs from the listed order.
+      // Listed in falling ID order, so that ID order differs from the making order.
       const uint32 base = gNextID;
       gNextID += 2 * static_cast<uint32>(c.sizes.size()) + 2;
       for (size_t i = 0; i < c.sizes.size(); ++i) {
@@ -182,10 +182,11 @@ TEST(ClassLayoutTest, ImplementationsInTheBossMemoryLiveAndGoWithIt) {
         EXPECT_EQ(last->Get(), 99);
       }
       EXPECT_EQ(gLive, 0) << "every implementation went with its boss";
+      // Made in the listed order, the added one last; the last made goes first.
       std::vector<uint32> order = ids;
       order.push_back(added.Get());
-      std::sort(order.begin(), order.end());
-      EXPECT_EQ(gGone, order) << "implementations go in ID order";
+      std::reverse(order.begin(), order.end());
+      EXPECT_EQ(gGone, order) << "implementations go in reverse making order";
     }
   }
 }

@@ -360,3 +360,45 @@ TEST(UIDCommandsTest, ADeleteUIDCommandWithABadItemDeletesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A command changes an object of a database it does not target: the database takes part in the
+// command's step there, rolled back with it when it fails; a database made meanwhile is not the command's.
+TEST(SequenceTest, ADatabaseChangedWithoutBeingTargetedTakesPartInTheCommand) {
+  struct Case {
+    const char* name;
+    bool fails;
+  };
+  for (const Case& c : {Case{"succeeds", false}, Case{"fails", true}}) {
+    TestDoc target;
+    TestDoc other;
+    const UID a = other.MakeObject(1);
+    other.db->ClearUndo();
+    const std::vector<uint8> before = other.Bytes();
+    std::unique_ptr<DataBase> made;
+    UID madeObject = kInvalidUID;
+    RunTestCmd(target.db.get(), [&](TestCmd&) {
+      other.SetNumber(a, 2);
+      made = DataBase::New(kDocBoss);
+      madeObject = made->NewUID(kDocBoss);
+      if (c.fails) ErrorUtils::PMSetGlobalErrorCode(kFailure);
+    });
+    ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+    EXPECT_EQ(other.db->GetTransactionDepth(), 0) << c.name;
+    EXPECT_EQ(made->GetTransactionDepth(), 0) << c.name;
+    EXPECT_NE(made->GetClass(madeObject), kInvalidClass) << c.name << ": the new database keeps its object";
+    if (c.fails) {
+      EXPECT_EQ(other.Bytes(), before) << c.name;
+      EXPECT_EQ(other.db->GetUndoStepCount(), 0) << c.name;
+      continue;
+    }
+    EXPECT_EQ(other.Number(a), 2) << c.name;
+    EXPECT_EQ(other.db->GetUndoStepCount(), 1) << c.name;
+    EXPECT_EQ(other.db->GetUndoName(), "Test change") << c.name;
+    ASSERT_EQ(CmdUtils::UndoCommand(other.db.get()), kSuccess) << c.name;
+    EXPECT_EQ(other.Bytes(), before) << c.name;
+  }
+}
+
+}  // namespace
