@@ -469,16 +469,22 @@ ErrorCode ZelcorParser::HandleOperator(char32_t c, int32 p) {
 
 ErrorCode ZelcorParser::HandleFunctionCall(int32 p) {
   const std::u32string_view text = mPreviousToken->GetChars();
-  PMString name(std::u32string(text.begin(), text.end()));
-  name.ToUpper();
-  name.SetTranslated();
+  // Names are looked up upper-cased, character by character.
+  boost::container::small_vector<char32_t, 24> name(text.begin(), text.end());
+  for (char32_t& c : name) {
+    if (c < 0x80) {
+      if (c >= U'a' && c <= U'z') c -= 32;
+    } else {
+      c = static_cast<char32_t>(UnicodeClass::ToUpper(UTF32TextChar(c)).GetValue());
+    }
+  }
   InterfacePtr<IZelcorFunctionRegistry> functionRegistry(GetExecutionContextSession(), IID_IZELCORFUNCTIONREGISTRY);
   if (functionRegistry == nullptr) {
     // Without the registry no name can be a function; the call must not parse as if it were none.
     ZELCOR_LOG_NIL("functionRegistry");
     return Fail(kZelcorUnknownFunctionError, mPreviousToken->GetPosition(), mPreviousToken->GetLength());
   }
-  const ClassID functionClass = functionRegistry->FindFunctionByName(name);
+  const ClassID functionClass = functionRegistry->FindFunctionByChars(std::u32string_view(name.data(), name.size()));
   if (functionClass == kInvalidClass) {
     return Fail(kZelcorUnknownFunctionError, mPreviousToken->GetPosition(), mPreviousToken->GetLength());
   }

@@ -1,5 +1,6 @@
 #include "src/functions/ZelcorFunctionRegistry.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "host/object/HostClassIDs.h"
@@ -39,7 +40,17 @@ ZelcorFunctionRegistry::ZelcorFunctionRegistry(IPMUnknown* boss) : CPMUnknown<IZ
     mNameToClassMap[name] = functionClass;
     mClassToNameMap[functionClass] = name;
     mCategoryToFunctionsMap[category].insert(name);
+    mFunctions.emplace_back(functionClass, function.get());
   }
+  mNames.reserve(mNameToClassMap.size());
+  for (const auto& entry : mNameToClassMap) mNames.emplace_back(entry.first.GetChars(), entry.second);
+  // Of two providers of one class the lower index is the one the service registry finds.
+  std::reverse(mFunctions.begin(), mFunctions.end());
+  std::stable_sort(mFunctions.begin(), mFunctions.end(),
+                   [](const auto& a, const auto& b) { return a.first.Get() < b.first.Get(); });
+  mFunctions.erase(std::unique(mFunctions.begin(), mFunctions.end(),
+                               [](const auto& a, const auto& b) { return a.first == b.first; }),
+                   mFunctions.end());
 }
 
 int32 ZelcorFunctionRegistry::GetCategoryCount() { return static_cast<int32>(mCategoryToFunctionsMap.size()); }
@@ -85,8 +96,20 @@ ClassID ZelcorFunctionRegistry::FindFunctionByName(const PMString& name) {
   return found == mNameToClassMap.end() ? kInvalidClass : found->second;
 }
 
+ClassID ZelcorFunctionRegistry::FindFunctionByChars(std::u32string_view name) {
+  auto found = std::lower_bound(mNames.begin(), mNames.end(), name,
+                                [](const auto& entry, std::u32string_view key) { return entry.first < key; });
+  return found == mNames.end() || found->first != name ? kInvalidClass : found->second;
+}
+
 IZelcorFunction* ZelcorFunctionRegistry::QueryFunctionByClass(ClassID functionClass) {
   if (mClassToNameMap.count(functionClass) == 0) return nullptr;
+  auto kept = std::lower_bound(mFunctions.begin(), mFunctions.end(), functionClass,
+                               [](const auto& entry, ClassID key) { return entry.first.Get() < key.Get(); });
+  if (kept != mFunctions.end() && kept->first == functionClass) {
+    kept->second->AddRef();
+    return kept->second;
+  }
   ISession* session = GetExecutionContextSession();
   InterfacePtr<IK2ServiceRegistry> serviceRegistry(session, IID_IK2SERVICEREGISTRY);
   ZELCOR_CHECK_NIL(serviceRegistry, nullptr);

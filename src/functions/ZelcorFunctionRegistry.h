@@ -2,6 +2,9 @@
 
 #include <map>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "host/object/CPMUnknown.h"
 #include "src/functions/IZelcorFunctionRegistry.h"
@@ -17,6 +20,7 @@ class ZelcorFunctionRegistry : public CPMUnknown<IZelcorFunctionRegistry> {
   IZelcorFunction* QueryNthFunction(int32 i, PMString category) override;
   PMString FindFunctionByClass(ClassID functionClass) override;
   ClassID FindFunctionByName(const PMString& name) override;
+  ClassID FindFunctionByChars(std::u32string_view name) override;
   IZelcorFunction* QueryFunctionByClass(ClassID functionClass) override;
   IZelcorFunction* QueryFunctionByName(const PMString& name) override;
 
@@ -24,4 +28,8 @@ class ZelcorFunctionRegistry : public CPMUnknown<IZelcorFunctionRegistry> {
   std::map<PMString, std::set<PMString>> mCategoryToFunctionsMap;
   std::map<PMString, ClassID> mNameToClassMap;
   std::map<ClassID, PMString> mClassToNameMap;
+  // The names' characters sorted, for lookups without a string.
+  std::vector<std::pair<std::u32string, ClassID>> mNames;
+  // The providers' functions by class, sorted; the service registry keeps them for the session's life.
+  std::vector<std::pair<ClassID, IZelcorFunction*>> mFunctions;
 };
