@@ -114,6 +114,23 @@ class OperatorHolder {
   bool mOwned;
 };
 
+// The class of the function a name calls: looked up upper-cased, character by character. Nil
+// registry: *found is false and the class invalid.
+ClassID FindFunction(std::u32string_view text, bool* registryFound) {
+  boost::container::small_vector<char32_t, 24> name(text.begin(), text.end());
+  for (char32_t& c : name) {
+    if (c < 0x80) {
+      if (c >= U'a' && c <= U'z') c -= 32;
+    } else {
+      c = static_cast<char32_t>(UnicodeClass::ToUpper(UTF32TextChar(c)).GetValue());
+    }
+  }
+  InterfacePtr<IZelcorFunctionRegistry> functionRegistry(GetExecutionContextSession(), IID_IZELCORFUNCTIONREGISTRY);
+  *registryFound = functionRegistry != nullptr;
+  if (functionRegistry == nullptr) return kInvalidClass;
+  return functionRegistry->FindFunctionByChars(std::u32string_view(name.data(), name.size()));
+}
+
 ZelcorOperatorTerm* AsOperator(ZelcorTerm* term) {
   return term != nullptr && term->GetType() == ZelcorTerm::kOperator ? static_cast<ZelcorOperatorTerm*>(term) : nullptr;
 }
@@ -306,6 +323,8 @@ ErrorCode ZelcorParser::HandleCharacter(char32_t c, char32_t next, int32 p) {
 }
 
 ErrorCode ZelcorParser::HandleOperator(char32_t c, int32 p) {
+  // A name right before its bracket calls a function: it needs no term of its own.
+  if (c == U'(' && mToken->HoldsCharacters() && CallsDirectly()) return kSuccess;
   if (mToken->HoldsCharacters() || mToken->GetCachedType() == ZelcorToken::kOtherToken) {
     const ErrorCode result = EmitToken(true);
     if (result != kSuccess) return result;
@@ -468,41 +487,51 @@ ErrorCode ZelcorParser::HandleOperator(char32_t c, int32 p) {
 }
 
 ErrorCode ZelcorParser::HandleFunctionCall(int32 p) {
-  const std::u32string_view text = mPreviousToken->GetChars();
-  // Names are looked up upper-cased, character by character.
-  boost::container::small_vector<char32_t, 24> name(text.begin(), text.end());
-  for (char32_t& c : name) {
-    if (c < 0x80) {
-      if (c >= U'a' && c <= U'z') c -= 32;
-    } else {
-      c = static_cast<char32_t>(UnicodeClass::ToUpper(UTF32TextChar(c)).GetValue());
-    }
-  }
-  InterfacePtr<IZelcorFunctionRegistry> functionRegistry(GetExecutionContextSession(), IID_IZELCORFUNCTIONREGISTRY);
-  if (functionRegistry == nullptr) {
+  bool registryFound = false;
+  const ClassID functionClass = FindFunction(mPreviousToken->GetChars(), &registryFound);
+  if (!registryFound) {
     // Without the registry no name can be a function; the call must not parse as if it were none.
     ZELCOR_LOG_NIL("functionRegistry");
     return Fail(kZelcorUnknownFunctionError, mPreviousToken->GetPosition(), mPreviousToken->GetLength());
   }
-  const ClassID functionClass = functionRegistry->FindFunctionByChars(std::u32string_view(name.data(), name.size()));
   if (functionClass == kInvalidClass) {
     return Fail(kZelcorUnknownFunctionError, mPreviousToken->GetPosition(), mPreviousToken->GetLength());
   }
-  auto* function = new ZelcorFunctionTerm(functionClass);
-  mOperatorStack.push_back(function);
-  mCallStack.push_back(function);
   // The name was made into an operand before the bracket showed it to be a call.
   if (!mList->empty() && mList->back() == mLastTerm) {
     delete mList->back();
     mList->pop_back();
   }
+  OpenCall(functionClass);
+  (void)p;
+  return kSuccess;
+}
+
+void ZelcorParser::OpenCall(ClassID functionClass) {
+  auto* function = new ZelcorFunctionTerm(functionClass);
+  mOperatorStack.push_back(function);
+  mCallStack.push_back(function);
   mLastTerm = function;
   mPreviousLastTerm = nullptr;
   ZelcorOperatorTerm* bracket = SharedPunctuation(U'(');
   mOperatorStack.push_back(bracket);
   SetLastTerm(bracket);
-  (void)p;
-  return kSuccess;
+}
+
+bool ZelcorParser::CallsDirectly() {
+  const int32 type = mToken->GetType();
+  if (type != ZelcorToken::kNameToken && type != ZelcorToken::kAddressToken) return false;
+  bool registryFound = false;
+  const ClassID functionClass = FindFunction(mToken->GetChars(), &registryFound);
+  // An unknown name fails as a name term followed by a bracket does.
+  if (functionClass == kInvalidClass) return false;
+  // As EmitToken, without the name's term.
+  CountArgument();
+  std::swap(mPreviousToken, mToken);
+  mToken->Reset();
+  mClosedQuote = false;
+  OpenCall(functionClass);
+  return true;
 }
 
 ErrorCode ZelcorParser::Finish(int32 lastIndex, int32 wholeLength) {

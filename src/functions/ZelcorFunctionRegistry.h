@@ -28,8 +28,9 @@ class ZelcorFunctionRegistry : public CPMUnknown<IZelcorFunctionRegistry> {
   std::map<PMString, std::set<PMString>> mCategoryToFunctionsMap;
   std::map<PMString, ClassID> mNameToClassMap;
   std::map<ClassID, PMString> mClassToNameMap;
-  // The names' characters sorted, for lookups without a string.
+  // The names' characters, for lookups without a string, and their hash table of indexes (-1: empty).
   std::vector<std::pair<std::u32string, ClassID>> mNames;
+  std::vector<int32> mSlots;
   // The providers' functions by class, sorted; the service registry keeps them for the session's life.
   std::vector<std::pair<ClassID, IZelcorFunction*>> mFunctions;
 };
