@@ -258,10 +258,15 @@ ErrorCode ZelcorParser::Parse(const WideString& text, std::vector<ZelcorTerm*>* 
     // Once a token holds characters, the rest of a quoted text up to its quote, or of a run of letters
     // and digits, only lengthens it.
     if (!mToken->HoldsCharacters()) continue;
+    size_t end = i + 1;
     if (mOpenQuote != 0) {
-      while (i + 1 < chars.size() && chars[i + 1] != mOpenQuote) mToken->Append(UTF32TextChar(chars[++i]));
+      while (end < chars.size() && chars[end] != mOpenQuote) ++end;
     } else if (IsPlain(chars[i])) {
-      while (i + 1 < chars.size() && IsPlain(chars[i + 1])) mToken->Append(UTF32TextChar(chars[++i]));
+      while (end < chars.size() && IsPlain(chars[end])) ++end;
+    }
+    if (end > i + 1) {
+      mToken->Append(chars.data() + i + 1, chars.data() + end);
+      i = end - 1;
     }
   }
   return Finish(static_cast<int32>(chars.size() - start) - 1, static_cast<int32>(chars.size()));
