@@ -152,8 +152,11 @@ ZelcorTerm* ZelcorToken::CreateTerm() {
       return new ZelcorAddressTerm(UIDRef(), mRowAbsolute, mRow, mColumnAbsolute, mColumn);
     case kNameToken:
       return new ZelcorNameTerm(GetText());
-    case kOtherToken:
-      return new ZelcorStringTerm(GetText());
+    case kOtherToken: {
+      // The usual negative format, copied rather than read from UTF-8 for every string.
+      static const WideString kNegativeFormat("-#");
+      return new ZelcorStringTerm(GetText(), UTF32TextChar(0), UTF32TextChar(0), kNegativeFormat);
+    }
     default:
       return new ZelcorTerm();
   }
