@@ -91,8 +91,14 @@ size_t PrintFractionFixed(double value, int places, char* buffer, size_t size) {
   const uint128 rest = scaled - (rounded << shift);
   const uint128 half = static_cast<uint128>(1) << (shift - 1);
   if (rest > half || (rest == half && (rounded & 1) != 0)) ++rounded;
-  uint64 whole = static_cast<uint64>(rounded / power);
-  uint64 fraction = static_cast<uint64>(rounded % power);
+  uint64 whole = 0, fraction = 0;
+  if ((rounded >> 64) == 0) {  // most values: a division of 64 bits
+    whole = static_cast<uint64>(rounded) / power;
+    fraction = static_cast<uint64>(rounded) % power;
+  } else {
+    whole = static_cast<uint64>(rounded / power);
+    fraction = static_cast<uint64>(rounded % power);
+  }
   char digits[20];
   size_t count = 0;
   do {
