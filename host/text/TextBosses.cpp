@@ -240,7 +240,7 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
 
   // The answers for a list of classes under a style pair, kept together: a cell read asks for the same
   // few classes in cell after cell of the same styles. They point at kept answers and go with them.
-  static constexpr int32 kCombinedClasses = 4;
+  static constexpr int32 kCombinedClasses = 12;
   static constexpr int32 kCombinedRead = 8;
   struct Combined {
     UID charStyle;

@@ -38,14 +38,14 @@ void ZelcorFormula::Clear() {
 
 ErrorCode ZelcorFormula::SetString(const WideString& text, int32* errorPosition, int32* errorLength) {
   PreDirty();
-  InterfacePtr<IZelcorFormulaUtils> formulaUtils(
-      static_cast<IZelcorFormulaUtils*>(UtilsBoss::QueryUtils(IID_IZELCORFORMULAUTILS)));
   // Only a text with typographic quotation marks is copied to have them replaced.
   const std::u32string& chars = text.GetChars();
   const bool typographic =
       std::any_of(chars.begin(), chars.end(), [](char32_t c) { return c >= 0x2018 && c <= 0x201F; });
   WideString replaced;
-  if (formulaUtils == nullptr) {
+  InterfacePtr<IZelcorFormulaUtils> formulaUtils(
+      typographic ? static_cast<IZelcorFormulaUtils*>(UtilsBoss::QueryUtils(IID_IZELCORFORMULAUTILS)) : nullptr);
+  if (typographic && formulaUtils == nullptr) {
     ZELCOR_LOG_NIL("formulaUtils");
   } else if (typographic) {
     replaced = text;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,10 +72,57 @@ size_t PrintWholeFixed(double value, int places, char* buffer, size_t size) {
   return length;
 }
 
+// The digits of a value in (0, 1e15) with a fraction, as the fixed conversion prints it at up to 19
+// places: the exact binary value times the power of ten, rounded half to even; 0 for any other value.
+size_t PrintFractionFixed(double value, int places, char* buffer, size_t size) {
+  if (!(value > 0 && value < 1e15) || places < 0 || places > 19 || static_cast<size_t>(places) + 20 > size) return 0;
+  uint64 bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+  if (exponent == 0) return 0;  // subnormal
+  const uint64 mantissa = (bits & ((uint64(1) << 52) - 1)) | (uint64(1) << 52);
+  const int shift = 1075 - exponent;  // value = mantissa / 2^shift
+  if (shift <= 0 || shift > 120) return 0;
+  uint64 power = 1;
+  for (int i = 0; i < places; ++i) power *= 10;
+  using uint128 = unsigned __int128;
+  const uint128 scaled = static_cast<uint128>(mantissa) * power;  // below 2^117
+  uint128 rounded = scaled >> shift;
+  const uint128 rest = scaled - (rounded << shift);
+  const uint128 half = static_cast<uint128>(1) << (shift - 1);
+  if (rest > half || (rest == half && (rounded & 1) != 0)) ++rounded;
+  uint64 whole = 0, fraction = 0;
+  if ((rounded >> 64) == 0) {  // most values: a division of 64 bits
+    whole = static_cast<uint64>(rounded) / power;
+    fraction = static_cast<uint64>(rounded) % power;
+  } else {
+    whole = static_cast<uint64>(rounded / power);
+    fraction = static_cast<uint64>(rounded % power);
+  }
+  char digits[20];
+  size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  size_t length = 0;
+  while (count > 0) buffer[length++] = digits[--count];
+  if (places > 0) {
+    buffer[length++] = '.';
+    for (int i = places; i-- > 0;) {
+      buffer[length + static_cast<size_t>(i)] = static_cast<char>('0' + fraction % 10);
+      fraction /= 10;
+    }
+    length += static_cast<size_t>(places);
+  }
+  return length;
+}
+
 std::string PrintFixed(double value, int width, int places) {
   // "%0*.*f": the digits at the places, zeros after the sign up to the width.
   char buffer[400];
-  const size_t whole = PrintWholeFixed(value, places, buffer, sizeof buffer);
+  size_t whole = PrintWholeFixed(value, places, buffer, sizeof buffer);
+  if (whole == 0) whole = PrintFractionFixed(value, places, buffer, sizeof buffer);
   const std::to_chars_result result =
       whole != 0 ? std::to_chars_result{buffer + whole, std::errc()}
                  : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, places);

@@ -114,6 +114,23 @@ class OperatorHolder {
   bool mOwned;
 };
 
+// The class of the function a name calls: looked up upper-cased, character by character. Nil
+// registry: *found is false and the class invalid.
+ClassID FindFunction(std::u32string_view text, bool* registryFound) {
+  boost::container::small_vector<char32_t, 24> name(text.begin(), text.end());
+  for (char32_t& c : name) {
+    if (c < 0x80) {
+      if (c >= U'a' && c <= U'z') c -= 32;
+    } else {
+      c = static_cast<char32_t>(UnicodeClass::ToUpper(UTF32TextChar(c)).GetValue());
+    }
+  }
+  InterfacePtr<IZelcorFunctionRegistry> functionRegistry(GetExecutionContextSession(), IID_IZELCORFUNCTIONREGISTRY);
+  *registryFound = functionRegistry != nullptr;
+  if (functionRegistry == nullptr) return kInvalidClass;
+  return functionRegistry->FindFunctionByChars(std::u32string_view(name.data(), name.size()));
+}
+
 ZelcorOperatorTerm* AsOperator(ZelcorTerm* term) {
   return term != nullptr && term->GetType() == ZelcorTerm::kOperator ? static_cast<ZelcorOperatorTerm*>(term) : nullptr;
 }
@@ -241,10 +258,15 @@ ErrorCode ZelcorParser::Parse(const WideString& text, std::vector<ZelcorTerm*>* 
     // Once a token holds characters, the rest of a quoted text up to its quote, or of a run of letters
     // and digits, only lengthens it.
     if (!mToken->HoldsCharacters()) continue;
+    size_t end = i + 1;
     if (mOpenQuote != 0) {
-      while (i + 1 < chars.size() && chars[i + 1] != mOpenQuote) mToken->Append(UTF32TextChar(chars[++i]));
+      while (end < chars.size() && chars[end] != mOpenQuote) ++end;
     } else if (IsPlain(chars[i])) {
-      while (i + 1 < chars.size() && IsPlain(chars[i + 1])) mToken->Append(UTF32TextChar(chars[++i]));
+      while (end < chars.size() && IsPlain(chars[end])) ++end;
+    }
+    if (end > i + 1) {
+      mToken->Append(chars.data() + i + 1, chars.data() + end);
+      i = end - 1;
     }
   }
   return Finish(static_cast<int32>(chars.size() - start) - 1, static_cast<int32>(chars.size()));
@@ -306,6 +328,8 @@ ErrorCode ZelcorParser::HandleCharacter(char32_t c, char32_t next, int32 p) {
 }
 
 ErrorCode ZelcorParser::HandleOperator(char32_t c, int32 p) {
+  // A name right before its bracket calls a function: it needs no term of its own.
+  if (c == U'(' && mToken->HoldsCharacters() && CallsDirectly()) return kSuccess;
   if (mToken->HoldsCharacters() || mToken->GetCachedType() == ZelcorToken::kOtherToken) {
     const ErrorCode result = EmitToken(true);
     if (result != kSuccess) return result;
@@ -468,35 +492,51 @@ ErrorCode ZelcorParser::HandleOperator(char32_t c, int32 p) {
 }
 
 ErrorCode ZelcorParser::HandleFunctionCall(int32 p) {
-  const std::u32string_view text = mPreviousToken->GetChars();
-  PMString name(std::u32string(text.begin(), text.end()));
-  name.ToUpper();
-  name.SetTranslated();
-  InterfacePtr<IZelcorFunctionRegistry> functionRegistry(GetExecutionContextSession(), IID_IZELCORFUNCTIONREGISTRY);
-  if (functionRegistry == nullptr) {
+  bool registryFound = false;
+  const ClassID functionClass = FindFunction(mPreviousToken->GetChars(), &registryFound);
+  if (!registryFound) {
     // Without the registry no name can be a function; the call must not parse as if it were none.
     ZELCOR_LOG_NIL("functionRegistry");
     return Fail(kZelcorUnknownFunctionError, mPreviousToken->GetPosition(), mPreviousToken->GetLength());
   }
-  const ClassID functionClass = functionRegistry->FindFunctionByName(name);
   if (functionClass == kInvalidClass) {
     return Fail(kZelcorUnknownFunctionError, mPreviousToken->GetPosition(), mPreviousToken->GetLength());
   }
-  auto* function = new ZelcorFunctionTerm(functionClass);
-  mOperatorStack.push_back(function);
-  mCallStack.push_back(function);
   // The name was made into an operand before the bracket showed it to be a call.
   if (!mList->empty() && mList->back() == mLastTerm) {
     delete mList->back();
     mList->pop_back();
   }
+  OpenCall(functionClass);
+  (void)p;
+  return kSuccess;
+}
+
+void ZelcorParser::OpenCall(ClassID functionClass) {
+  auto* function = new ZelcorFunctionTerm(functionClass);
+  mOperatorStack.push_back(function);
+  mCallStack.push_back(function);
   mLastTerm = function;
   mPreviousLastTerm = nullptr;
   ZelcorOperatorTerm* bracket = SharedPunctuation(U'(');
   mOperatorStack.push_back(bracket);
   SetLastTerm(bracket);
-  (void)p;
-  return kSuccess;
+}
+
+bool ZelcorParser::CallsDirectly() {
+  const int32 type = mToken->GetType();
+  if (type != ZelcorToken::kNameToken && type != ZelcorToken::kAddressToken) return false;
+  bool registryFound = false;
+  const ClassID functionClass = FindFunction(mToken->GetChars(), &registryFound);
+  // An unknown name fails as a name term followed by a bracket does.
+  if (functionClass == kInvalidClass) return false;
+  // As EmitToken, without the name's term.
+  CountArgument();
+  std::swap(mPreviousToken, mToken);
+  mToken->Reset();
+  mClosedQuote = false;
+  OpenCall(functionClass);
+  return true;
 }
 
 ErrorCode ZelcorParser::Finish(int32 lastIndex, int32 wholeLength) {

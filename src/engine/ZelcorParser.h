@@ -32,6 +32,9 @@ class ZelcorParser {
   ErrorCode HandleCharacter(char32_t c, char32_t next, int32 p);
   ErrorCode HandleOperator(char32_t c, int32 p);
   ErrorCode HandleFunctionCall(int32 p);
+  // Opens the call of a known name held by the token, which makes no term; false leaves all as it was.
+  bool CallsDirectly();
+  void OpenCall(ClassID functionClass);
   ErrorCode AddToToken(char32_t c, int32 p);
   ErrorCode EmitToken(bool countArgument);
   ErrorCode Finish(int32 lastIndex, int32 wholeLength);

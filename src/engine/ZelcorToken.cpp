@@ -82,6 +82,26 @@ bool ReadAddress(std::u32string_view chars, AddressFields* fields) {
   return true;
 }
 
+// The usual address, a few letters and digits and no "$", read forwards; false leaves the text to
+// ReadAddress, which reads it the same way.
+bool ReadPlainAddress(std::u32string_view chars, AddressFields* fields) {
+  size_t i = 0;
+  int64 column = 0;
+  for (; i < chars.size() && i < 3 && IsASCIILetter(chars[i]); ++i) {
+    column = column * 26 + static_cast<int64>(chars[i] >= U'a' ? chars[i] - 32 : chars[i]) - 64;
+  }
+  const size_t letters = i;
+  int64 row = 0;
+  for (; i < chars.size() && i - letters < 5 && IsDigit(chars[i]); ++i) row = row * 10 + (chars[i] - U'0');
+  if (letters == 0 || i == letters || i != chars.size()) return false;
+  if (column > kMaxIndex || row < 1 || row > kMaxIndex + 1) return false;
+  fields->row = static_cast<int32>(row - 1);
+  fields->column = static_cast<int32>(column);
+  fields->rowAbsolute = kFalse;
+  fields->columnAbsolute = kFalse;
+  return true;
+}
+
 }  // namespace
 
 bool16 ZelcorToken::IsAddress(const WideString& text) {
@@ -97,6 +117,13 @@ int32 ZelcorToken::GetType() {
     mType = kEmptyToken;
   } else if (chars.size() == 1 && IsDigit(chars[0])) {
     mType = kNumberToken;
+  } else if (IsASCIILetter(chars[0]) && ReadPlainAddress(chars, &address)) {
+    // A text that starts with a letter is never a number.
+    mType = kAddressToken;
+    mRow = address.row;
+    mColumn = address.column;
+    mRowAbsolute = kFalse;
+    mColumnAbsolute = kFalse;
   } else if (IsNumberText(chars)) {
     mType = kNumberToken;
   } else if (ReadAddress(chars, &address)) {
@@ -125,8 +152,11 @@ ZelcorTerm* ZelcorToken::CreateTerm() {
       return new ZelcorAddressTerm(UIDRef(), mRowAbsolute, mRow, mColumnAbsolute, mColumn);
     case kNameToken:
       return new ZelcorNameTerm(GetText());
-    case kOtherToken:
-      return new ZelcorStringTerm(GetText());
+    case kOtherToken: {
+      // The usual negative format, copied rather than read from UTF-8 for every string.
+      static const WideString kNegativeFormat("-#");
+      return new ZelcorStringTerm(GetText(), UTF32TextChar(0), UTF32TextChar(0), kNegativeFormat);
+    }
     default:
       return new ZelcorTerm();
   }

@@ -29,6 +29,10 @@ class ZelcorToken {
     mText.push_back(static_cast<char32_t>(c.GetValue()));
     mType = kUnclassified;
   }
+  void Append(const char32_t* first, const char32_t* last) {
+    mText.insert(mText.end(), first, last);
+    mType = kUnclassified;
+  }
   void SetType(int32 type) { mType = type; }
   int32 GetCachedType() const { return mType; }
   int32 GetPosition() const { return mPosition; }

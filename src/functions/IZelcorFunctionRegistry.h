@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "host/object/IPMUnknown.h"
 #include "host/strings/PMString.h"
 #include "src/common/ZelcorID.h"
@@ -21,6 +23,8 @@ class IZelcorFunctionRegistry : public IPMUnknown {
   virtual PMString FindFunctionByClass(ClassID functionClass) = 0;
   // kInvalidClass when no function has that translated name (exact, case included).
   virtual ClassID FindFunctionByName(const PMString& name) = 0;
+  // As FindFunctionByName, for a name given by its characters.
+  virtual ClassID FindFunctionByChars(std::u32string_view name) = 0;
   // Counted; nil when the class is not registered.
   virtual IZelcorFunction* QueryFunctionByClass(ClassID functionClass) = 0;
   virtual IZelcorFunction* QueryFunctionByName(const PMString& name) = 0;

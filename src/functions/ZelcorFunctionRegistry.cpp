@@ -1,5 +1,6 @@
 #include "src/functions/ZelcorFunctionRegistry.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "host/object/HostClassIDs.h"
@@ -10,6 +11,12 @@
 #include "src/functions/IZelcorFunction.h"
 
 namespace {
+size_t HashChars(std::u32string_view chars) {
+  size_t hash = 2166136261u;
+  for (char32_t c : chars) hash = (hash ^ c) * 16777619u;
+  return hash;
+}
+
 PMString Translated(PMString text) {
   if (text.IsTranslatable() && !text.HasTranslated()) text.Translate();
   return text;
@@ -39,7 +46,26 @@ ZelcorFunctionRegistry::ZelcorFunctionRegistry(IPMUnknown* boss) : CPMUnknown<IZ
     mNameToClassMap[name] = functionClass;
     mClassToNameMap[functionClass] = name;
     mCategoryToFunctionsMap[category].insert(name);
+    mFunctions.emplace_back(functionClass, function.get());
   }
+  mNames.reserve(mNameToClassMap.size());
+  for (const auto& entry : mNameToClassMap) mNames.emplace_back(entry.first.GetChars(), entry.second);
+  // Open addressing, at most half full.
+  size_t slots = 16;
+  while (slots < 2 * mNames.size()) slots *= 2;
+  mSlots.assign(slots, -1);
+  for (size_t i = 0; i < mNames.size(); ++i) {
+    size_t slot = HashChars(mNames[i].first) & (slots - 1);
+    while (mSlots[slot] >= 0) slot = (slot + 1) & (slots - 1);
+    mSlots[slot] = static_cast<int32>(i);
+  }
+  // Of two providers of one class the lower index is the one the service registry finds.
+  std::reverse(mFunctions.begin(), mFunctions.end());
+  std::stable_sort(mFunctions.begin(), mFunctions.end(),
+                   [](const auto& a, const auto& b) { return a.first.Get() < b.first.Get(); });
+  mFunctions.erase(std::unique(mFunctions.begin(), mFunctions.end(),
+                               [](const auto& a, const auto& b) { return a.first == b.first; }),
+                   mFunctions.end());
 }
 
 int32 ZelcorFunctionRegistry::GetCategoryCount() { return static_cast<int32>(mCategoryToFunctionsMap.size()); }
@@ -85,7 +111,24 @@ ClassID ZelcorFunctionRegistry::FindFunctionByName(const PMString& name) {
   return found == mNameToClassMap.end() ? kInvalidClass : found->second;
 }
 
+ClassID ZelcorFunctionRegistry::FindFunctionByChars(std::u32string_view name) {
+  if (mSlots.empty()) return kInvalidClass;
+  const size_t mask = mSlots.size() - 1;
+  for (size_t slot = HashChars(name) & mask;; slot = (slot + 1) & mask) {
+    const int32 entry = mSlots[slot];
+    if (entry < 0) return kInvalidClass;
+    if (mNames[static_cast<size_t>(entry)].first == name) return mNames[static_cast<size_t>(entry)].second;
+  }
+}
+
 IZelcorFunction* ZelcorFunctionRegistry::QueryFunctionByClass(ClassID functionClass) {
+  // Every kept function is registered.
+  auto kept = std::lower_bound(mFunctions.begin(), mFunctions.end(), functionClass,
+                               [](const auto& entry, ClassID key) { return entry.first.Get() < key.Get(); });
+  if (kept != mFunctions.end() && kept->first == functionClass) {
+    kept->second->AddRef();
+    return kept->second;
+  }
   if (mClassToNameMap.count(functionClass) == 0) return nullptr;
   ISession* session = GetExecutionContextSession();
   InterfacePtr<IK2ServiceRegistry> serviceRegistry(session, IID_IK2SERVICEREGISTRY);

@@ -2,6 +2,9 @@
 
 #include <map>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "host/object/CPMUnknown.h"
 #include "src/functions/IZelcorFunctionRegistry.h"
@@ -17,6 +20,7 @@ class ZelcorFunctionRegistry : public CPMUnknown<IZelcorFunctionRegistry> {
   IZelcorFunction* QueryNthFunction(int32 i, PMString category) override;
   PMString FindFunctionByClass(ClassID functionClass) override;
   ClassID FindFunctionByName(const PMString& name) override;
+  ClassID FindFunctionByChars(std::u32string_view name) override;
   IZelcorFunction* QueryFunctionByClass(ClassID functionClass) override;
   IZelcorFunction* QueryFunctionByName(const PMString& name) override;
 
@@ -24,4 +28,9 @@ class ZelcorFunctionRegistry : public CPMUnknown<IZelcorFunctionRegistry> {
   std::map<PMString, std::set<PMString>> mCategoryToFunctionsMap;
   std::map<PMString, ClassID> mNameToClassMap;
   std::map<ClassID, PMString> mClassToNameMap;
+  // The names' characters, for lookups without a string, and their hash table of indexes (-1: empty).
+  std::vector<std::pair<std::u32string, ClassID>> mNames;
+  std::vector<int32> mSlots;
+  // The providers' functions by class, sorted; the service registry keeps them for the session's life.
+  std::vector<std::pair<ClassID, IZelcorFunction*>> mFunctions;
 };

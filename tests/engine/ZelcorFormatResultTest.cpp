@@ -251,6 +251,45 @@ TEST_F(ZelcorFormatResultTest, WholeNumbersShowAsTheFixedConversion) {
   }
 }
 
+// Fractions below 1e15 are printed from their exact binary value: ties round to even as the fixed
+// conversion rounds them.
+TEST_F(ZelcorFormatResultTest, FractionsShowAsTheFixedConversion) {
+  const double values[] = {0.5,
+                           1.5,
+                           2.5,
+                           0.125,
+                           0.375,
+                           1.005,
+                           2.675,
+                           0.1,
+                           1e-7,
+                           123.456,
+                           1.0 / 3,
+                           0.0625,
+                           999.9999,
+                           1e-300,
+                           5e-324,
+                           0.999,
+                           9.995,
+                           0.049999999,
+                           12345.675,
+                           0.25,
+                           1.2345e14 + 0.5,
+                           999999999999999.9,
+                           1e15 - 0.125};
+  for (int32 places : {0, 1, 2, 3, 5, 15, 19, 20, 99}) {
+    Reset();
+    Apply({Places(places)});
+    for (double value : values) {
+      char buffer[400];
+      const std::to_chars_result printed =
+          std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, places);
+      ZelcorNumberTerm term(value);
+      EXPECT_EQ(Shown(&term), std::string(buffer, printed.ptr)) << value << " at " << places;
+    }
+  }
+}
+
 TEST_F(ZelcorFormatResultTest, SettingsOutOfRangeNeverOverrunTheText) {
   Apply({Places(200)});
   ZelcorNumberTerm onePointFive(1.5);

@@ -100,6 +100,11 @@ TEST(ZelcorTokenTest, ReadsAddresses) {
       {"B$3", 2, 2, true, false},
       {"$B3", 2, 2, false, true},
       {"A0000000000001", 0, 1, false, false},
+      {"a1", 0, 1, false, false},
+      {"AAA1", 0, 703, false, false},
+      {"XFC1", 0, 16383, false, false},
+      {"A00001", 0, 1, false, false},
+      {"b16384", 16383, 2, false, false},
   };
   for (const AddressCase& c : cases) {
     ZelcorAddressTerm address{WideString(c.text)};
@@ -120,6 +125,31 @@ TEST(ZelcorTokenTest, ReadsAddresses) {
     EXPECT_EQ(made->GetColumn(), c.column) << c.text;
     EXPECT_EQ(made->IsRowAbsolute() != 0, c.rowAbsolute) << c.text;
     EXPECT_EQ(made->IsColumnAbsolute() != 0, c.columnAbsolute) << c.text;
+  }
+}
+
+TEST(ZelcorTokenTest, PlainAddressesReadAsTheGeneralReading) {
+  // Letters and digits without "$" take a shorter way; it must agree with the general reading.
+  for (const char* letters : {"A", "z", "Zz", "AAA", "XFC", "xfd", "XFD", "AAAA", "aBc"}) {
+    for (const char* digits : {"0", "1", "9", "01", "00001", "000001", "16384", "16385", "99999", "123456"}) {
+      const std::string text = std::string(letters) + digits;
+      ZelcorToken token;
+      const WideString chars(text);
+      for (char32_t ch : chars.GetChars()) token.Append(UTF32TextChar(ch));
+      std::unique_ptr<ZelcorTerm> term(token.CreateTerm());
+      ASSERT_NE(term, nullptr);
+      if (!ZelcorToken::IsAddress(chars)) {
+        EXPECT_EQ(term->GetType(), ZelcorTerm::kName) << text;
+        continue;
+      }
+      ASSERT_EQ(term->GetType(), ZelcorTerm::kAddress) << text;
+      ZelcorAddressTerm address{chars};
+      auto* made = static_cast<ZelcorAddressTerm*>(term.get());
+      EXPECT_EQ(made->GetRow(), address.GetRow()) << text;
+      EXPECT_EQ(made->GetColumn(), address.GetColumn()) << text;
+      EXPECT_FALSE(made->IsRowAbsolute()) << text;
+      EXPECT_FALSE(made->IsColumnAbsolute()) << text;
+    }
   }
 }
 

@@ -6,6 +6,8 @@
 
 #include "host/object/ClassRegistry.h"
 #include "host/object/HostBoss.h"
+#include "host/services/IK2ServiceRegistry.h"
+#include "host/services/ISession.h"
 #include "host/strings/StringTable.h"
 #include "src/functions/ZelcorFunctionRegistry.h"
 #include "tests/functions/ZelcorFunctionTestSupport.h"
@@ -81,10 +83,18 @@ TEST(ZelcorFunctionRegistryTest, EveryFunctionIsFoundByNameAndClass) {
     PMString name(row.name);
     name.SetTranslated();
     EXPECT_EQ(registry->FindFunctionByName(name), row.boss);
+    EXPECT_EQ(registry->FindFunctionByChars(name.GetChars()), row.boss);
     EXPECT_EQ(registry->FindFunctionByClass(row.boss).GetUTF8String(), row.name);
 
     InterfacePtr<IZelcorFunction> function(registry->QueryFunctionByClass(row.boss));
     ASSERT_NE(function, nullptr);
+    // The kept function is the provider's own, and stays the same.
+    InterfacePtr<IK2ServiceRegistry> services(GetExecutionContextSession(), IID_IK2SERVICEREGISTRY);
+    ASSERT_NE(services, nullptr);
+    InterfacePtr<IK2ServiceProvider> provider(
+        services->QueryServiceProviderByClassID(kZelcorFunctionService, row.boss));
+    InterfacePtr<IZelcorFunction> provided(provider, IID_IZELCORFUNCTION);
+    EXPECT_EQ(provided.get(), function.get());
     const std::string prefix = std::string("zq14f6kZelcor") + row.word + "Function";
     const PMString nameKey = function->GetName();
     EXPECT_EQ(nameKey.GetUTF8String(), prefix + "NameKey");
@@ -159,6 +169,10 @@ TEST(ZelcorFunctionRegistryTest, LookupsOutsideTheCatalogue) {
   EXPECT_EQ(registry->FindFunctionByName(PMString("sum")), kInvalidClass);
   EXPECT_EQ(registry->FindFunctionByName(PMString("SUM ")), kInvalidClass);
   EXPECT_EQ(registry->FindFunctionByName(PMString()), kInvalidClass);
+  for (const char32_t* text : {U"sum", U"SUM ", U"", U"SU", U"SUMM"}) {
+    EXPECT_EQ(registry->FindFunctionByChars(text), kInvalidClass);
+  }
+  EXPECT_EQ(registry->FindFunctionByChars(U"SUM"), kZelcorSumFunctionBoss);
   EXPECT_EQ(registry->QueryFunctionByName(PMString("NOSUCHFUNCTION")), nullptr);
   PMString typed("sUm");
   typed.ToUpper();
