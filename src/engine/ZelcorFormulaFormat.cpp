@@ -56,15 +56,9 @@ size_t PrintWholeFixed(double value, int places, char* buffer, size_t size) {
   if (!(value > -1e15 && value < 1e15) || value != std::floor(value) || (value == 0 && std::signbit(value))) return 0;
   if (places < 0 || static_cast<size_t>(places) + 20 > size) return 0;
   uint64 whole = static_cast<uint64>(value < 0 ? -value : value);
-  char digits[20];
-  size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + whole % 10);
-    whole /= 10;
-  } while (whole != 0);
   size_t length = 0;
   if (value < 0) buffer[length++] = '-';
-  while (count > 0) buffer[length++] = digits[--count];
+  length += ZelcorNumberText::WriteDigits(whole, buffer + length);
   if (places > 0) {
     buffer[length++] = '.';
     for (int i = 0; i < places; ++i) buffer[length++] = '0';
@@ -99,14 +93,7 @@ size_t PrintFractionFixed(double value, int places, char* buffer, size_t size) {
     whole = static_cast<uint64>(rounded / power);
     fraction = static_cast<uint64>(rounded % power);
   }
-  char digits[20];
-  size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + whole % 10);
-    whole /= 10;
-  } while (whole != 0);
-  size_t length = 0;
-  while (count > 0) buffer[length++] = digits[--count];
+  size_t length = ZelcorNumberText::WriteDigits(whole, buffer);
   if (places > 0) {
     buffer[length++] = '.';
     for (int i = places; i-- > 0;) {

@@ -514,19 +514,23 @@ size_t PrintWholeNumber(double value, int precision, char* buffer) {
   const double limit = kLimits[precision < 1 ? 0 : precision > 15 ? 15 : precision];
   if (!(value > -limit && value < limit) || value != std::floor(value) || (value == 0 && std::signbit(value))) return 0;
   uint64 whole = static_cast<uint64>(value < 0 ? -value : value);
-  char digits[20];
-  size_t count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + whole % 10);
-    whole /= 10;
-  } while (whole != 0);
   size_t length = 0;
   if (value < 0) buffer[length++] = '-';
-  while (count > 0) buffer[length++] = digits[--count];
-  return length;
+  return length + ZelcorNumberText::WriteDigits(whole, buffer + length);
 }
 
 }  // namespace
+
+size_t ZelcorNumberText::WriteDigits(uint64 number, char* buffer) {
+  char digits[20];
+  size_t count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + number % 10);
+    number /= 10;
+  } while (number != 0);
+  for (size_t i = 0; i < count; ++i) buffer[i] = digits[count - 1 - i];
+  return count;
+}
 
 std::string ZelcorNumberText::PrintGeneral(double value, int precision) {
   char buffer[64];  // any double at up to 17 significant digits fits

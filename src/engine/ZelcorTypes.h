@@ -306,6 +306,8 @@ namespace ZelcorNumberText {
 double ConvertPrefix(const WideString& text);
 double ConvertPrefix(const std::u32string& chars);
 double ConvertPrefix(const char32_t* chars, size_t size);
+// Writes the decimal digits of the number (at most 20) to the buffer; the count written.
+size_t WriteDigits(uint64 number, char* buffer);
 // The text "%-.*g" prints for the value at the precision, with "." as the decimal point.
 std::string PrintGeneral(double value, int precision);
 // The same text as a wide string.
