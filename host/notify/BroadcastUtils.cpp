@@ -21,7 +21,7 @@ void BroadcastUtils::BroadcastModelChange(IDataBase* db, const ClassID& theChang
 bool16 BroadcastUtils::HasListeners(IDataBase* db, const PMIID& protocol) {
   if (db == nullptr) return kFalse;
   const UID root = db->GetRootUID();
-  const uint64 classGeneration = ClassRegistry::Instance().GetGeneration();
+  const uint64 classGeneration = ClassRegistry::GetGeneration();
   if (mRootSubject != nullptr && mDB == db && mRoot == root && mEndings == Subject::GetEndings() &&
       mClassGeneration == classGeneration) {
     return mRootSubject->CountObservers(protocol) > 0 ? kTrue : kFalse;
