@@ -5,6 +5,8 @@
 #include "host/db/IDataBase.h"
 #include "host/notify/ISubject.h"
 #include "host/notify/LazyNotificationData.h"
+#include "host/notify/Subject.h"
+#include "host/object/ClassRegistry.h"
 #include "host/object/InterfacePtr.h"
 
 void BroadcastUtils::BroadcastModelChange(IDataBase* db, const ClassID& theChange, const PMIID& protocol,
@@ -18,6 +20,25 @@ void BroadcastUtils::BroadcastModelChange(IDataBase* db, const ClassID& theChang
 
 bool16 BroadcastUtils::HasListeners(IDataBase* db, const PMIID& protocol) {
   if (db == nullptr) return kFalse;
-  InterfacePtr<ISubject> subject(db, db->GetRootUID(), IID_ISUBJECT);
-  return subject && subject->CountObservers(protocol) > 0 ? kTrue : kFalse;
+  const UID root = db->GetRootUID();
+  const uint64 classGeneration = ClassRegistry::GetGeneration();
+  if (mRootSubject != nullptr && mDB == db && mRoot == root && mEndings == Subject::GetEndings() &&
+      mClassGeneration == classGeneration) {
+    return mRootSubject->CountObservers(protocol) > 0 ? kTrue : kFalse;
+  }
+  mRootSubject = nullptr;
+  InterfacePtr<ISubject> subject(db, root, IID_ISUBJECT);
+  const bool16 listens = subject && subject->CountObservers(protocol) > 0 ? kTrue : kFalse;
+  auto* found = dynamic_cast<Subject*>(subject.get());
+  const uint64 endings = Subject::GetEndings();
+  subject.reset();
+  // Kept only while it lives on after being let go.
+  if (found != nullptr && Subject::GetEndings() == endings) {
+    mDB = db;
+    mRoot = root;
+    mEndings = endings;
+    mClassGeneration = classGeneration;
+    mRootSubject = found;
+  }
+  return listens;
 }

@@ -1,7 +1,7 @@
 #include "host/notify/Subject.h"
 
+#include <algorithm>
 #include <memory>
-#include <new>
 
 #include "host/db/IPMPersist.h"
 #include "host/notify/IObserver.h"
@@ -19,12 +19,26 @@ const IPMUnknown* BossOf(const IPMUnknown* face) {
 }
 }  // namespace
 
+uint64 Subject::sEndings = 0;
+
 Subject::~Subject() {
+  ++sEndings;
   std::vector<Attachment> attachments;
   attachments.swap(mAttachments);
+  mProtocols.clear();
   for (const Attachment& attachment : attachments) {
     if (attachment.counted) attachment.observer->Release();
   }
+}
+
+void Subject::Count(const PMIID& protocol, int32 delta) {
+  for (auto it = mProtocols.begin(); it != mProtocols.end(); ++it) {
+    if (it->protocol != protocol) continue;
+    it->count += delta;
+    if (it->count == 0) mProtocols.erase(it);
+    return;
+  }
+  mProtocols.push_back(ProtocolCount{protocol, delta});
 }
 
 Subject::Attachment* Subject::Find(IObserver* observer, const PMIID& protocol, const PMIID& observerIID) {
@@ -48,6 +62,7 @@ void Subject::AttachObserver(AttachmentType type, IObserver* observer, const PMI
   const bool counted = BossOf(observer) != BossOf(this);
   if (counted) observer->AddRef();
   mAttachments.push_back(Attachment{observer, protocol, observerIID, type, counted, mNextSerial++});
+  Count(protocol, 1);
 }
 
 void Subject::DetachObserver(AttachmentType type, IObserver* observer, const PMIID& protocol,
@@ -59,6 +74,7 @@ void Subject::DetachObserver(AttachmentType type, IObserver* observer, const PMI
     if (it->kinds != 0) return;
     const bool counted = it->counted;
     mAttachments.erase(it);
+    Count(protocol, -1);
     if (counted) observer->Release();
     return;
   }
@@ -70,11 +86,10 @@ bool16 Subject::IsAttached(AttachmentType type, IObserver* observer, const PMIID
 }
 
 int32 Subject::CountObservers(const PMIID& protocol) const {
-  int32 count = 0;
-  for (const Attachment& attachment : mAttachments) {
-    if (attachment.protocol == protocol) ++count;
+  for (const ProtocolCount& entry : mProtocols) {
+    if (entry.protocol == protocol) return entry.count;
   }
-  return count;
+  return 0;
 }
 
 void Subject::Change(const ClassID& theChange, const PMIID& protocol, void* changedBy) {
@@ -89,48 +104,30 @@ void Subject::ModelChange(const ClassID& theChange, const PMIID& protocol, void*
 
 void Subject::Deliver(const ClassID& theChange, const PMIID& protocol, void* changedBy,
                       const LazyNotificationData* data, bool lazyToo) {
-  if (mAttachments.empty() || mDeliveryDepth >= kMaxDeliveryDepth) return;
-  // Observers may attach and detach while they are told: note who listens now, and skip anyone detached
-  // meanwhile. The subject's boss and each observer stay alive during their call.
-  struct Listener {
-    IObserver* observer;
-    PMIID observerIID;
-    uint64 serial;
-    int kinds;
-  };
-  alignas(Listener) unsigned char localMemory[8 * sizeof(Listener)];
-  auto* local = reinterpret_cast<Listener*>(localMemory);
-  std::vector<Listener> more;
-  Listener* listeners = local;
-  size_t count = 0;
-  for (const Attachment& attachment : mAttachments) {
-    if (attachment.protocol != protocol) continue;
-    if (count == 8 && listeners == local) {
-      more.assign(local, local + count);
-      listeners = nullptr;
-    }
-    if (listeners == local) {
-      new (local + count) Listener{attachment.observer, attachment.observerIID, attachment.serial, attachment.kinds};
-    } else {
-      more.push_back(Listener{attachment.observer, attachment.observerIID, attachment.serial, attachment.kinds});
-    }
-    ++count;
-  }
-  if (count == 0) return;
-  if (listeners != local) listeners = more.data();
-  const uint64 edits = mEdits;
+  if (mDeliveryDepth >= kMaxDeliveryDepth || CountObservers(protocol) == 0) return;
+  // Observers may attach and detach while they are told. Those attached now are told in their order:
+  // attachments keep the order of their serials, so a later one is told next by its serial, one attached
+  // meanwhile has a serial from `end` on, and one detached meanwhile is no longer there. The subject's
+  // boss and each observer stay alive during their call.
+  const uint64 end = mNextSerial;
+  uint64 edits = mEdits;
+  uint64 toldSerial = 0;
+  size_t next = 0;
   AddRef();
   ++mDeliveryDepth;
-  for (size_t i = 0; i < count; ++i) {
-    const Listener entry = listeners[i];
-    int kinds = entry.kinds;
+  for (;;) {
     if (mEdits != edits) {
-      // Observers told before changed the attachments: go by the current ones.
-      const Attachment* current = Find(entry.observer, protocol, entry.observerIID);
-      if (current == nullptr || current->serial != entry.serial) continue;
-      kinds = current->kinds;
+      edits = mEdits;
+      next = std::upper_bound(mAttachments.begin(), mAttachments.end(), toldSerial,
+                              [](uint64 serial, const Attachment& attachment) { return serial < attachment.serial; }) -
+             mAttachments.begin();
     }
-    IObserver* observer = entry.observer;
+    while (next < mAttachments.size() && mAttachments[next].protocol != protocol) ++next;
+    if (next == mAttachments.size() || mAttachments[next].serial >= end) break;
+    const Attachment& attachment = mAttachments[next++];
+    IObserver* observer = attachment.observer;
+    const int kinds = attachment.kinds;
+    toldSerial = attachment.serial;
     observer->AddRef();
     if (observer->IsEnabled()) {
       if (kinds & kRegularAttachment) observer->Update(theChange, this, protocol, changedBy);

@@ -21,6 +21,9 @@ class Subject : public CPMUnknown<ISubject> {
   using ISubject::IsAttached;
   int32 CountObservers(const PMIID& protocol) const override;
 
+  // Grows whenever a subject goes, so that a pointer to a subject can be kept until then.
+  static uint64 GetEndings() { return sEndings; }
+
   void Change(const ClassID& theChange, const PMIID& protocol, void* changedBy) override;
   void ModelChange(const ClassID& theChange, const PMIID& protocol, void* changedBy,
                    LazyNotificationData* data) override;
@@ -34,12 +37,20 @@ class Subject : public CPMUnknown<ISubject> {
     bool counted;   // the observer lives on another boss, which the subject keeps alive
     uint64 serial;  // tells a later attachment from an earlier one of the same key
   };
+  // The attachments of one protocol, so that a subject knows who listens without walking its attachments.
+  struct ProtocolCount {
+    PMIID protocol;
+    int32 count;
+  };
   Attachment* Find(IObserver* observer, const PMIID& protocol, const PMIID& observerIID);
+  void Count(const PMIID& protocol, int32 delta);
   void Deliver(const ClassID& theChange, const PMIID& protocol, void* changedBy, const LazyNotificationData* data,
                bool lazyToo);
 
-  std::vector<Attachment> mAttachments;
+  std::vector<Attachment> mAttachments;  // in the order of their serials
+  std::vector<ProtocolCount> mProtocols;
   uint64 mNextSerial = 1;
   uint64 mEdits = 0;  // grows with every change of mAttachments, so that a delivery sees when it changed
   int32 mDeliveryDepth = 0;
+  static uint64 sEndings;
 };

@@ -428,4 +428,54 @@ TEST_F(BroadcastTest, TheUIDCommandsTellExactlyTheAttachedKinds) {
   EXPECT_FALSE(utils->HasListeners(nullptr, IID_IPMPERSIST));
 }
 
+// The utility keeps the root's subject it found last: asking about other databases, protocols and
+// databases made after one went must still see each root's own observers.
+TEST_F(BroadcastTest, TheListenerCheckFollowsEachDatabaseAndItsAttachments) {
+  InterfacePtr<IBroadcastUtils> utils = Utils();
+  ASSERT_TRUE(utils);
+  auto other = DataBase::New(kDocBoss);
+  InterfacePtr<ISubject> otherRoot(other.get(), kRootUID, IID_ISUBJECT);
+  ASSERT_TRUE(otherRoot);
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+    bool first, second;  // the answers for IID_IPMPERSIST in db and in other
+    bool firstOtherProtocol;
+  };
+  const Step steps[] = {
+      {"as set up", [] {}, true, false, false},
+      {"the other attaches",
+       [&] { otherRoot->AttachObserver(ISubject::kLazyAttachment, watcher, IID_IPMPERSIST, IID_IOBSERVER); }, true,
+       true, false},
+      {"the first attaches another protocol",
+       [&] { root->AttachObserver(ISubject::kRegularAttachment, watcher, kProtocolA, IID_IOBSERVER); }, true, true,
+       true},
+      {"the first detaches one kind",
+       [&] { root->DetachObserver(ISubject::kLazyAttachment, watcher, IID_IPMPERSIST, IID_IOBSERVER); }, true, true,
+       true},
+      {"the first detaches",
+       [&] { root->DetachObserver(ISubject::kRegularAttachment, watcher, IID_IPMPERSIST, IID_IOBSERVER); }, false, true,
+       true},
+      {"the first detaches the other protocol",
+       [&] { root->DetachObserver(ISubject::kRegularAttachment, watcher, kProtocolA, IID_IOBSERVER); }, false, true,
+       false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    for (int round = 0; round < 2; ++round) {
+      EXPECT_EQ(utils->HasListeners(db.get(), IID_IPMPERSIST) != 0, step.first);
+      EXPECT_EQ(utils->HasListeners(other.get(), IID_IPMPERSIST) != 0, step.second);
+      EXPECT_EQ(utils->HasListeners(db.get(), kProtocolA) != 0, step.firstOtherProtocol);
+    }
+  }
+  // A database made after the other went, maybe where it was, starts with nobody listening.
+  otherRoot.reset();
+  other.reset();
+  auto later = DataBase::New(kDocBoss);
+  EXPECT_FALSE(utils->HasListeners(later.get(), IID_IPMPERSIST));
+  root->AttachObserver(ISubject::kBothAttachments, watcher, IID_IPMPERSIST, IID_IOBSERVER);
+  EXPECT_TRUE(utils->HasListeners(db.get(), IID_IPMPERSIST));
+}
+
 }  // namespace
