@@ -58,6 +58,22 @@ void TextCmd::Do() {
   ErrorUtils::PMSetGlobalErrorCode(valid ? Change(story, start, length) : kFailure);
 }
 
+namespace {
+
+// The story's own observers hear the change first, then the document's listeners to text models.
+void NotifyChange(const ClassID& commandClass, void* command, const UIDList& items) {
+  InterfacePtr<ISubject> storySubject(items.GetRef(0), IID_ISUBJECT);
+  if (storySubject) storySubject->Change(commandClass, IID_ITEXTMODEL, command);
+  InterfacePtr<IBroadcastUtils> broadcast(static_cast<IBroadcastUtils*>(UtilsBoss::QueryUtils(IID_IBROADCASTUTILS)));
+  IDataBase* db = items.GetDataBase();
+  if (!broadcast || !broadcast->HasListeners(db, IID_ITEXTMODEL)) return;
+  auto* record = new ListLazyNotificationData<UID>();
+  record->ItemChanged(items.At(0));
+  broadcast->BroadcastModelChange(db, commandClass, IID_ITEXTMODEL, command, record);
+}
+
+}  // namespace
+
 void TextCmd::DoNotify() {
   const UIDList* items = GetItemList();
   if (items == nullptr || items->IsEmpty()) return;
@@ -70,15 +86,7 @@ void TextCmd::DoNotify() {
     const TextIndex start = data->GetStart();
     range->Set(RangeData(start, start + (text ? text->CharCount() : data->GetLength())));
   }
-  const ClassID commandClass = ::GetClass(this);
-  InterfacePtr<ISubject> storySubject(items->GetRef(0), IID_ISUBJECT);
-  if (storySubject) storySubject->Change(commandClass, IID_ITEXTMODEL, this);
-  InterfacePtr<IBroadcastUtils> broadcast(static_cast<IBroadcastUtils*>(UtilsBoss::QueryUtils(IID_IBROADCASTUTILS)));
-  IDataBase* db = items->GetDataBase();
-  if (!broadcast || !broadcast->HasListeners(db, IID_ITEXTMODEL)) return;
-  auto* record = new ListLazyNotificationData<UID>();
-  record->ItemChanged(items->At(0));
-  broadcast->BroadcastModelChange(db, commandClass, IID_ITEXTMODEL, this, record);
+  NotifyChange(::GetClass(this), this, *items);
 }
 
 ErrorCode InsertTextCmd::Change(TextModel* story, TextIndex start, int32) {
@@ -170,13 +178,5 @@ void InsertTextsCmd::DoNotify() {
     const std::vector<IInsertTextsCmdData::Insertion>& insertions = data->GetInsertions();
     range->Set(RangeData(insertions.front().position, insertions.back().position + data->GetTexts().CharCount()));
   }
-  const ClassID commandClass = ::GetClass(this);
-  InterfacePtr<ISubject> storySubject(items->GetRef(0), IID_ISUBJECT);
-  if (storySubject) storySubject->Change(commandClass, IID_ITEXTMODEL, this);
-  InterfacePtr<IBroadcastUtils> broadcast(static_cast<IBroadcastUtils*>(UtilsBoss::QueryUtils(IID_IBROADCASTUTILS)));
-  IDataBase* db = items->GetDataBase();
-  if (!broadcast || !broadcast->HasListeners(db, IID_ITEXTMODEL)) return;
-  auto* record = new ListLazyNotificationData<UID>();
-  record->ItemChanged(items->At(0));
-  broadcast->BroadcastModelChange(db, commandClass, IID_ITEXTMODEL, this, record);
+  NotifyChange(::GetClass(this), this, *items);
 }
