@@ -171,6 +171,49 @@ TEST(DataBaseTest, AbortingANestedTransactionRollsBackOnlyItsChanges) {
   EXPECT_EQ(value->Get(), 1);
 }
 
+// Nested levels that end hand what they recorded to the outer level, and levels that abort forget it:
+// each rollback restores the value at its level's start, and undo the value before the step. Ops: 'b'
+// begins, 'e' ends, 'a' aborts a level, a digit sets the value.
+TEST(DataBaseTest, NestedLevelsRecordWhatTheirRollbackNeeds) {
+  const char* const scripts[] = {
+      "b2bb3e4ab5ae",    "bbb3ea6b7ae",  "bb2b3a4ae",    "b2b3b4eb5aeb6ae", "bbb3bb4eeab5eee",
+      "b2bb3eb4a5ab6ee", "bbbb3eeeb4ae", "b2e3b4bb5aee", "b2ab3bb4aae",
+  };
+  for (const char* script : scripts) {
+    int depth = 0;
+    for (const char* op = script; *op != 0; ++op) depth += *op == 'b' ? 1 : *op == 'e' || *op == 'a' ? -1 : 0;
+    ASSERT_EQ(depth, 0) << script;
+  }
+  for (const char* script : scripts) {
+    Fixture f;
+    const UID uid = f.MakeObject(1, "one");
+    f.db->ClearUndo();
+    InterfacePtr<IIntData> value(f.db.get(), uid, IID_IINTDATA);
+    std::vector<int32> atStart;
+    for (const char* op = script; *op != 0; ++op) {
+      if (*op == 'b') {
+        f.db->BeginTransaction("Level");
+        atStart.push_back(value->Get());
+      } else if (*op == 'e') {
+        f.db->EndTransaction();
+        atStart.pop_back();
+      } else if (*op == 'a') {
+        f.db->AbortTransaction();
+        ASSERT_EQ(value->Get(), atStart.back()) << script << " at " << (op - script);
+        atStart.pop_back();
+      } else {
+        value->Set(*op - '0');
+      }
+    }
+    ASSERT_TRUE(atStart.empty()) << script;
+    const int32 last = value->Get();
+    while (f.db->CanUndo()) ASSERT_TRUE(f.db->Undo()) << script;
+    EXPECT_EQ(value->Get(), 1) << script;
+    while (f.db->CanRedo()) ASSERT_TRUE(f.db->Redo()) << script;
+    EXPECT_EQ(value->Get(), last) << script;
+  }
+}
+
 // A long step keeps its changes in chunks; rolling a nested level back cuts them anywhere, also at and
 // across the edge of a chunk, and undo and redo take the rest back and forth in order.
 TEST(DataBaseTest, RollingBackPartOfALongStepKeepsTheRestInOrder) {
