@@ -33,6 +33,7 @@ std::unique_ptr<DataBase> DataBase::New(ClassID rootClass, const std::string& na
   db->mName = name;
   db->SetClass(kRootUID, rootClass);
   db->mNextUID = 2;
+  db->mLevelFirstUIDs[0] = db->mNextUID;
   return db;
 }
 
@@ -148,6 +149,7 @@ void DataBase::ClearDirtied() {
   mDirtied.Clear();
   mDirtyLog.clear();
   mNextLevelSerial = 2;
+  mLevelFirstUIDs[0] = mNextUID;
 }
 
 DataBase::ObjectEntry* DataBase::FindFarEntry(uint32 value) {
@@ -207,7 +209,6 @@ UID DataBase::NewUID(ClassID classID) {
   const UID uid(mNextUID++);
   SetClass(uid, classID);
   Record(Action(Action::kRemoveObject, uid, classID, kInvalidImpl));
-  LevelAdd(DirtyKey(uid, kInvalidImpl));
   return uid;
 }
 
@@ -317,7 +318,7 @@ void DataBase::PreDirty(const HostBoss* boss, ImplementationID id) {
   if (mApplying) return;
   BeforeChange();
   mModified = kTrue;
-  if (LevelHas(DirtyKey(boss->GetUID(), kInvalidImpl))) return;
+  if (boss->GetUID().Get() >= mLevelFirstUIDs[mMarks.size()]) return;
   if (!LevelAdd(DirtyKey(boss->GetUID(), id))) return;
   MemoryStream stream;
   boss->ReadWriteImplementation(id, &stream);
@@ -487,9 +488,11 @@ void DataBase::BeginTransaction(const std::string& name) {
   const size_t depth = mMarks.size();
   if (mLevelSerials.size() <= depth) {
     mLevelSerials.resize(depth + 1);
+    mLevelFirstUIDs.resize(depth + 1);
     mLogMarks.resize(depth + 1);
   }
   mLevelSerials[depth] = mNextLevelSerial++;
+  mLevelFirstUIDs[depth] = mNextUID;
   mLogMarks[depth] = mDirtyLog.size();
 }
 
@@ -742,6 +745,7 @@ std::unique_ptr<DataBase> DataBase::OpenFromBytes(const std::vector<uint8>& byte
     }
   }
   db->mNextUID = highest + 1;
+  db->mLevelFirstUIDs[0] = db->mNextUID;
   db->mOpened = true;
   db->mModified = kFalse;
   return db;

@@ -209,19 +209,6 @@ class DataBase final : public IDataBase {
   // next step's use. Adding a key allocates only when the table grows.
   class KeySet {
    public:
-    // The serial the key was recorded with, 0 when none.
-    uint32 Get(uint64 key) const {
-      if (!mTableOn) {
-        for (size_t i = 0; i < mSize; ++i) {
-          if (mFew[i].key == key) return mFew[i].serial;
-        }
-        return 0;
-      }
-      for (size_t i = Home(key);; i = (i + 1) & (mTable.size() - 1)) {
-        if (mTable[i].key == key) return mTable[i].serial;
-        if (mTable[i].key == 0) return 0;
-      }
-    }
     // The serial of the key, added with 0 when missing; valid until the next call.
     uint32& Slot(uint64 key);
     size_t Size() const { return mSize; }
@@ -311,18 +298,20 @@ class DataBase final : public IDataBase {
   std::vector<size_t> mMarks;  // action counts where nested transactions began
   // What the open transaction levels have recorded already (the loose step's when none is open); a
   // nested level records again, so that aborting it can restore the state at its start.
-  // An object made at a level is marked there with kInvalidImpl: taking the level back removes it, so
-  // its changes at that level need no snapshot.
+  // An object made at a level needs no snapshot of its changes there: taking the level back removes
+  // it. UIDs grow and are never reused, so those are the objects at or above the next UID at the
+  // level's start (objects of nested levels that ended count for it, those of aborted ones are gone).
   // Each level takes a serial larger than those of the levels begun before it, and a key counts as
   // recorded at the open level when its serial is at least the level's: a nested level that ends
   // leaves its keys to the outer level as they are. The keys a nested level (below the outermost)
   // recorded go to mDirtyLog with the serial they had, so that aborting the level restores them.
   KeySet mDirtied;
   std::vector<uint32> mLevelSerials{1};  // indexed by transaction depth
-  std::vector<size_t> mLogMarks{0};      // where each level's part of mDirtyLog begins
+  // Indexed by transaction depth.
+  std::vector<uint32> mLevelFirstUIDs{0xFFFFFFFFu};
+  std::vector<size_t> mLogMarks{0};  // where each level's part of mDirtyLog begins
   std::vector<std::pair<uint64, uint32>> mDirtyLog;
   uint32 mNextLevelSerial = 2;
-  bool LevelHas(uint64 key) const { return mDirtied.Get(key) >= mLevelSerials[mMarks.size()]; }
   // False when the open level has recorded the key already.
   bool LevelAdd(uint64 key);
   void ClearDirtied();
