@@ -33,6 +33,7 @@ std::unique_ptr<DataBase> DataBase::New(ClassID rootClass, const std::string& na
   db->mName = name;
   db->SetClass(kRootUID, rootClass);
   db->mNextUID = 2;
+  db->mLevelFirstUIDs[0] = db->mNextUID;
   return db;
 }
 
@@ -73,49 +74,49 @@ DataBase::~DataBase() {
   for (HostBoss* boss : bosses) boss->Release();
 }
 
-bool DataBase::KeySet::Insert(uint64 key) {
+uint32& DataBase::KeySet::Slot(uint64 key) {
   if (!mTableOn) {
     for (size_t i = 0; i < mSize; ++i) {
-      if (mFew[i] == key) return false;
+      if (mFew[i].key == key) return mFew[i].serial;
     }
     if (mSize < kFew) {
-      mFew[mSize++] = key;
-      return true;
+      mFew[mSize] = Entry{key, 0};
+      return mFew[mSize++].serial;
     }
     // Too many for the list: the table takes them all.
     if (mTable.empty()) {
-      mTable.assign(4 * kFew, 0);
+      mTable.assign(4 * kFew, Entry{0, 0});
       mShift = 64;
       for (size_t s = mTable.size(); s > 1; s >>= 1) --mShift;
     }
     mTableOn = true;
     const size_t few = mSize;
     mSize = 0;
-    for (size_t i = 0; i < few; ++i) InsertInTable(mFew[i]);
+    for (size_t i = 0; i < few; ++i) SlotInTable(mFew[i].key) = mFew[i].serial;
   }
-  return InsertInTable(key);
+  return SlotInTable(key);
 }
 
-bool DataBase::KeySet::InsertInTable(uint64 key) {
+uint32& DataBase::KeySet::SlotInTable(uint64 key) {
   if ((mSize + 1) * 2 > mTable.size()) {
-    std::vector<uint64> old;
+    std::vector<Entry> old;
     old.swap(mTable);
     const size_t size = std::max<size_t>(4 * kFew, old.size() * 2);
-    mTable.assign(size, 0);
+    mTable.assign(size, Entry{0, 0});
     mShift = 64;
     for (size_t s = size; s > 1; s >>= 1) --mShift;
     mSize = 0;
-    for (uint64 entry : old) {
-      if (entry != 0) InsertInTable(entry);
+    for (const Entry& entry : old) {
+      if (entry.key != 0) SlotInTable(entry.key) = entry.serial;
     }
   }
   size_t i = Home(key);
-  for (; mTable[i] != 0; i = (i + 1) & (mTable.size() - 1)) {
-    if (mTable[i] == key) return false;
+  for (; mTable[i].key != 0; i = (i + 1) & (mTable.size() - 1)) {
+    if (mTable[i].key == key) return mTable[i].serial;
   }
-  mTable[i] = key;
+  mTable[i] = Entry{key, 0};
   ++mSize;
-  return true;
+  return mTable[i].serial;
 }
 
 void DataBase::KeySet::Clear() {
@@ -123,14 +124,32 @@ void DataBase::KeySet::Clear() {
   if (mTableOn) {
     // A table grown large by one big step is let go rather than wiped at every later step.
     if (mTable.size() > 4096) {
-      mTable = std::vector<uint64>();
+      mTable = std::vector<Entry>();
       mShift = 64;
     } else {
-      std::fill(mTable.begin(), mTable.end(), 0);
+      std::fill(mTable.begin(), mTable.end(), Entry{0, 0});
     }
     mTableOn = false;
   }
   mSize = 0;
+}
+
+bool DataBase::LevelAdd(uint64 key) {
+  const size_t depth = mMarks.size();
+  const uint32 serial = mLevelSerials[depth];
+  uint32& slot = mDirtied.Slot(key);
+  if (slot >= serial) return false;
+  // Aborting the outermost level forgets every key at once.
+  if (depth >= 2) mDirtyLog.emplace_back(key, slot);
+  slot = serial;
+  return true;
+}
+
+void DataBase::ClearDirtied() {
+  mDirtied.Clear();
+  mDirtyLog.clear();
+  mNextLevelSerial = 2;
+  mLevelFirstUIDs[0] = mNextUID;
 }
 
 DataBase::ObjectEntry* DataBase::FindFarEntry(uint32 value) {
@@ -190,7 +209,6 @@ UID DataBase::NewUID(ClassID classID) {
   const UID uid(mNextUID++);
   SetClass(uid, classID);
   Record(Action(Action::kRemoveObject, uid, classID, kInvalidImpl));
-  DirtiedLevel().Insert(DirtyKey(uid, kInvalidImpl));
   return uid;
 }
 
@@ -300,9 +318,8 @@ void DataBase::PreDirty(const HostBoss* boss, ImplementationID id) {
   if (mApplying) return;
   BeforeChange();
   mModified = kTrue;
-  KeySet& level = DirtiedLevel();
-  if (level.Contains(DirtyKey(boss->GetUID(), kInvalidImpl))) return;
-  if (!level.Insert(DirtyKey(boss->GetUID(), id))) return;
+  if (boss->GetUID().Get() >= mLevelFirstUIDs[mMarks.size()]) return;
+  if (!LevelAdd(DirtyKey(boss->GetUID(), id))) return;
   MemoryStream stream;
   boss->ReadWriteImplementation(id, &stream);
   Action action(Action::kSetData, boss->GetUID(), boss->GetClass(), id);
@@ -456,7 +473,7 @@ void DataBase::CloseLooseStep() {
   mLoose.name = "Change";
   mUndo.push_back(std::move(mLoose));
   mLoose = Step();
-  DirtiedLevel().Clear();
+  ClearDirtied();
 }
 
 void DataBase::BeginTransaction(const std::string& name) {
@@ -468,22 +485,24 @@ void DataBase::BeginTransaction(const std::string& name) {
     mModifiedBeforeTransaction = mModified;
   }
   mMarks.push_back(mOpen.actions.size());
-  if (mDirtied.size() <= mMarks.size()) mDirtied.emplace_back();
+  const size_t depth = mMarks.size();
+  if (mLevelSerials.size() <= depth) {
+    mLevelSerials.resize(depth + 1);
+    mLevelFirstUIDs.resize(depth + 1);
+    mLogMarks.resize(depth + 1);
+  }
+  mLevelSerials[depth] = mNextLevelSerial++;
+  mLevelFirstUIDs[depth] = mNextUID;
+  mLogMarks[depth] = mDirtyLog.size();
 }
 
 void DataBase::EndTransaction() {
   if (mMarks.empty()) return;
-  KeySet& level = mDirtied[mMarks.size()];
   mMarks.pop_back();
-  if (!mMarks.empty()) {
-    // What the level recorded, its outer level has recorded too.
-    KeySet& outer = DirtiedLevel();
-    if (outer.Size() < level.Size()) outer.Swap(level);
-    outer.InsertAll(level);
-    level.Clear();
-    return;
-  }
-  level.Clear();
+  // What the level recorded, its outer level has recorded too: its keys' serials are at least the
+  // outer level's.
+  if (!mMarks.empty()) return;
+  ClearDirtied();
   if (mOpen.actions.size() > kKeptActions) {
     mUndo.push_back(std::move(mOpen));
     mOpen = Step();
@@ -509,7 +528,13 @@ void DataBase::AbortTransaction() {
   Step tail;
   mOpen.actions.MoveTailTo(mark, &tail.actions);
   ApplyStep(tail);
-  DirtiedLevel().Clear();
+  // The keys the level recorded go back to what they were at its start.
+  const size_t logMark = mLogMarks[mMarks.size()];
+  for (size_t i = mDirtyLog.size(); i > logMark; --i) {
+    const std::pair<uint64, uint32>& entry = mDirtyLog[i - 1];
+    mDirtied.Slot(entry.first) = entry.second;
+  }
+  mDirtyLog.resize(std::min(mDirtyLog.size(), logMark));
   // A rolled-back command that leaves its whole step empty leaves the document as unmodified as it was.
   if (mMarks.size() == 1 && mOpen.actions.empty()) mModified = mModifiedBeforeTransaction;
   EndTransaction();
@@ -554,7 +579,7 @@ void DataBase::ClearUndo() {
   mRedo.clear();
   mLoose = Step();
   // What the loose step had recorded went with it: the next change outside a transaction records anew.
-  if (mMarks.empty()) DirtiedLevel().Clear();
+  if (mMarks.empty()) ClearDirtied();
 }
 
 void DataBase::GetPlugInDataVersion(uint32 plugInID, int32* major, int32* minor) const {
@@ -720,6 +745,7 @@ std::unique_ptr<DataBase> DataBase::OpenFromBytes(const std::vector<uint8>& byte
     }
   }
   db->mNextUID = highest + 1;
+  db->mLevelFirstUIDs[0] = db->mNextUID;
   db->mOpened = true;
   db->mModified = kFalse;
   return db;

@@ -204,54 +204,30 @@ class DataBase final : public IDataBase {
     bool mergeWithPrevious = false;
   };
 
-  // The keys a transaction level has recorded (never 0): the first few in a short list, more in one
-  // open-addressed table that is kept for the next level's use. Adding a key allocates only when the
-  // table grows.
+  // The keys recorded by the open transaction levels (never 0), each with the serial of the level that
+  // recorded it: the first few in a short list, more in one open-addressed table that is kept for the
+  // next step's use. Adding a key allocates only when the table grows.
   class KeySet {
    public:
-    bool Contains(uint64 key) const {
-      if (!mTableOn) {
-        for (size_t i = 0; i < mSize; ++i) {
-          if (mFew[i] == key) return true;
-        }
-        return false;
-      }
-      for (size_t i = Home(key);; i = (i + 1) & (mTable.size() - 1)) {
-        if (mTable[i] == key) return true;
-        if (mTable[i] == 0) return false;
-      }
-    }
-    // False when the key is there already.
-    bool Insert(uint64 key);
-    void InsertAll(const KeySet& other) {
-      if (!other.mTableOn) {
-        for (size_t i = 0; i < other.mSize; ++i) Insert(other.mFew[i]);
-        return;
-      }
-      for (uint64 key : other.mTable) {
-        if (key != 0) Insert(key);
-      }
-    }
+    // The serial of the key, added with 0 when missing; valid until the next call.
+    uint32& Slot(uint64 key);
     size_t Size() const { return mSize; }
     void Clear();
-    void Swap(KeySet& other) {
-      mTable.swap(other.mTable);
-      std::swap(mSize, other.mSize);
-      std::swap(mShift, other.mShift);
-      std::swap(mTableOn, other.mTableOn);
-      std::swap(mFew, other.mFew);
-    }
 
    private:
+    struct Entry {
+      uint64 key;
+      uint32 serial;
+    };
     static constexpr size_t kFew = 8;
     size_t Home(uint64 key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> mShift); }
-    bool InsertInTable(uint64 key);
+    uint32& SlotInTable(uint64 key);
     // All zero while the table is off.
-    std::vector<uint64> mTable;
+    std::vector<Entry> mTable;
     size_t mSize = 0;
     int mShift = 64;
     bool mTableOn = false;
-    uint64 mFew[kFew] = {};
+    Entry mFew[kFew] = {};
   };
 
   static uint64 DirtyKey(UID uid, ImplementationID id) { return (uint64{uid.Get()} << 32) | id.Get(); }
@@ -320,13 +296,25 @@ class DataBase final : public IDataBase {
   // A finished step of up to this many actions is copied out, and the open step keeps its memory.
   static constexpr size_t kKeptActions = 256;
   std::vector<size_t> mMarks;  // action counts where nested transactions began
-  // What each open transaction level has recorded already (the loose step's when none is open); a
+  // What the open transaction levels have recorded already (the loose step's when none is open); a
   // nested level records again, so that aborting it can restore the state at its start.
-  // An object made at a level is marked there with kInvalidImpl: taking the level back removes it, so
-  // its changes at that level need no snapshot.
-  // Indexed by transaction depth; the levels below the open depth are kept empty for reuse.
-  std::vector<KeySet> mDirtied{1};
-  KeySet& DirtiedLevel() { return mDirtied[mMarks.size()]; }
+  // An object made at a level needs no snapshot of its changes there: taking the level back removes
+  // it. UIDs grow and are never reused, so those are the objects at or above the next UID at the
+  // level's start (objects of nested levels that ended count for it, those of aborted ones are gone).
+  // Each level takes a serial larger than those of the levels begun before it, and a key counts as
+  // recorded at the open level when its serial is at least the level's: a nested level that ends
+  // leaves its keys to the outer level as they are. The keys a nested level (below the outermost)
+  // recorded go to mDirtyLog with the serial they had, so that aborting the level restores them.
+  KeySet mDirtied;
+  std::vector<uint32> mLevelSerials{1};  // indexed by transaction depth
+  // Indexed by transaction depth.
+  std::vector<uint32> mLevelFirstUIDs{0xFFFFFFFFu};
+  std::vector<size_t> mLogMarks{0};  // where each level's part of mDirtyLog begins
+  std::vector<std::pair<uint64, uint32>> mDirtyLog;
+  uint32 mNextLevelSerial = 2;
+  // False when the open level has recorded the key already.
+  bool LevelAdd(uint64 key);
+  void ClearDirtied();
   Step mLoose;  // changes made outside any transaction
   std::vector<Step> mUndo;
   std::vector<Step> mRedo;

@@ -71,7 +71,8 @@ void List(Block* block) {
   block->listed = true;
 }
 
-void Unlist(Block* block) {
+// Out of line, so that the common path of Take saves no registers.
+[[gnu::noinline]] void Unlist(Block* block) {
   if (block->prev != nullptr) {
     block->prev->next = block->next;
   } else {
@@ -81,7 +82,7 @@ void Unlist(Block* block) {
   block->listed = false;
 }
 
-Block* NewBlock(std::size_t sizeClass) {
+[[gnu::noinline]] Block* NewBlock(std::size_t sizeClass) {
   char* memory;
   if (gPool.empty != nullptr) {
     memory = reinterpret_cast<char*>(gPool.empty);
@@ -108,22 +109,21 @@ Block* NewBlock(std::size_t sizeClass) {
 
 void* SmallBlocks::Take(std::size_t size) {
   if (size > kMaxPooled) return ::operator new(size);
-  const std::size_t cell = size == 0 ? kGrain : (size + kGrain - 1) / kGrain * kGrain;
-  const std::size_t sizeClass = cell / kGrain - 1;
+  const std::size_t sizeClass = size == 0 ? 0 : (size - 1) / kGrain;
+  const std::ptrdiff_t cell = static_cast<std::ptrdiff_t>((sizeClass + 1) * kGrain);
   Block* block = gPool.withRoom[sizeClass];
   if (block == nullptr) block = NewBlock(sizeClass);
-  char* memory;
-  if (block->free != nullptr) {
-    memory = reinterpret_cast<char*>(block->free);
-    block->free = block->free->next;
-    POOL_UNPOISON(memory, cell);
-  } else {
-    memory = block->fresh;
-    block->fresh += cell;
-    POOL_UNPOISON(memory, cell);
-  }
   ++block->live;
-  if (block->free == nullptr && block->end - block->fresh < static_cast<std::ptrdiff_t>(cell)) Unlist(block);
+  if (FreeCell* reused = block->free) {
+    block->free = reused->next;
+    POOL_UNPOISON(reused, static_cast<std::size_t>(cell));
+    if (block->free == nullptr && block->end - block->fresh < cell) Unlist(block);
+    return reused;
+  }
+  char* memory = block->fresh;
+  block->fresh += cell;
+  POOL_UNPOISON(memory, static_cast<std::size_t>(cell));
+  if (block->end - block->fresh < cell) Unlist(block);
   return memory;
 }
 

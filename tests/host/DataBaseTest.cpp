@@ -171,6 +171,65 @@ TEST(DataBaseTest, AbortingANestedTransactionRollsBackOnlyItsChanges) {
   EXPECT_EQ(value->Get(), 1);
 }
 
+// Nested levels that end hand what they recorded to the outer level, and levels that abort forget it:
+// each rollback restores the value at its level's start and removes the objects made since, and undo
+// the state before the steps. Ops: 'b' begins, 'e' ends, 'a' aborts a level, a digit sets the value,
+// 'n' makes an object and changes it twice.
+TEST(DataBaseTest, NestedLevelsRecordWhatTheirRollbackNeeds) {
+  const char* const scripts[] = {
+      "b2bb3e4ab5ae",      "bbb3ea6b7ae",  "bb2b3a4ae",      "b2b3b4eb5aeb6ae", "bbb3bb4eeab5eee",
+      "b2bb3eb4a5ab6ee",   "bbbb3eeeb4ae", "b2e3b4bb5aee",   "b2ab3bb4aae",     "nbnbn3ea4",
+      "bnbbneb2ae4nbn5ae", "n2bnbneenb3a", "bnbnb3nabn4eae",
+  };
+  for (const char* script : scripts) {
+    int depth = 0;
+    for (const char* op = script; *op != 0; ++op) depth += *op == 'b' ? 1 : *op == 'e' || *op == 'a' ? -1 : 0;
+    ASSERT_EQ(depth, 0) << script;
+  }
+  for (const char* script : scripts) {
+    Fixture f;
+    const UID uid = f.MakeObject(1, "one");
+    f.db->ClearUndo();
+    InterfacePtr<IIntData> value(f.db.get(), uid, IID_IINTDATA);
+    std::vector<int32> atStart;
+    std::vector<std::vector<UID>> made(1);  // per open level, the loose step's first
+    for (const char* op = script; *op != 0; ++op) {
+      if (*op == 'b') {
+        f.db->BeginTransaction("Level");
+        atStart.push_back(value->Get());
+        made.emplace_back();
+      } else if (*op == 'e') {
+        f.db->EndTransaction();
+        atStart.pop_back();
+        const std::vector<UID> level = made.back();
+        made.pop_back();
+        made.back().insert(made.back().end(), level.begin(), level.end());
+      } else if (*op == 'a') {
+        f.db->AbortTransaction();
+        ASSERT_EQ(value->Get(), atStart.back()) << script << " at " << (op - script);
+        for (UID gone : made.back()) ASSERT_EQ(f.db->GetClass(gone), kInvalidClass) << script;
+        atStart.pop_back();
+        made.pop_back();
+      } else if (*op == 'n') {
+        const UID object = f.MakeObject(5, "new");
+        InterfacePtr<IIntData> number(f.db.get(), object, IID_IINTDATA);
+        number->Set(6);
+        made.back().push_back(object);
+      } else {
+        value->Set(*op - '0');
+      }
+    }
+    ASSERT_TRUE(atStart.empty()) << script;
+    const int32 last = value->Get();
+    while (f.db->CanUndo()) ASSERT_TRUE(f.db->Undo()) << script;
+    EXPECT_EQ(value->Get(), 1) << script;
+    for (UID object : made.back()) EXPECT_EQ(f.db->GetClass(object), kInvalidClass) << script;
+    while (f.db->CanRedo()) ASSERT_TRUE(f.db->Redo()) << script;
+    EXPECT_EQ(value->Get(), last) << script;
+    for (UID object : made.back()) EXPECT_EQ(f.Number(object), 6) << script;
+  }
+}
+
 // A long step keeps its changes in chunks; rolling a nested level back cuts them anywhere, also at and
 // across the edge of a chunk, and undo and redo take the rest back and forth in order.
 TEST(DataBaseTest, RollingBackPartOfALongStepKeepsTheRestInOrder) {
