@@ -187,6 +187,12 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
     }
     return found;
   }
+  bool16 GetStylesAt(TextIndex index, UID* charStyle, UID* paraStyle) const override {
+    TextModel* model = Model();
+    if (model == nullptr) return kFalse;
+    const AttributeBossList* own = model->GetAttributesAt(index, charStyle, paraStyle);
+    return own != nullptr && own->CountBosses() == 0 ? kTrue : kFalse;
+  }
 
  private:
   // What the styles and the workspace answer for a class under a character and a paragraph style, with

@@ -156,12 +156,31 @@ void ReadCellValue(const IPMUnknown* content, CellValue* value, ZelcorCellReads*
     if (reads != nullptr && composeScanner != nullptr) {
       reads->mModel = textModel;
       reads->mScanner = ownScanner;
+      reads->mStyled = false;
     }
   }
   if (composeScanner == nullptr) {
     ZELCOR_LOG_NIL("composeScanner");
     return;
   }
+  // A character with no attribute of its own and the styles of the one read last has its values.
+  UID charStyle = kInvalidUID;
+  UID paraStyle = kInvalidUID;
+  bool styled = false;
+  if (reads != nullptr && reads->mScanner.get() == composeScanner) {
+    styled = composeScanner->GetStylesAt(numberIndex, &charStyle, &paraStyle) != kFalse;
+    if (styled && reads->mStyled && reads->mCharStyle == charStyle && reads->mParaStyle == paraStyle) {
+      value->decimalSymbol = reads->mDecimalSymbol;
+      value->thousandsSymbol = reads->mThousandsSymbol;
+      value->keptFormat = &reads->mNegativeFormat;
+      return;
+    }
+  }
+  auto keepStyles = [&] {
+    reads->mStyled = styled;
+    reads->mCharStyle = charStyle;
+    reads->mParaStyle = paraStyle;
+  };
   // The three values are asked for at once; they are used in this order, each only after the one before.
   const ClassID classes[] = {kDecimalSymbolAttr, kThousandsSymbolAttr, kNegativeFormatAttr};
   IPMUnknown* reports[3] = {nullptr, nullptr, nullptr};
@@ -174,6 +193,7 @@ void ReadCellValue(const IPMUnknown* content, CellValue* value, ZelcorCellReads*
     value->decimalSymbol = reads->mDecimalSymbol;
     value->thousandsSymbol = reads->mThousandsSymbol;
     value->keptFormat = &reads->mNegativeFormat;
+    keepStyles();
     return;
   }
   // Values read with a failure logged are read again, so that each read logs it.
@@ -182,6 +202,7 @@ void ReadCellValue(const IPMUnknown* content, CellValue* value, ZelcorCellReads*
     reads->mDecimalSymbol = value->decimalSymbol;
     reads->mThousandsSymbol = value->thousandsSymbol;
     reads->mNegativeFormat = value->negativeFormat;
+    keepStyles();
   }
 }
 
