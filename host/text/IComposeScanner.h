@@ -16,9 +16,9 @@ class IComposeScanner : public IPMUnknown {
   // end, classes[i]) answers, counted, or nil. Answers how many are not nil.
   virtual int32 QueryAttributesAt(TextIndex start, TextIndex end, const ClassID* classes, int32 count,
                                   IPMUnknown** out) const = 0;
-  // Whether the character at index has no attribute of its own, with its character and paragraph
-  // styles: two such characters of the story with the same styles have the same attributes until the
-  // story, its styles or the document change. False for a character with its own attributes.
+  // Whether the character at index has no attribute of its own but its styles, with its character and
+  // paragraph styles: two such characters of the story with the same styles have the same attributes
+  // until the story, its styles or the document change. False for a character with other attributes.
   virtual bool16 GetStylesAt(TextIndex index, UID* charStyle, UID* paraStyle) const {
     (void)index;
     (void)charStyle;

@@ -191,7 +191,13 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
     TextModel* model = Model();
     if (model == nullptr) return kFalse;
     const AttributeBossList* own = model->GetAttributesAt(index, charStyle, paraStyle);
-    return own != nullptr && own->CountBosses() == 0 ? kTrue : kFalse;
+    if (own == nullptr) return kFalse;
+    // The styles themselves are held as the character's attributes.
+    for (int32 i = 0, count = own->CountBosses(); i < count; ++i) {
+      const ClassID attrClass = own->GetClassN(i);
+      if (attrClass != kCharStyleAttrBoss && attrClass != kParaStyleAttrBoss) return kFalse;
+    }
+    return kTrue;
   }
 
  private:
