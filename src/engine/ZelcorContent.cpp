@@ -216,9 +216,8 @@ ZelcorTerm* ZelcorContent::GetAsTerm() { return ReadAsTerm(nullptr); }
 ZelcorTerm* ZelcorContent::ReadAsTerm(ZelcorCellReads* reads) {
   CellValue value;
   ReadCellValue(this, &value, reads);
-  return new ZelcorStringTerm(
-      WideString(std::move(value.text)), value.decimalSymbol, value.thousandsSymbol,
-      value.keptFormat != nullptr ? WideString(*value.keptFormat) : std::move(value.negativeFormat));
+  return new ZelcorStringTerm(std::move(value.text), value.decimalSymbol, value.thousandsSymbol,
+                              value.keptFormat != nullptr ? *value.keptFormat : value.negativeFormat);
 }
 
 PMReal ZelcorContent::GetAsNumber(int16* error) {
