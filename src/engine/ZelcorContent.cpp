@@ -163,11 +163,12 @@ void ReadCellValue(const IPMUnknown* content, CellValue* value, ZelcorCellReads*
     ZELCOR_LOG_NIL("composeScanner");
     return;
   }
-  // A character with no attribute of its own and the styles of the one read last has its values.
+  // A character with no attribute of its own and the styles of the one read last has its values. The
+  // styles are asked for from the second cell an evaluation reads on: most read a single cell.
   UID charStyle = kInvalidUID;
   UID paraStyle = kInvalidUID;
   bool styled = false;
-  if (reads != nullptr && reads->mScanner.get() == composeScanner) {
+  if (reads != nullptr && reads->mScanner.get() == composeScanner && reads->mReports[0] != nullptr) {
     styled = composeScanner->GetStylesAt(numberIndex, &charStyle, &paraStyle) != kFalse;
     if (styled && reads->mStyled && reads->mCharStyle == charStyle && reads->mParaStyle == paraStyle) {
       value->decimalSymbol = reads->mDecimalSymbol;
