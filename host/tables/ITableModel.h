@@ -27,6 +27,6 @@ class ITableModel : public IPMUnknown {
   virtual GridSpan GetCellSpan(const GridAddress& cell) const = 0;
   // The content object of the cell that covers the address; kInvalidUID outside the table.
   virtual UID GetCellContentUID(const GridAddress& cell) const = 0;
-  // Counted, or nil outside the table.
+  // The content of the cell that covers the address, counted, or nil outside the table.
   virtual ICellContent* QueryCellContent(const GridAddress& cell) const = 0;
 };

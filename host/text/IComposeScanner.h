@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/db/UID.h"
 #include "host/object/IPMUnknown.h"
 
 // The effective text attributes of a story: a character's own override, else its character style, its
@@ -15,4 +16,13 @@ class IComposeScanner : public IPMUnknown {
   // end, classes[i]) answers, counted, or nil. Answers how many are not nil.
   virtual int32 QueryAttributesAt(TextIndex start, TextIndex end, const ClassID* classes, int32 count,
                                   IPMUnknown** out) const = 0;
+  // Whether the character at index has no attribute of its own but its styles, with its character and
+  // paragraph styles: two such characters of the story with the same styles have the same attributes
+  // until the story, its styles or the document change. False for a character with other attributes.
+  virtual bool16 GetStylesAt(TextIndex index, UID* charStyle, UID* paraStyle) const {
+    (void)index;
+    (void)charStyle;
+    (void)paraStyle;
+    return kFalse;
+  }
 };

@@ -187,6 +187,18 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
     }
     return found;
   }
+  bool16 GetStylesAt(TextIndex index, UID* charStyle, UID* paraStyle) const override {
+    TextModel* model = Model();
+    if (model == nullptr) return kFalse;
+    const AttributeBossList* own = model->GetAttributesAt(index, charStyle, paraStyle);
+    if (own == nullptr) return kFalse;
+    // The styles themselves are held as the character's attributes.
+    for (int32 i = 0, count = own->CountBosses(); i < count; ++i) {
+      const ClassID attrClass = own->GetClassN(i);
+      if (attrClass != kCharStyleAttrBoss && attrClass != kParaStyleAttrBoss) return kFalse;
+    }
+    return kTrue;
+  }
 
  private:
   // What the styles and the workspace answer for a class under a character and a paragraph style, with

@@ -15,10 +15,14 @@ IZelcorContent* ContentOf(ITableModel* tableModel, ZelcorAddressTerm* address) {
   // Rows count from 0 and columns from 1 in an address; the grid counts both from 0.
   const GridAddress cell(address->GetRow(), address->GetColumn() - 1);
   if (address->GetColumn() < 1 || !tableModel->IsValidGridAddress(cell)) return nullptr;
-  const GridAddress anchor = tableModel->GetCellAnchor(cell);
-  if (!tableModel->IsValidGridAddress(anchor)) return nullptr;
-  InterfacePtr<ICellContent> cellContent(tableModel->QueryCellContent(anchor));
-  ZELCOR_CHECK_NIL(cellContent, nullptr);
+  // The table finds the cell that covers the address; its anchor is asked for only to tell a covered
+  // cell without one from a content that could not be had.
+  InterfacePtr<ICellContent> cellContent(tableModel->QueryCellContent(cell));
+  if (cellContent == nullptr) {
+    if (!tableModel->IsValidGridAddress(tableModel->GetCellAnchor(cell))) return nullptr;
+    ZELCOR_LOG_NIL("cellContent");
+    return nullptr;
+  }
   InterfacePtr<IZelcorContent> content(cellContent, IID_IZELCORCONTENT);
   ZELCOR_CHECK_NIL(content, nullptr);
   return content.forget();

@@ -156,12 +156,32 @@ void ReadCellValue(const IPMUnknown* content, CellValue* value, ZelcorCellReads*
     if (reads != nullptr && composeScanner != nullptr) {
       reads->mModel = textModel;
       reads->mScanner = ownScanner;
+      reads->mStyled = false;
     }
   }
   if (composeScanner == nullptr) {
     ZELCOR_LOG_NIL("composeScanner");
     return;
   }
+  // A character with no attribute of its own and the styles of the one read last has its values. The
+  // styles are asked for from the second cell an evaluation reads on: most read a single cell.
+  UID charStyle = kInvalidUID;
+  UID paraStyle = kInvalidUID;
+  bool styled = false;
+  if (reads != nullptr && reads->mScanner.get() == composeScanner && reads->mReports[0] != nullptr) {
+    styled = composeScanner->GetStylesAt(numberIndex, &charStyle, &paraStyle) != kFalse;
+    if (styled && reads->mStyled && reads->mCharStyle == charStyle && reads->mParaStyle == paraStyle) {
+      value->decimalSymbol = reads->mDecimalSymbol;
+      value->thousandsSymbol = reads->mThousandsSymbol;
+      value->keptFormat = &reads->mNegativeFormat;
+      return;
+    }
+  }
+  auto keepStyles = [&] {
+    reads->mStyled = styled;
+    reads->mCharStyle = charStyle;
+    reads->mParaStyle = paraStyle;
+  };
   // The three values are asked for at once; they are used in this order, each only after the one before.
   const ClassID classes[] = {kDecimalSymbolAttr, kThousandsSymbolAttr, kNegativeFormatAttr};
   IPMUnknown* reports[3] = {nullptr, nullptr, nullptr};
@@ -174,6 +194,7 @@ void ReadCellValue(const IPMUnknown* content, CellValue* value, ZelcorCellReads*
     value->decimalSymbol = reads->mDecimalSymbol;
     value->thousandsSymbol = reads->mThousandsSymbol;
     value->keptFormat = &reads->mNegativeFormat;
+    keepStyles();
     return;
   }
   // Values read with a failure logged are read again, so that each read logs it.
@@ -182,6 +203,7 @@ void ReadCellValue(const IPMUnknown* content, CellValue* value, ZelcorCellReads*
     reads->mDecimalSymbol = value->decimalSymbol;
     reads->mThousandsSymbol = value->thousandsSymbol;
     reads->mNegativeFormat = value->negativeFormat;
+    keepStyles();
   }
 }
 
@@ -195,9 +217,8 @@ ZelcorTerm* ZelcorContent::GetAsTerm() { return ReadAsTerm(nullptr); }
 ZelcorTerm* ZelcorContent::ReadAsTerm(ZelcorCellReads* reads) {
   CellValue value;
   ReadCellValue(this, &value, reads);
-  return new ZelcorStringTerm(
-      WideString(std::move(value.text)), value.decimalSymbol, value.thousandsSymbol,
-      value.keptFormat != nullptr ? WideString(*value.keptFormat) : std::move(value.negativeFormat));
+  return new ZelcorStringTerm(std::move(value.text), value.decimalSymbol, value.thousandsSymbol,
+                              value.keptFormat != nullptr ? *value.keptFormat : value.negativeFormat);
 }
 
 PMReal ZelcorContent::GetAsNumber(int16* error) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/db/UID.h"
 #include "host/object/CPMUnknown.h"
 #include "host/object/InterfacePtr.h"
 #include "host/strings/UTF32TextChar.h"
@@ -24,6 +25,12 @@ struct ZelcorCellReads {
   InterfacePtr<ITextModel> mModel;
   InterfacePtr<IComposeScanner> mScanner;
   InterfacePtr<IPMUnknown> mReports[3];  // all three set: the values below are theirs
+  // The styles of the character the values below were read at, when it had no attribute of its own
+  // but them:
+  // another such character of the same story with these styles reads the same values.
+  bool mStyled = false;
+  UID mCharStyle;
+  UID mParaStyle;
   UTF32TextChar mDecimalSymbol{0};
   UTF32TextChar mThousandsSymbol{0};
   WideString mNegativeFormat;

@@ -119,6 +119,14 @@ class ZelcorStringTerm : public ZelcorTerm {
         mDecimalSymbol(decimalSymbol),
         mThousandsSymbol(thousandsSymbol),
         mNegativeFormat(std::move(negativeFormat)) {}
+  // The characters taken as they are and the negative format copied, as a cell read makes it.
+  ZelcorStringTerm(std::u32string text, UTF32TextChar decimalSymbol, UTF32TextChar thousandsSymbol,
+                   const WideString& negativeFormat)
+      : ZelcorTerm(kString),
+        mText(std::move(text)),
+        mDecimalSymbol(decimalSymbol),
+        mThousandsSymbol(thousandsSymbol),
+        mNegativeFormat(negativeFormat) {}
 
   void ReadWrite(IPMStream* stream) override;
   WideString GetAsString(int16 raw) override;

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "host/text/IStyleGroupManager.h"
+#include "host/text/ITextAttributes.h"
 #include "host/text/TextAttrValues.h"
 #include "src/engine/IZelcorAddressResolver.h"
 #include "src/engine/IZelcorAddressSpace.h"
@@ -27,6 +29,25 @@ class ZelcorCellContentTest : public EvaluationFixture {
   }
   // Character attributes over a range of the story's text.
   void ApplySymbols(TextIndex start, int32 length, char32_t decimal, char32_t thousands, const char* negative) {
+    auto list = SymbolList(decimal, thousands, negative);
+    InterfacePtr<ITextModelCmds> cmds(db, story, IID_ITEXTMODELCMDS);
+    InterfacePtr<ICommand> command(cmds->ApplyCmd(start, length, list, kParaAttrStrandBoss));
+    ASSERT_EQ(CmdUtils::ProcessCommand(command), kSuccess);
+  }
+  // A character style holding the symbols.
+  UID SymbolStyle(const char* name, char32_t decimal, char32_t thousands, const char* negative) {
+    InterfacePtr<IStyleGroupManager> styles(document->GetDocWorkSpace(), IID_ISTYLEGROUPMANAGER);
+    const UID style = styles->CreateStyle(IStyleInfo::kCharacter, name);
+    InterfacePtr<ITextAttributes> attributes(db, style, IID_ITEXTATTRIBUTES);
+    attributes->ApplyAttributes(SymbolList(decimal, thousands, negative).get());
+    return style;
+  }
+  void ApplyStyle(GridAddress cell, int32 length, UID style) {
+    InterfacePtr<ITextModelCmds> cmds(db, story, IID_ITEXTMODELCMDS);
+    InterfacePtr<ICommand> command(cmds->ApplyStyleCmd(CellStart(table, cell), length, style, kFalse));
+    ASSERT_EQ(CmdUtils::ProcessCommand(command), kSuccess);
+  }
+  boost::shared_ptr<AttributeBossList> SymbolList(char32_t decimal, char32_t thousands, const char* negative) {
     auto list = boost::make_shared<AttributeBossList>();
     InterfacePtr<ITextAttrInt32> decimalAttr(
         static_cast<ITextAttrInt32*>(CreateObject(kZelcorFormulaDecimalSymbolAttrBoss, IID_ITEXTATTRINT32)));
@@ -34,16 +55,15 @@ class ZelcorCellContentTest : public EvaluationFixture {
         static_cast<ITextAttrInt32*>(CreateObject(kZelcorFormulaThousandsSymbolAttrBoss, IID_ITEXTATTRINT32)));
     InterfacePtr<ITextAttrString> negativeAttr(
         static_cast<ITextAttrString*>(CreateObject(kZelcorFormulaNegativeFormatAttrBoss, IID_ITEXTATTRSTRING)));
-    ASSERT_TRUE(decimalAttr && thousandsAttr && negativeAttr);
+    EXPECT_TRUE(decimalAttr && thousandsAttr && negativeAttr);
+    if (!decimalAttr || !thousandsAttr || !negativeAttr) return list;
     decimalAttr->Set(static_cast<int32>(decimal));
     thousandsAttr->Set(static_cast<int32>(thousands));
     negativeAttr->Set(PMString(negative));
     list->ApplyAttribute(decimalAttr.get());
     list->ApplyAttribute(thousandsAttr.get());
     list->ApplyAttribute(negativeAttr.get());
-    InterfacePtr<ITextModelCmds> cmds(db, story, IID_ITEXTMODELCMDS);
-    InterfacePtr<ICommand> command(cmds->ApplyCmd(start, length, list, kParaAttrStrandBoss));
-    ASSERT_EQ(CmdUtils::ProcessCommand(command), kSuccess);
+    return list;
   }
 };
 
@@ -122,6 +142,40 @@ TEST_F(ZelcorCellContentTest, CellsReadInOneEvaluationKeepTheirOwnSymbols) {
       {"a range and single cells", "=SUM(A1:D1,A2,B1,B2)", "number 3693.5"},
       {"rows of a range", "=SUM(A1:B2)", "number 2458"},
   });
+}
+
+TEST_F(ZelcorCellContentTest, CellsReadInOneEvaluationTakeTheSymbolsOfTheirStyles) {
+  const UID comma = SymbolStyle("Comma", U',', U'.', "(#)");
+  const UID dot = SymbolStyle("Dot", U'.', U',', "-#");
+  struct Cell {
+    GridAddress at;
+    const char* text;
+    UID style;  // invalid: none applied
+    bool own;   // a comma decimal symbol of its own over the style
+  };
+  const Cell cells[] = {
+      {GridAddress(0, 0), "1.234,5", comma, false}, {GridAddress(0, 1), "1,234.5", dot, false},
+      {GridAddress(0, 2), "(2,5)", comma, false},   {GridAddress(0, 3), "3.5", kInvalidUID, false},
+      {GridAddress(1, 0), "4,5", dot, true},        {GridAddress(1, 1), "(6,5)", comma, false},
+  };
+  for (const Cell& c : cells) {
+    SetCell(c.at.row, c.at.col, c.text);
+    const int32 length = static_cast<int32>(std::string(c.text).size());
+    if (c.style != kInvalidUID) ApplyStyle(c.at, length, c.style);
+    if (c.own) ApplySymbols(CellStart(table, c.at), length, U',', U' ', "-#");
+  }
+  Check({
+      {"styles in turn", "=A1+B1+C1+D1+A2+B2", "number 2468"},
+      {"the same style again", "=A1+C1+B2+A1", "number 2460"},
+      {"own symbols between styled cells", "=B1+A2+B1+A2", "number 2478"},
+      {"no style between styled cells", "=A1+D1+A1", "number 2472.5"},
+  });
+  // A style changed between evaluations gives its new symbols.
+  {
+    InterfacePtr<ITextAttributes> attributes(db, comma, IID_ITEXTATTRIBUTES);
+    attributes->ApplyAttributes(SymbolList(U'.', U',', "-#").get());
+  }
+  EXPECT_EQ(Value("=C1+B2"), "number 90") << "brackets no longer make a number negative";
 }
 
 TEST_F(ZelcorCellContentTest, AddressesFindCellsThroughTheirAnchor) {

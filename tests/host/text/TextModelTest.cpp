@@ -330,6 +330,37 @@ TEST(TextModelTest, TheScannerResolvesOverridesStylesAndDefaults) {
   EXPECT_EQ(styles->CreateStyle(IStyleInfo::kCharacter, "Numbers"), kInvalidUID) << "names are unique per kind";
 }
 
+TEST(TextModelTest, TheScannerTellsWhichCharactersTakeAllFromTheirStyles) {
+  StoryFixture f;
+  f.Insert(0, "label 12,5");
+  InterfacePtr<IStyleGroupManager> styles(f.document->GetDocWorkSpace(), IID_ISTYLEGROUPMANAGER);
+  const UID numbers = styles->CreateStyle(IStyleInfo::kCharacter, "Numbers");
+  EXPECT_EQ(f.Run(f.Cmds()->ApplyStyleCmd(6, 4, numbers, kFalse)), kSuccess);
+  auto own = boost::make_shared<AttributeBossList>();
+  own->ApplyAttribute(Attribute(4));
+  EXPECT_EQ(f.Run(f.Cmds()->ApplyCmd(8, 1, own, kParaAttrStrandBoss)), kSuccess);
+  InterfacePtr<IComposeScanner> scanner(f.db, f.story, IID_ICOMPOSESCANNER);
+  struct Row {
+    const char* name;
+    TextIndex at;
+    bool16 styled;
+    UID charStyle;
+  };
+  const Row rows[] = {
+      {"no attribute", 0, kTrue, kInvalidUID},
+      {"a character style only", 6, kTrue, numbers},
+      {"an attribute of its own", 8, kFalse, numbers},
+      {"outside the story", 99, kFalse, kInvalidUID},
+  };
+  for (const Row& r : rows) {
+    UID charStyle = kInvalidUID, paraStyle = kInvalidUID;
+    EXPECT_EQ(scanner->GetStylesAt(r.at, &charStyle, &paraStyle), r.styled) << r.name;
+    if (r.styled) {
+      EXPECT_EQ(charStyle, r.charStyle) << r.name;
+    }
+  }
+}
+
 // The scanner keeps what the styles answered: every change below must show in the next query.
 TEST(TextModelTest, TheScannerSeesEveryChangeOfTheStyles) {
   StoryFixture f;
