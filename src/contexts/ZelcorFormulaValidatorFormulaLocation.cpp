@@ -31,3 +31,26 @@ ZelcorTerm* ZelcorFormulaValidatorFormulaLocation::GetFormulaLocation() {
   const GridAddress cell = cellContent->GetGridAddress();
   return new ZelcorAddressTerm(context, kFalse, cell.row, kFalse, cell.col + 1);
 }
+
+bool16 ZelcorFormulaValidatorFormulaLocation::GetFormulaLocationAndContext(ZelcorTerm** location, UIDRef* context,
+                                                                           IDataBase** contextDataBase) {
+  // Whatever is missing is left to the two lookups one by one, which log it.
+  InterfacePtr<IZelcorFormulaValidator> formulaValidator(this, IID_IZELCORFORMULAVALIDATOR);
+  if (formulaValidator == nullptr) return kFalse;
+  InterfacePtr<ITextModel> textModel(formulaValidator->GetTextModelRef(), IID_ITEXTMODEL);
+  if (textModel == nullptr) return kFalse;
+  InterfacePtr<IZelcorContextAccess> contextAccess(this, IID_IZELCORCONTEXTACCESS);
+  if (contextAccess == nullptr) return kFalse;
+  IDataBase* db = formulaValidator->GetDataBase();
+  InterfacePtr<ITextStoryThread> storyThread(textModel->QueryStoryThread(formulaValidator->GetTextIndex()));
+  InterfacePtr<ICellContent> cellContent(storyThread, IID_ICELLCONTENT);
+  const UIDRef table = cellContent != nullptr ? cellContent->GetTableRef() : UIDRef::gNull;
+  *context = UIDRef(db, table.GetDataBase() != nullptr ? table.GetUID() : kRootUID);
+  *contextDataBase = db;
+  *location = nullptr;
+  if (cellContent != nullptr) {
+    const GridAddress cell = cellContent->GetGridAddress();
+    *location = new ZelcorAddressTerm(*context, kFalse, cell.row, kFalse, cell.col + 1);
+  }
+  return kTrue;
+}

@@ -10,4 +10,6 @@ class ZelcorFormulaValidatorFormulaLocation : public CPMUnknown<IZelcorFormulaLo
   explicit ZelcorFormulaValidatorFormulaLocation(IPMUnknown* boss) : CPMUnknown<IZelcorFormulaLocation>(boss) {}
 
   ZelcorTerm* GetFormulaLocation() override;
+  // With the context of ZelcorFormulaValidatorContextAccess from the same lookup of the position.
+  bool16 GetFormulaLocationAndContext(ZelcorTerm** location, UIDRef* context, IDataBase** contextDataBase) override;
 };

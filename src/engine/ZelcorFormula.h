@@ -81,6 +81,9 @@ class ZelcorFormula : public CPMUnknown<IZelcorFormula> {
 
  private:
   void DeleteTerms();
+  // EvaluateToTerm with a new evaluation scope, or within the current one.
+  [[gnu::noinline]] ZelcorTerm* EvaluateOutermost();
+  [[gnu::noinline]] ZelcorTerm* EvaluateInScope(bool outermost);
 
   std::vector<ZelcorTerm*> mRPN;
   AcyclicMark mAcyclic;

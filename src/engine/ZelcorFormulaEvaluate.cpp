@@ -1138,27 +1138,42 @@ bool ZelcorCompare::operator()(ZelcorTerm* a, ZelcorTerm* b) const {
 // ---- ZelcorFormula
 
 ZelcorTerm* ZelcorFormula::EvaluateToTerm() {
+  if (gScope != nullptr) return EvaluateInScope(false);
+  return EvaluateOutermost();
+}
+
+// Apart from EvaluateInScope, so that the scope takes stack space once, not per nested evaluation.
+ZelcorTerm* ZelcorFormula::EvaluateOutermost() {
+  EvaluationScope scope;
+  gScope = &scope;
+  struct ScopeEnd {
+    ~ScopeEnd() { gScope = nullptr; }
+  } scopeEnd;
+  return EvaluateInScope(true);
+}
+
+ZelcorTerm* ZelcorFormula::EvaluateInScope(bool outermost) {
   if (mRPN.empty()) return nullptr;
   InterfacePtr<IZelcorFormulaLocation> formulaLocation(this, IID_IZELCORFORMULALOCATION);
   ZELCOR_CHECK_NIL(formulaLocation, nullptr);
-
-  std::unique_ptr<EvaluationScope> ownScope;
-  if (gScope == nullptr) {
-    ownScope.reset(new EvaluationScope);
-    gScope = ownScope.get();
-  }
-  struct ScopeEnd {
-    EvaluationScope* mOwn;
-    ~ScopeEnd() {
-      if (mOwn != nullptr) gScope = nullptr;
-    }
-  } scopeEnd{ownScope.get()};
 
   const UIDRef self = ::GetUIDRef(this);
   std::vector<ZelcorTerm*> operandStorage;
   operandStorage.reserve(mRPN.size() + 1);
   OperandStack operands(std::move(operandStorage));
-  std::unique_ptr<ZelcorTerm> location(formulaLocation->GetFormulaLocation());
+  std::unique_ptr<ZelcorTerm> location;
+  ZelcorTerm* foundLocation = nullptr;
+  FormulaContext foundContext;
+  if (gScope->mFirstContextBoss == nullptr &&
+      formulaLocation->GetFormulaLocationAndContext(&foundLocation, &foundContext.mRef, &foundContext.mDataBase)) {
+    // The location's lookup told the context too: the scope keeps it as the first formula's.
+    location.reset(foundLocation);
+    foundContext.mFound = true;
+    gScope->mFirstContextBoss = this;
+    gScope->mFirstContext = foundContext;
+  } else {
+    location.reset(formulaLocation->GetFormulaLocation());
+  }
   bool cycle = false;
   std::list<ZelcorTerm*> path;
   std::vector<UIDRef> namesToEvaluate;
@@ -1173,14 +1188,14 @@ ZelcorTerm* ZelcorFormula::EvaluateToTerm() {
       // Nothing reads its cell, so no way leads back to it; and it reads no named formula to work out.
       gScope->mAcyclic.insert(self);
     } else if (known != nullptr) {
-      if (ownScope != nullptr) namesToEvaluate = *known;
+      if (outermost) namesToEvaluate = *known;
       if (self.GetDataBase() != nullptr) gScope->mAcyclic.insert(self);
       gScope->mAcyclic.insert(known->begin(), known->end());
     } else {
       CycleSearch search(location.get(), &path, nullptr);
       if (self.GetDataBase() != nullptr) search.UseMarks(stamp, db);
       cycle = search.Run(this);
-      if (!cycle && ownScope != nullptr) {
+      if (!cycle && outermost) {
         namesToEvaluate = search.GetFinishedNames();
         // Only names off every cycle are kept, so that a later evaluation can take them as such.
         std::vector<UIDRef> acyclicNames;
