@@ -72,4 +72,33 @@ TEST_F(ZelcorValidatorContextTest, TheLocationIsTheCellAtTheTextIndexAndNilOutsi
   EXPECT_EQ(outside->GetFormulaLocation(), nullptr);
 }
 
+// The location with its context, from one lookup, agrees with the location and the context access.
+TEST_F(ZelcorValidatorContextTest, TheLocationWithItsContextAgreesWithBothAskedApart) {
+  const UID table = NewTable(3, 2);
+  const std::vector<TextIndex> positions = {CellStart(table, GridAddress(2, 1)), CellStart(table, GridAddress(0, 0)),
+                                            Model()->GetPrimaryStoryThreadSpan() - 2};
+  for (TextIndex at : positions) {
+    SCOPED_TRACE(at);
+    InterfacePtr<IZelcorFormulaValidator> validator = Validator(at);
+    InterfacePtr<IZelcorFormulaLocation> location(validator, IID_IZELCORFORMULALOCATION);
+    InterfacePtr<IZelcorContextAccess> access(validator, IID_IZELCORCONTEXTACCESS);
+    ASSERT_TRUE(location);
+    ASSERT_TRUE(access);
+    ZelcorTerm* found = nullptr;
+    UIDRef context;
+    IDataBase* contextDataBase = nullptr;
+    ASSERT_TRUE(location->GetFormulaLocationAndContext(&found, &context, &contextDataBase));
+    std::unique_ptr<ZelcorTerm> together(found);
+    std::unique_ptr<ZelcorTerm> apart(location->GetFormulaLocation());
+    EXPECT_EQ(context, access->GetContextRef());
+    EXPECT_EQ(contextDataBase, access->GetContextDataBase());
+    ASSERT_EQ(together == nullptr, apart == nullptr);
+    if (apart != nullptr) {
+      EXPECT_EQ(together->GetAsString(0), apart->GetAsString(0));
+      EXPECT_EQ(static_cast<ZelcorAddressTerm*>(together.get())->GetContext(),
+                static_cast<ZelcorAddressTerm*>(apart.get())->GetContext());
+    }
+  }
+}
+
 }  // namespace
