@@ -138,6 +138,21 @@ class ZelcorFormatResultTest : public ::testing::Test {
     return text.GetUTF8String();
   }
 
+  // Each value at each number of places shows as the fixed conversion prints it.
+  void ExpectShownAsFixed(const std::vector<double>& values, const std::vector<int32>& placesList) {
+    for (int32 places : placesList) {
+      Reset();
+      Apply({Places(places)});
+      for (double value : values) {
+        char buffer[400];
+        const std::to_chars_result printed =
+            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, places);
+        ZelcorNumberTerm term(value);
+        EXPECT_EQ(Shown(&term), std::string(buffer, printed.ptr)) << value << " at " << places;
+      }
+    }
+  }
+
   IDocument* document = nullptr;
   IDataBase* db = nullptr;
   UID story = kInvalidUID;
@@ -237,57 +252,36 @@ TEST_F(ZelcorFormatResultTest, TextsShowAsTheyReadUnlessTheyReadAsNumbers) {
 
 // Whole numbers are printed digit by digit: they must show as the fixed conversion prints them.
 TEST_F(ZelcorFormatResultTest, WholeNumbersShowAsTheFixedConversion) {
-  const double values[] = {0, 1, 7, 10, 2048, 999999999999999, 1e15, 4503599627370496.0, 1e20, 2.5};
-  for (int32 places : {0, 1, 2, 5, 99}) {
-    Reset();
-    Apply({Places(places)});
-    for (double value : values) {
-      char buffer[400];
-      const std::to_chars_result printed =
-          std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, places);
-      ZelcorNumberTerm term(value);
-      EXPECT_EQ(Shown(&term), std::string(buffer, printed.ptr)) << value << " at " << places;
-    }
-  }
+  ExpectShownAsFixed({0, 1, 7, 10, 2048, 999999999999999, 1e15, 4503599627370496.0, 1e20, 2.5}, {0, 1, 2, 5, 99});
 }
 
 // Fractions below 1e15 are printed from their exact binary value: ties round to even as the fixed
 // conversion rounds them.
 TEST_F(ZelcorFormatResultTest, FractionsShowAsTheFixedConversion) {
-  const double values[] = {0.5,
-                           1.5,
-                           2.5,
-                           0.125,
-                           0.375,
-                           1.005,
-                           2.675,
-                           0.1,
-                           1e-7,
-                           123.456,
-                           1.0 / 3,
-                           0.0625,
-                           999.9999,
-                           1e-300,
-                           5e-324,
-                           0.999,
-                           9.995,
-                           0.049999999,
-                           12345.675,
-                           0.25,
-                           1.2345e14 + 0.5,
-                           999999999999999.9,
-                           1e15 - 0.125};
-  for (int32 places : {0, 1, 2, 3, 5, 15, 19, 20, 99}) {
-    Reset();
-    Apply({Places(places)});
-    for (double value : values) {
-      char buffer[400];
-      const std::to_chars_result printed =
-          std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, places);
-      ZelcorNumberTerm term(value);
-      EXPECT_EQ(Shown(&term), std::string(buffer, printed.ptr)) << value << " at " << places;
-    }
-  }
+  const std::vector<double> values = {0.5,
+                                      1.5,
+                                      2.5,
+                                      0.125,
+                                      0.375,
+                                      1.005,
+                                      2.675,
+                                      0.1,
+                                      1e-7,
+                                      123.456,
+                                      1.0 / 3,
+                                      0.0625,
+                                      999.9999,
+                                      1e-300,
+                                      5e-324,
+                                      0.999,
+                                      9.995,
+                                      0.049999999,
+                                      12345.675,
+                                      0.25,
+                                      1.2345e14 + 0.5,
+                                      999999999999999.9,
+                                      1e15 - 0.125};
+  ExpectShownAsFixed(values, {0, 1, 2, 3, 5, 15, 19, 20, 99});
 }
 
 TEST_F(ZelcorFormatResultTest, SettingsOutOfRangeNeverOverrunTheText) {
