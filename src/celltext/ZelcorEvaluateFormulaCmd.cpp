@@ -75,15 +75,11 @@ class SpanHold {
   IZelcorFormulaTextThread* mThread;
 };
 
-// Evaluation commands begun, which tells an evaluation whether others ran inside its own commands.
-uint64 gEvaluations = 0;
-
 }  // namespace
 
 PMString* ZelcorEvaluateFormulaCmd::CreateName() { return new PMString("zq14f6kZelcorEvaluateFormulaCmdKey"); }
 
 void ZelcorEvaluateFormulaCmd::Do() {
-  ++gEvaluations;
   const UIDList* items = GetItemList();
   if (items == nullptr) {
     ZELCOR_LOG_NIL("GetItemList()");
@@ -175,7 +171,6 @@ bool ZelcorEvaluateFormulaCmd::EvaluateItem(const UIDRef& item, bool16 showFormu
     return false;
   }
 
-  const uint64 evaluations = gEvaluations;
   boost::shared_ptr<WideString> wstring = boost::make_shared<WideString>(std::move(newText));
   ZELCOR_CHECK_NIL(wstring.get(), false);
   InterfacePtr<ITextModelCmds> textModelCmds(textModel, IID_ITEXTMODELCMDS);
@@ -191,20 +186,12 @@ bool ZelcorEvaluateFormulaCmd::EvaluateItem(const UIDRef& item, bool16 showFormu
   InterfacePtr<IBoolData> spanWritten(formula, IID_IZELCORSPANWRITTEN);
   if (spanWritten) spanWritten->Set(kTrue);
 
-  // The text commands write after the start marker, which stays where it was read unless an evaluation
-  // run by their notifications wrote text before it.
-  uint64 startRead = evaluations;
-  auto startNow = [&]() {
-    if (gEvaluations != startRead) {
-      startRead = gEvaluations;
-      start = formulaTextThread->GetStart();
-    }
-    return start;
-  };
+  // The start is read anew for each command: observers of the commands before it may have moved the text.
   const int32 newLength = wstring->CharCount();
   const boost::shared_ptr<AttributeBossList> attrList = FormulaMarking();
   if (!attrList) return false;
-  InterfacePtr<ICommand> applyCmd(textModelCmds->ApplyCmd(startNow(), newLength + 1, attrList, kParaAttrStrandBoss));
+  InterfacePtr<ICommand> applyCmd(
+      textModelCmds->ApplyCmd(formulaTextThread->GetStart(), newLength + 1, attrList, kParaAttrStrandBoss));
   ZELCOR_CHECK_NIL(applyCmd, false);
   if (CmdUtils::ProcessCommand(applyCmd) != kSuccess) {
     ZELCOR_LOG_FAILED("applyCmd");
@@ -212,7 +199,8 @@ bool ZelcorEvaluateFormulaCmd::EvaluateItem(const UIDRef& item, bool16 showFormu
   }
 
   if (charStyle != kInvalidUID) {
-    InterfacePtr<ICommand> applyStyleCmd(textModelCmds->ApplyStyleCmd(startNow() + 1, newLength, charStyle, kFalse));
+    InterfacePtr<ICommand> applyStyleCmd(
+        textModelCmds->ApplyStyleCmd(formulaTextThread->GetStart() + 1, newLength, charStyle, kFalse));
     ZELCOR_CHECK_NIL(applyStyleCmd, false);
     if (CmdUtils::ProcessCommand(applyStyleCmd) != kSuccess) {
       ZELCOR_LOG_FAILED("applyStyleCmd");
@@ -221,7 +209,7 @@ bool ZelcorEvaluateFormulaCmd::EvaluateItem(const UIDRef& item, bool16 showFormu
   }
 
   if (cellStyle != kInvalidUID) {
-    const TextIndex at = startNow();
+    const TextIndex at = formulaTextThread->GetStart();
     InterfacePtr<ITextStoryThread> storyThread(textModel->QueryStoryThread(at));
     InterfacePtr<ICellContent> cellContent(
         storyThread && storyThread->ContainsTextIndex(at) ? storyThread.get() : nullptr, IID_ICELLCONTENT);
