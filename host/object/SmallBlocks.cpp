@@ -4,6 +4,10 @@
 #include <new>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #if defined(__SANITIZE_ADDRESS__)
 #define ZELCOR_POOL_ASAN 1
 #elif defined(__has_feature)
@@ -30,7 +34,7 @@ constexpr std::size_t kGrain = 16;
 constexpr std::size_t kMaxPooled = 1024;
 constexpr std::size_t kClasses = kMaxPooled / kGrain;
 constexpr std::size_t kBlockSize = 32 * 1024;
-constexpr std::size_t kChunkSize = 32 * kBlockSize;
+constexpr std::size_t kChunkSize = 64 * kBlockSize;
 
 struct Block;
 struct FreeCell {
@@ -82,6 +86,25 @@ void List(Block* block) {
   block->listed = false;
 }
 
+// A chunk is one huge page where the system has them: a conversion makes hundreds of thousands of small
+// objects, and faulting their memory in 4 KB pages costs more than making them.
+char* NewChunk() {
+#if defined(__linux__) && defined(MADV_HUGEPAGE) && !defined(ZELCOR_POOL_ASAN)
+  void* mapped = mmap(nullptr, 2 * kChunkSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  char* start = static_cast<char*>(mapped);
+  char* aligned =
+      reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(start) + kChunkSize - 1) & ~(kChunkSize - 1));
+  if (aligned > start) munmap(start, static_cast<std::size_t>(aligned - start));
+  char* end = start + 2 * kChunkSize;
+  if (end > aligned + kChunkSize) munmap(aligned + kChunkSize, static_cast<std::size_t>(end - (aligned + kChunkSize)));
+  madvise(aligned, kChunkSize, MADV_HUGEPAGE);
+  return aligned;
+#else
+  return static_cast<char*>(::operator new(kChunkSize, std::align_val_t(kBlockSize)));
+#endif
+}
+
 [[gnu::noinline]] Block* NewBlock(std::size_t sizeClass) {
   char* memory;
   if (gPool.empty != nullptr) {
@@ -89,7 +112,7 @@ void List(Block* block) {
     gPool.empty = gPool.empty->next;
   } else {
     if (gPool.chunkRest == gPool.chunkEnd) {
-      char* chunk = static_cast<char*>(::operator new(kChunkSize, std::align_val_t(kBlockSize)));
+      char* chunk = NewChunk();
       Chunks().push_back(chunk);
       gPool.chunkRest = chunk;
       gPool.chunkEnd = chunk + kChunkSize;
