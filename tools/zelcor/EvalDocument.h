@@ -40,6 +40,13 @@ class EvalDocument {
   // The cell as formulas write it: B3.
   static std::string CellName(const GridAddress& cell);
 
+  // Leaves the document to the end of the process, which follows: closing it frees its objects one by
+  // one, a good part of a large run's time, for memory the process gives back anyway.
+  void LeaveToProcessEnd() {
+    mDocument = nullptr;
+    mDataBase = nullptr;
+  }
+
   IDocument* GetDocument() const { return mDocument; }
   IDataBase* GetDataBase() const { return mDataBase; }
   UIDRef GetStoryRef() const { return UIDRef(mDataBase, mStory); }

@@ -208,5 +208,6 @@ int RunRun(const RunOptions& options, std::ostream& out, std::ostream& err) {
   }
   out.flush();
   for (const std::string& line : sheet.ParseFailures()) err << "zelcor: " << line << "\n";
+  if (!options.closeDocument) document.LeaveToProcessEnd();
   return sheet.ParseFailures().empty() ? 0 : 1;
 }

@@ -14,6 +14,7 @@ struct RunOptions {
   std::vector<std::string> formats;  // TABLE!D2:D9=TYPE[:PLACES] or TABLE!CELL=custom:PICTURE
   std::vector<std::string> sets;     // TABLE!B3=TEXT
   std::vector<std::string> inputs;   // [NAME=]FILE.csv..., or one FILE.zdoc
+  bool closeDocument = true;         // false when the process ends right after the run
 };
 
 // Exit status: 0 when every "=" text became a formula, 1 when one did not parse (it stays text and is

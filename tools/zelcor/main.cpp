@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
     std::cerr << "zelcor: the host did not start: " << error << "\n";
     return 2;
   }
+  runOptions.closeDocument = false;  // the process ends next
   if (run->parsed()) return RunRun(runOptions, std::cout, std::cerr);
   return RunEval(options, std::cout, std::cerr);
 }
