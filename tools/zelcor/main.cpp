@@ -1,6 +1,7 @@
 // zelcor: the command-line front end of the stand-in host, with the Zelcor plug-in loaded.
 #include <CLI/CLI.hpp>
 
+#include <cstdlib>
 #include <iostream>
 
 #include "src/common/ZelcorPlugIn.h"
@@ -77,7 +78,13 @@ int main(int argc, char** argv) {
     std::cerr << "zelcor: the host did not start: " << error << "\n";
     return 2;
   }
-  runOptions.closeDocument = false;  // the process ends next
-  if (run->parsed()) return RunRun(runOptions, std::cout, std::cerr);
+  if (run->parsed()) {
+    // The document goes with the process: freeing its objects one by one takes a good part of a large run.
+    runOptions.closeDocument = false;
+    const int status = RunRun(runOptions, std::cout, std::cerr);
+    std::cout.flush();
+    std::cerr.flush();
+    std::_Exit(status);
+  }
   return RunEval(options, std::cout, std::cerr);
 }
