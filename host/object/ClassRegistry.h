@@ -39,6 +39,7 @@ struct ClassLayout {
   // where its placed implementations start, and its slots before any implementation is made.
   mutable uint32 bossSize = 0;
   mutable uint32 bossPlacedStart = 0;
+  mutable uint32 slotCount = 0;  // implementations.size()
   mutable std::vector<unsigned char> bossSlots;
   std::vector<Face> faces;  // open addressing, a power of two long
   uint32 shift = 32;

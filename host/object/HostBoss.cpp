@@ -13,11 +13,23 @@
 #include "host/object/ImplementationFactory.h"
 #include "host/object/SmallBlocks.h"
 
-HostBoss::HostBoss(ClassID classID, DataBase* db, UID uid, uint32 inlineSlots)
-    : mClass(classID), mUID(uid), mDataBase(db) {
+HostBoss::HostBoss(ClassID classID, DataBase* db, UID uid, uint32 blockSize)
+    : mClass(classID), mUID(uid), mDataBase(db), mBlockSize(blockSize) {
   mSlots = InlineSlots();
-  mSlotCapacity = inlineSlots;
 }
+
+HostBoss::HostBoss(ClassID classID, DataBase* db, UID uid, const ClassLayout* layout, char* memory)
+    : mClass(classID),
+      mUID(uid),
+      mDataBase(db),
+      mBlockSize(layout->bossSize),
+      mSlotCount(layout->slotCount),
+      mSlotCapacity(layout->slotCount),
+      mSlots(reinterpret_cast<Slot*>(memory + sizeof(HostBoss))),
+      mLayout(layout),
+      mLayoutGeneration(layout->generation),
+      mPlaced(layout->bossPlacedStart != 0 ? memory + layout->bossPlacedStart : nullptr),
+      mPlacedGeneration(layout->generation) {}
 
 namespace {
 // The memory of bosses gone, by size, for the next boss of that size: commands are made and let go one
@@ -64,6 +76,7 @@ void HostBoss::Prepare(const ClassLayout* layout) {
     const Slot slot{layout->implementations[i], false, kNoSlot, nullptr};
     std::memcpy(layout->bossSlots.data() + i * sizeof(Slot), &slot, sizeof(Slot));
   }
+  layout->slotCount = static_cast<uint32>(count);
   layout->bossSize = static_cast<uint32>(
       BlockSize(placedSize != 0 ? placedStart + placedSize : sizeof(HostBoss) + count * sizeof(Slot)));
 }
@@ -71,23 +84,15 @@ void HostBoss::Prepare(const ClassLayout* layout) {
 HostBoss* HostBoss::Make(ClassID classID, DataBase* db, UID uid) {
   const ClassLayout* layout = ClassRegistry::Instance().GetLayout(classID);
   if (layout == nullptr) {
-    const size_t size = BlockSize(sizeof(HostBoss));
-    auto* boss = new (TakeBlock(size)) HostBoss(classID, db, uid, 0);
-    boss->mBlockSize = static_cast<uint32>(size);
-    return boss;
+    constexpr auto kSize = static_cast<uint32>((sizeof(HostBoss) + kBlockGrain - 1) / kBlockGrain * kBlockGrain);
+    return new (TakeBlock(kSize)) HostBoss(classID, db, uid, kSize);
   }
   if (layout->bossSize == 0) Prepare(layout);
-  const auto count = static_cast<uint32>(layout->implementations.size());
-  const size_t size = layout->bossSize;
-  void* memory = TakeBlock(size);
-  auto* boss = new (memory) HostBoss(classID, db, uid, count);
-  boss->mBlockSize = static_cast<uint32>(size);
-  if (count != 0) std::memcpy(static_cast<void*>(boss->mSlots), layout->bossSlots.data(), layout->bossSlots.size());
-  if (layout->bossPlacedStart != 0) boss->mPlaced = static_cast<char*>(memory) + layout->bossPlacedStart;
-  boss->mPlacedGeneration = layout->generation;
-  boss->mSlotCount = count;
-  boss->mLayout = layout;
-  boss->mLayoutGeneration = layout->generation;
+  auto* memory = static_cast<char*>(TakeBlock(layout->bossSize));
+  auto* boss = new (memory) HostBoss(classID, db, uid, layout, memory);
+  if (layout->slotCount != 0) {
+    std::memcpy(static_cast<void*>(boss->mSlots), layout->bossSlots.data(), layout->slotCount * sizeof(Slot));
+  }
   return boss;
 }
 
@@ -137,27 +142,34 @@ IPMUnknown* HostBoss::QueryNew(PMIID interfaceID) const {
 }
 
 IPMUnknown* HostBoss::QueryMade(int32 slot) const {
-  const auto index = static_cast<uint32>(slot);
-  const ClassLayout::Placing& placing = mLayout->placing[index];
-  IPMUnknown* implementation;
   // Room for it in the boss's memory, laid out by the layout the slot follows, and no stored data: made
   // here; the rest goes the long way.
-  if (placing.place != nullptr && mPlacedGeneration == mLayoutGeneration && !mSlots[index].placed && !HasStored()) {
-    const ImplementationID id = mSlots[index].id;
-    mSlots[index].placed = true;  // taken, also for a constructor that asks for itself
-    implementation = placing.place(mPlaced + placing.offset, const_cast<HostBoss*>(this));
-    // The constructor may have asked for other implementations, or the layout may have moved meanwhile.
-    if (index < mSlotCount && mSlots[index].id == id) {
-      if (mSlots[index].implementation == nullptr) Chain(index);
-      mSlots[index].implementation = implementation;
-    } else {
-      StoreMade(slot, id, implementation, true);
-    }
-  } else {
-    const ImplementationFactory* factory = mLayout->factories[index];
-    if (factory == nullptr) return nullptr;
-    implementation = MakeImplementation(slot, mSlots[index].id, factory);
+  const auto index = static_cast<uint32>(slot);
+  const ClassLayout::Placing& placing = mLayout->placing[index];
+  if (placing.place == nullptr || mSlots[index].placed || mPlacedGeneration != mLayoutGeneration || HasStored()) {
+    return QueryMadeApart(slot);
   }
+  const ImplementationID id = mSlots[index].id;
+  mSlots[index].placed = true;  // taken, also for a constructor that asks for itself
+  IPMUnknown* implementation = placing.place(mPlaced + placing.offset, const_cast<HostBoss*>(this));
+  // The constructor may have asked for other implementations, or the layout may have moved meanwhile.
+  Slot& made = mSlots[index];
+  if (index < mSlotCount && made.id == id && made.implementation == nullptr) {
+    made.prevMade = mLastMade;
+    mLastMade = static_cast<uint16>(index);
+    made.implementation = implementation;
+  } else {
+    StoreMade(slot, id, implementation, true);
+  }
+  ++mRefCount;
+  return implementation;
+}
+
+IPMUnknown* HostBoss::QueryMadeApart(int32 slot) const {
+  const auto index = static_cast<uint32>(slot);
+  const ImplementationFactory* factory = mLayout->factories[index];
+  if (factory == nullptr) return nullptr;
+  IPMUnknown* implementation = MakeImplementation(slot, mSlots[index].id, factory);
   AddRef();
   return implementation;
 }

@@ -88,7 +88,9 @@ class HostBoss final : public IPMPersist {
     IPMUnknown* implementation;
   };
 
-  HostBoss(ClassID classID, DataBase* db, UID uid, uint32 inlineSlots);
+  HostBoss(ClassID classID, DataBase* db, UID uid, uint32 blockSize);
+  // A boss following the layout, its slots still to be filled.
+  HostBoss(ClassID classID, DataBase* db, UID uid, const ClassLayout* layout, char* memory);
   // Fills the layout's boss words.
   static void Prepare(const ClassLayout* layout);
   Slot* InlineSlots() const { return reinterpret_cast<Slot*>(const_cast<HostBoss*>(this) + 1); }
@@ -96,6 +98,8 @@ class HostBoss final : public IPMPersist {
   IPMUnknown* QueryNew(PMIID interfaceID) const;
   // QueryInterface for a slot of the current layout whose implementation is not made yet.
   IPMUnknown* QueryMade(int32 slot) const;
+  // QueryMade for an implementation that cannot be made in its place of the boss's memory right away.
+  IPMUnknown* QueryMadeApart(int32 slot) const;
   bool HasStored() const { return mStored != nullptr && !mStored->empty(); }
   // Loads the stored data of the implementation just made.
   void LoadStored(ImplementationID id, IPMUnknown* implementation, const ImplementationFactory* factory) const;
