@@ -49,7 +49,7 @@ struct ProcessorState {
   int32 capHits = 0;
 };
 
-ProcessorState& State() {
+[[gnu::always_inline]] inline ProcessorState& State() {
   static ProcessorState state;
   return state;
 }

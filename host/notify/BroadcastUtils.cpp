@@ -20,12 +20,16 @@ void BroadcastUtils::BroadcastModelChange(IDataBase* db, const ClassID& theChang
 
 bool16 BroadcastUtils::HasListeners(IDataBase* db, const PMIID& protocol) {
   if (db == nullptr) return kFalse;
-  const UID root = db->GetRootUID();
-  const uint64 classGeneration = ClassRegistry::GetGeneration();
-  if (mRootSubject != nullptr && mDB == db && mRoot == root && mEndings == Subject::GetEndings() &&
-      mClassGeneration == classGeneration) {
+  if (mRootSubject != nullptr && mDB == db && mEndings == Subject::GetEndings() &&
+      mClassGeneration == ClassRegistry::GetGeneration() && mRoot == db->GetRootUID()) {
     return mRootSubject->CountObservers(protocol) > 0 ? kTrue : kFalse;
   }
+  return AskRoot(db, protocol);
+}
+
+bool16 BroadcastUtils::AskRoot(IDataBase* db, const PMIID& protocol) {
+  const UID root = db->GetRootUID();
+  const uint64 classGeneration = ClassRegistry::GetGeneration();
   mRootSubject = nullptr;
   InterfacePtr<ISubject> subject(db, root, IID_ISUBJECT);
   const bool16 listens = subject && subject->CountObservers(protocol) > 0 ? kTrue : kFalse;

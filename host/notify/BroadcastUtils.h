@@ -14,6 +14,8 @@ class BroadcastUtils : public CPMUnknown<IBroadcastUtils> {
   bool16 HasListeners(IDataBase* db, const PMIID& protocol) override;
 
  private:
+  // HasListeners past the kept subject: finds the root's subject and keeps it.
+  [[gnu::noinline]] bool16 AskRoot(IDataBase* db, const PMIID& protocol);
   // The host's subject of the root last asked about, kept until a subject goes (which its database's
   // going includes) or the classes change; it counts its observers per protocol as they attach.
   IDataBase* mDB = nullptr;

@@ -85,13 +85,6 @@ bool16 Subject::IsAttached(AttachmentType type, IObserver* observer, const PMIID
   return found != nullptr && (found->kinds & type) == type ? kTrue : kFalse;
 }
 
-int32 Subject::CountObservers(const PMIID& protocol) const {
-  for (const ProtocolCount& entry : mProtocols) {
-    if (entry.protocol == protocol) return entry.count;
-  }
-  return 0;
-}
-
 void Subject::Change(const ClassID& theChange, const PMIID& protocol, void* changedBy) {
   Deliver(theChange, protocol, changedBy, nullptr, false);
 }

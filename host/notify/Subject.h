@@ -6,7 +6,7 @@
 #include "host/object/CPMUnknown.h"
 
 // The host's subject: observers by (observer, protocol, observer IID), each with its attachment kinds.
-class Subject : public CPMUnknown<ISubject> {
+class Subject final : public CPMUnknown<ISubject> {
  public:
   explicit Subject(IPMUnknown* boss) : CPMUnknown<ISubject>(boss) {}
   ~Subject() override;
@@ -19,7 +19,12 @@ class Subject : public CPMUnknown<ISubject> {
   using ISubject::AttachObserver;
   using ISubject::DetachObserver;
   using ISubject::IsAttached;
-  int32 CountObservers(const PMIID& protocol) const override;
+  int32 CountObservers(const PMIID& protocol) const override {
+    for (const ProtocolCount& entry : mProtocols) {
+      if (entry.protocol == protocol) return entry.count;
+    }
+    return 0;
+  }
 
   // Grows whenever a subject goes, so that a pointer to a subject can be kept until then.
   static uint64 GetEndings() { return sEndings; }
