@@ -23,8 +23,8 @@ HostBoss::HostBoss(ClassID classID, DataBase* db, UID uid, const ClassLayout* la
       mUID(uid),
       mDataBase(db),
       mBlockSize(layout->bossSize),
-      mSlotCount(layout->slotCount),
-      mSlotCapacity(layout->slotCount),
+      mSlotCount(static_cast<uint16>(layout->slotCount)),
+      mSlotCapacity(static_cast<uint16>(layout->slotCount)),
       mSlots(reinterpret_cast<Slot*>(memory + sizeof(HostBoss))),
       mLayout(layout),
       mLayoutGeneration(layout->generation),
@@ -67,6 +67,7 @@ void GiveBlock(void* memory, size_t size) {
 
 void HostBoss::Prepare(const ClassLayout* layout) {
   const size_t count = layout->implementations.size();
+  if (count >= kNoSlot) std::abort();  // no class has that many implementations
   constexpr size_t kAlign = alignof(std::max_align_t);
   const size_t placedStart = (sizeof(HostBoss) + count * sizeof(Slot) + kAlign - 1) / kAlign * kAlign;
   const size_t placedSize = layout->placedSize;
@@ -177,8 +178,8 @@ IPMUnknown* HostBoss::QueryMadeApart(int32 slot) const {
 void HostBoss::SetSlots(Slot* slots, uint32 count, uint32 capacity) const {
   if (mSlots != slots && mSlots != InlineSlots()) ::operator delete(mSlots);
   mSlots = slots;
-  mSlotCount = count;
-  mSlotCapacity = capacity;
+  mSlotCount = static_cast<uint16>(count);
+  mSlotCapacity = static_cast<uint16>(capacity);
 }
 
 void HostBoss::Relayout() const {
@@ -202,6 +203,7 @@ void HostBoss::Relayout() const {
     last = static_cast<uint16>(listed - slots.begin());
   }
   mLastMade = last;
+  if (slots.size() >= kNoSlot) std::abort();  // no class has that many implementations
   const auto count = static_cast<uint32>(slots.size());
   Slot* into = mSlots;
   uint32 capacity = mSlotCapacity;

@@ -120,11 +120,11 @@ class HostBoss final : public IPMPersist {
   UID mUID;
   DataBase* mDataBase;
   mutable int32 mRefCount = 0;
-  mutable bool mLoadError = false;
-  mutable uint16 mLastMade = kNoSlot;
   uint32 mBlockSize = 0;  // the memory the boss was made in
-  mutable uint32 mSlotCount = 0;
-  mutable uint32 mSlotCapacity = 0;
+  mutable uint16 mLastMade = kNoSlot;
+  mutable uint16 mSlotCount = 0;  // below kNoSlot, as the chain of made slots needs
+  mutable uint16 mSlotCapacity = 0;
+  mutable bool mLoadError = false;
   mutable Slot* mSlots = nullptr;
   mutable const ClassLayout* mLayout = nullptr;
   mutable uint64 mLayoutGeneration = 0;
