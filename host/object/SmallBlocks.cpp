@@ -130,12 +130,20 @@ char* NewChunk() {
 }
 }  // namespace
 
-void* SmallBlocks::Take(std::size_t size) {
+namespace {
+// The cell just taken was the block's last room: the block leaves the blocks with room.
+[[gnu::noinline]] void* TakeLast(Block* block, void* memory) {
+  Unlist(block);
+  return memory;
+}
+
+// Take without a block with room for the size class, or for a size outside the pooled ones.
+[[gnu::noinline]] void* TakeRare(std::size_t size) {
   if (size > kMaxPooled) return ::operator new(size);
   const std::size_t sizeClass = size == 0 ? 0 : (size - 1) / kGrain;
-  const std::ptrdiff_t cell = static_cast<std::ptrdiff_t>((sizeClass + 1) * kGrain);
   Block* block = gPool.withRoom[sizeClass];
   if (block == nullptr) block = NewBlock(sizeClass);
+  const auto cell = static_cast<std::ptrdiff_t>((sizeClass + 1) * kGrain);
   ++block->live;
   if (FreeCell* reused = block->free) {
     block->free = reused->next;
@@ -147,6 +155,28 @@ void* SmallBlocks::Take(std::size_t size) {
   block->fresh += cell;
   POOL_UNPOISON(memory, static_cast<std::size_t>(cell));
   if (block->end - block->fresh < cell) Unlist(block);
+  return memory;
+}
+}  // namespace
+
+void* SmallBlocks::Take(std::size_t size) {
+  // The common path keeps nothing across a call: the rare cases go out of line.
+  const std::size_t sizeClass = (size - 1) / kGrain;
+  if (sizeClass >= kClasses) return TakeRare(size);  // also size 0, which wraps
+  Block* block = gPool.withRoom[sizeClass];
+  if (block == nullptr) return TakeRare(size);
+  const auto cell = static_cast<std::ptrdiff_t>((sizeClass + 1) * kGrain);
+  ++block->live;
+  if (FreeCell* reused = block->free) {
+    block->free = reused->next;
+    POOL_UNPOISON(reused, static_cast<std::size_t>(cell));
+    if (block->free == nullptr && block->end - block->fresh < cell) return TakeLast(block, reused);
+    return reused;
+  }
+  char* memory = block->fresh;
+  block->fresh += cell;
+  POOL_UNPOISON(memory, static_cast<std::size_t>(cell));
+  if (block->end - block->fresh < cell) return TakeLast(block, memory);
   return memory;
 }
 
