@@ -39,7 +39,8 @@ class ActiveContext : public IActiveContext {
 
 class Session : public CPMUnknown<ISession> {
  public:
-  explicit Session(IPMUnknown* boss) : CPMUnknown<ISession>(boss), mAppDB(DataBase::New(kWorkspaceBoss, "Application")) {}
+  explicit Session(IPMUnknown* boss)
+      : CPMUnknown<ISession>(boss), mAppDB(DataBase::New(kWorkspaceBoss, "Application")) {}
   IActiveContext* GetActiveContext() override { return &mContext; }
   IDataBase* GetApplicationDataBase() override { return mAppDB.get(); }
   UIDRef GetWorkspaceRef() override { return UIDRef(mAppDB.get(), kRootUID); }
@@ -149,9 +150,12 @@ class Document : public CPMUnknown<IDocument> {
   UID mWorkspace;
 };
 
+// The session and utilities bosses live as long as the process; constant-initialized, so that asking for
+// them checks nothing but themselves.
+HostBoss* gSession = nullptr;
+HostBoss* gUtils = nullptr;
+
 struct HostState {
-  IPMUnknown* session = nullptr;
-  IPMUnknown* utils = nullptr;
   std::vector<std::unique_ptr<DataBase>> documents;
 };
 
@@ -231,19 +235,17 @@ IDocument* Adopt(std::unique_ptr<DataBase> db) {
 }  // namespace
 
 ISession* GetExecutionContextSession() {
-  IPMUnknown* session = State().session;
-  if (session == nullptr) return nullptr;
-  auto* face = static_cast<ISession*>(session->QueryInterface(IID_ISESSION));
+  if (gSession == nullptr) return nullptr;
+  auto* face = static_cast<ISession*>(gSession->QueryInterface(IID_ISESSION));
   if (face != nullptr) face->Release();  // the session is not counted for its callers
   return face;
 }
 
 IPMUnknown* UtilsBoss::QueryUtils(PMIID interfaceID) {
-  IPMUnknown* utils = State().utils;
-  return utils == nullptr ? nullptr : utils->QueryInterface(interfaceID);
+  return gUtils == nullptr ? nullptr : gUtils->QueryInterface(interfaceID);
 }
 
-bool Application::IsRunning() { return State().session != nullptr; }
+bool Application::IsRunning() { return gSession != nullptr; }
 
 bool Application::Start(const std::vector<const IPlugIn*>& plugIns, std::string* error) {
   if (IsRunning()) return true;
@@ -257,10 +259,11 @@ bool Application::Start(const std::vector<const IPlugIn*>& plugIns, std::string*
   for (const IPlugIn* plugIn : plugIns) {
     if (!PlugInRegistry::Instance().Load(*plugIn, error)) return false;
   }
-  State().utils = CreateObject(kUtilsBoss, IID_IPMPERSIST);
-  State().session = CreateObject(kSessionBoss, IID_IPMPERSIST);
+  // Every boss answers IID_IPMPERSIST with the host boss itself.
+  gUtils = static_cast<HostBoss*>(static_cast<IPMPersist*>(CreateObject(kUtilsBoss, IID_IPMPERSIST)));
+  gSession = static_cast<HostBoss*>(static_cast<IPMPersist*>(CreateObject(kSessionBoss, IID_IPMPERSIST)));
   // Providers register before any implementation of the session's plug-ins is built.
-  IPMUnknown* registry = State().session->QueryInterface(IID_IK2SERVICEREGISTRY);
+  IPMUnknown* registry = gSession->QueryInterface(IID_IK2SERVICEREGISTRY);
   if (registry != nullptr) registry->Release();
   {
     IDataBase* appDB = GetExecutionContextSession()->GetApplicationDataBase();
