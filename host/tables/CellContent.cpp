@@ -90,7 +90,7 @@ ITextModel* CellStoryThread::QueryTextRange(TextIndex* start, int32* span, WideS
   TextModel* model = mModel.Get(this, mStory);
   if (model == nullptr) return ITextStoryThread::QueryTextRange(start, span, text);
   // One lookup of the thread serves the start, the span and the text.
-  const std::u32string* chars = model->GetThreadChars(mThread, &mSlot, start);
+  const TextModel::Chars* chars = model->GetThreadChars(mThread, &mSlot, start);
   if (chars == nullptr) {
     *start = -1;
     *span = 0;
@@ -107,7 +107,7 @@ ITextModel* CellStoryThread::QueryTextView(TextIndex* start, int32* span, WideSt
                                            size_t* length) const {
   TextModel* model = mModel.Get(this, mStory);
   if (model == nullptr) return ITextStoryThread::QueryTextView(start, span, storage, chars, length);
-  const std::u32string* all = model->GetThreadChars(mThread, &mSlot, start);
+  const TextModel::Chars* all = model->GetThreadChars(mThread, &mSlot, start);
   if (all == nullptr) {
     *start = -1;
     *span = 0;

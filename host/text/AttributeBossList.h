@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/object/InterfacePtr.h"
+#include "host/text/BlockAllocator.h"
 
 class IPMStream;
 
@@ -65,5 +66,6 @@ class AttributeBossList {
 
  private:
   int32 Find(ClassID classID) const;
-  std::vector<std::pair<ClassID, IPMUnknown*>> mBosses;  // each holds one reference
+  using Entry = std::pair<ClassID, IPMUnknown*>;
+  std::vector<Entry, BlockAllocator<Entry>> mBosses;  // each holds one reference
 };

@@ -6,51 +6,50 @@
 #include "host/object/HostTypes.h"
 
 // Keys (thread IDs, UID values) to slots in one flat table: no allocation per key, and a lookup is a
-// hash and a short probe.
+// hash and a short probe. A place is a key and its slot in eight bytes: slots go up to kMaxSlot.
 class SlotIndex {
  public:
   static constexpr size_t kNone = ~size_t(0);
+  static constexpr size_t kMaxSlot = 0xFFFFFFFDu;
 
   size_t Find(uint32 key) const {
     if (mEntries.empty()) return kNone;
-    const uint64 tag = Tag(key);
     for (size_t i = Home(key);; i = (i + 1) & (mEntries.size() - 1)) {
       const Entry& entry = mEntries[i];
-      if (entry.tag == tag) return entry.slot;
-      if (entry.tag == kEmpty) return kNone;
+      if (entry.key == key && entry.slot < kErased) return entry.slot;
+      if (entry.slot == kEmpty) return kNone;
     }
   }
   void Set(uint32 key, size_t slot) {
     if ((mUsed + 1) * 4 > mEntries.size() * 3) Grow();
-    const uint64 tag = Tag(key);
     Entry* free = nullptr;
     for (size_t i = Home(key);; i = (i + 1) & (mEntries.size() - 1)) {
       Entry& entry = mEntries[i];
-      if (entry.tag == tag) {
-        entry.slot = slot;
-        return;
-      }
-      if (entry.tag == kErased && free == nullptr) free = &entry;
-      if (entry.tag == kEmpty) {
+      if (entry.slot == kEmpty) {
         if (free == nullptr) {
           free = &entry;
           ++mUsed;
         }
         break;
       }
+      if (entry.slot == kErased) {
+        if (free == nullptr) free = &entry;
+      } else if (entry.key == key) {
+        entry.slot = static_cast<uint32>(slot);
+        return;
+      }
     }
-    free->tag = tag;
-    free->slot = slot;
+    free->key = key;
+    free->slot = static_cast<uint32>(slot);
     ++mCount;
   }
   void Erase(uint32 key) {
     if (mEntries.empty()) return;
-    const uint64 tag = Tag(key);
     for (size_t i = Home(key);; i = (i + 1) & (mEntries.size() - 1)) {
       Entry& entry = mEntries[i];
-      if (entry.tag == kEmpty) return;
-      if (entry.tag == tag) {
-        entry.tag = kErased;
+      if (entry.slot == kEmpty) return;
+      if (entry.key == key && entry.slot != kErased) {
+        entry.slot = kErased;
         --mCount;
         return;
       }
@@ -67,14 +66,13 @@ class SlotIndex {
   size_t Count() const { return mCount; }
 
  private:
-  // A key's tag is the key plus one, so that no tag is empty or erased.
-  static constexpr uint64 kEmpty = 0;
-  static constexpr uint64 kErased = ~uint64(0);
+  // A place's slot tells an empty or erased place.
+  static constexpr uint32 kEmpty = 0xFFFFFFFFu;
+  static constexpr uint32 kErased = 0xFFFFFFFEu;
   struct Entry {
-    uint64 tag = kEmpty;
-    size_t slot = 0;
+    uint32 key = 0;
+    uint32 slot = kEmpty;
   };
-  static uint64 Tag(uint32 key) { return uint64(key) + 1; }
   size_t Home(uint32 key) const {
     return static_cast<size_t>((uint64(key) * 0x9E3779B97F4A7C15ull) >> 32) & (mEntries.size() - 1);
   }
@@ -84,10 +82,14 @@ class SlotIndex {
     while (size * 3 < (mCount + more) * 4 * 2) size *= 2;
     std::vector<Entry> old(size);
     old.swap(mEntries);
-    mUsed = mCount = 0;
+    // Each key is held once and the new table has no erased place: it takes the first empty place.
     for (const Entry& entry : old) {
-      if (entry.tag != kEmpty && entry.tag != kErased) Set(static_cast<uint32>(entry.tag - 1), entry.slot);
+      if (entry.slot >= kErased) continue;
+      size_t i = Home(entry.key);
+      while (mEntries[i].slot != kEmpty) i = (i + 1) & (size - 1);
+      mEntries[i] = entry;
     }
+    mUsed = mCount;
   }
 
   std::vector<Entry> mEntries;  // a power of two in size, or empty

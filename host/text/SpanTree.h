@@ -22,8 +22,11 @@ class SpanTree {
   void Append(int64 value) {
     const size_t i = mTree.size();
     const size_t low = i & (~i + 1);
-    // The new node covers the slots (i - low, i]: its own value and the ones before it in that range.
-    mTree.push_back(value + Prefix(i - 1) - Prefix(i - low));
+    // The new node covers the slots (i - low, i]: its own value and the nodes that cover the ones before
+    // it in that range, a walk of log2(low) steps (one on average).
+    int64 node = value;
+    for (size_t j = i - 1; j > i - low; j -= j & (~j + 1)) node += mTree[j];
+    mTree.push_back(node);
     mTotal += value;
     if (mTop == 0 || mTop * 2 < mTree.size()) mTop = mTop == 0 ? 1 : mTop * 2;
     ++mGeneration;

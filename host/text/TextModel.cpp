@@ -149,7 +149,7 @@ class TextModel::EditDelta final : public Delta {
     }
     size_t size() const { return mSize; }
     const char32_t* data() const { return mSize <= kInPlace ? mInPlace : mHeap; }
-    void Assign(const std::u32string& from, size_t at, size_t count) {
+    void Assign(const TextModel::Chars& from, size_t at, size_t count) {
       const size_t size = std::min(count, from.size() - std::min(at, from.size()));
       if (mSize > kInPlace) delete[] mHeap;
       char32_t* target = mInPlace;
@@ -167,9 +167,9 @@ class TextModel::EditDelta final : public Delta {
     };
   };
 
-  Chars chars;            // the characters at offset before the edit
-  Strand items;           // the owned items at offset before the edit, within chars and what follows to itemSpan
-  std::vector<Run> runs;  // with wholeRuns: the runs before the edit
+  Chars chars;   // the characters at offset before the edit
+  Strand items;  // the owned items at offset before the edit, within chars and what follows to itemSpan
+  Runs runs;     // with wholeRuns: the runs before the edit
 };
 
 // Texts put into threads by one call, each piece taken out in place, or put back: count characters at
@@ -197,7 +197,7 @@ class TextModel::TextsDelta final : public Delta {
       const auto at = static_cast<size_t>(it->offset);
       if (it->chars.empty()) {
         // No item is bound in characters that were put in by the edit this takes back.
-        back.chars.assign(thread->chars, at, static_cast<size_t>(it->count));
+        back.chars = std::u32string(std::u32string_view(thread->chars).substr(at, static_cast<size_t>(it->count)));
         thread->chars.erase(at, static_cast<size_t>(it->count));
         thread->runs[it->run].length -= it->count;
         ShiftStrand(thread, it->offset + it->count, -it->count);
@@ -227,7 +227,7 @@ void TextModel::ThreadData::operator delete(void* block, size_t size) { SmallBlo
 TextModel::TextModel(IPMUnknown* boss) : CPMUnknown<ITextModel>(boss) {
   std::vector<std::unique_ptr<ThreadData>> threads;
   threads.push_back(std::unique_ptr<ThreadData>(
-      new ThreadData{kPrimaryThread, kInvalidUID, std::u32string(1, kTerminator), {Run{1, AttributeBossList()}}, {}}));
+      new ThreadData{kPrimaryThread, kInvalidUID, Chars(1, kTerminator), {Run{1, AttributeBossList()}}, {}}));
   Rebuild(std::move(threads));
 }
 
@@ -447,7 +447,7 @@ void TextModel::RecordRemove(const ThreadData& thread, int32 offset, int32 lengt
 }
 
 void TextModel::RecordRuns(ThreadData* thread, size_t room) {
-  std::vector<Run>& current = thread->runs;
+  Runs& current = thread->runs;
   EditDelta* last = nullptr;
   if (!RecordingEdit(thread->id, &last) || (last != nullptr && last->wholeRuns)) {
     if (last != nullptr) CountEdit();  // the runs it puts back are older still
@@ -456,7 +456,7 @@ void TextModel::RecordRuns(ThreadData* thread, size_t room) {
   }
   // The record takes the runs as they are; the thread goes on with runs sharing their attributes, with
   // room for the runs the edit adds.
-  std::vector<Run> runs;
+  Runs runs;
   runs.reserve(current.size() + room);
   for (const Run& run : current) runs.push_back(Run{run.length, AttributeBossList::Sharing(run.attributes)});
   runs.swap(current);
@@ -526,7 +526,7 @@ WideString TextModel::GetText(TextIndex start, int32 length) const {
   TextIndex position = 0;
   ThreadAt(begin, &slot, &position);
   while (slot < mSlots.size() && position < end) {
-    const std::u32string& chars = mSlots[slot].data->chars;
+    const Chars& chars = mSlots[slot].data->chars;
     const TextIndex threadEnd = position + static_cast<TextIndex>(chars.size());
     const TextIndex from = std::max(begin, position), to = std::min(end, threadEnd);
     if (to > from) text.append(chars, static_cast<size_t>(from - position), static_cast<size_t>(to - from));
@@ -579,7 +579,7 @@ int32 TextModel::GetThreadSpan(int32 id, size_t* slot) const {
   return static_cast<int32>(mSlots[*slot].data->chars.size());
 }
 
-const std::u32string* TextModel::GetThreadChars(int32 id, size_t* slot, TextIndex* start) const {
+const TextModel::Chars* TextModel::GetThreadChars(int32 id, size_t* slot, TextIndex* start) const {
   if (*slot >= mSlots.size() || mSlots[*slot].data == nullptr || mSlots[*slot].data->id != id) {
     if (ThreadByID(id, slot) == nullptr) return nullptr;
   }
@@ -632,7 +632,7 @@ void TextModel::AppendThread(int32 id, UID owner) {
   mSlotOf.Set(static_cast<uint32>(id), mSlots.size());
   mSpans.Append(1);
   mLive.Append(1);
-  std::unique_ptr<ThreadData> thread(new ThreadData{id, owner, std::u32string(1, kTerminator), {}, {}});
+  std::unique_ptr<ThreadData> thread(new ThreadData{id, owner, Chars(1, kTerminator), {}, {}});
   thread->runs.reserve(1);
   thread->runs.emplace_back(1, AttributeBossList());
   mSlots.push_back(Slot{std::move(thread)});
@@ -658,7 +658,7 @@ TextModel::Content TextModel::GetThreadContent(int32 id) const {
   const ThreadData* thread = ThreadByID(id, nullptr);
   if (thread == nullptr) return content;
   const int32 length = static_cast<int32>(thread->chars.size()) - 1;
-  content.text = WideString(thread->chars.substr(0, static_cast<size_t>(length)));
+  content.text = WideString(std::u32string(thread->chars.data(), static_cast<size_t>(length)));
   TextIndex position = 0;
   for (const Run& run : thread->runs) {
     const int32 to = std::min(position + run.length, length);
@@ -1010,7 +1010,7 @@ size_t TextModel::RunAt(const ThreadData& thread, int32 offset, int32* runStart)
 }
 
 void TextModel::SplitAt(ThreadData* thread, int32 offset) {
-  std::vector<Run>& runs = thread->runs;
+  Runs& runs = thread->runs;
   int32 position = 0;
   for (size_t i = 0; i < runs.size(); ++i) {
     if (offset == position) return;
@@ -1027,7 +1027,7 @@ void TextModel::SplitAt(ThreadData* thread, int32 offset) {
 
 void TextModel::Normalize(ThreadData* thread) {
   // In place: empty runs go, equal neighbours join; the attributes move, never copy.
-  std::vector<Run>& runs = thread->runs;
+  Runs& runs = thread->runs;
   size_t kept = 0;
   for (size_t i = 0; i < runs.size(); ++i) {
     if (runs[i].length <= 0) continue;
@@ -1159,12 +1159,8 @@ void TextModel::ReadWrite(IPMStream* stream, ImplementationID) {
   auto item = strand.begin();
   TextIndex start = 0;
   for (const Thread& thread : threadList) {
-    std::unique_ptr<ThreadData> data(
-        new ThreadData{thread.id,
-                       thread.owner,
-                       text.GetChars().substr(static_cast<size_t>(start), static_cast<size_t>(thread.span)),
-                       {},
-                       {}});
+    std::unique_ptr<ThreadData> data(new ThreadData{
+        thread.id, thread.owner, Chars(text.GetChars().data() + start, static_cast<size_t>(thread.span)), {}, {}});
     for (int32 left = thread.span; left > 0;) {
       const int32 piece = std::min(left, runLeft);
       data->runs.push_back(Run{piece, runList[run].attributes});
@@ -1192,7 +1188,7 @@ ErrorCode TextModel::ApplyStyle(TextIndex start, int32 length, UID style, bool16
     // Grow to whole paragraphs of the thread; a paragraph ends with its carriage return.
     TextIndex threadStart = 0;
     const ThreadData* thread = ThreadAt(start, nullptr, &threadStart);
-    const std::u32string& chars = thread->chars;
+    const Chars& chars = thread->chars;
     const TextIndex threadEnd = threadStart + static_cast<TextIndex>(chars.size()) - 1;
     auto at = [&](TextIndex index) { return chars[static_cast<size_t>(index - threadStart)]; };
     while (from > threadStart && at(from - 1) != kTerminator) --from;

@@ -12,6 +12,7 @@
 #include "host/object/ClassRegistry.h"
 #include "host/object/InterfacePtr.h"
 #include "host/text/AttributeBossList.h"
+#include "host/text/BlockAllocator.h"
 #include "host/text/IInsertTextsCmdData.h"
 #include "host/text/ITextModel.h"
 #include "host/text/OwnBoss.h"
@@ -56,6 +57,8 @@ class TextModel : public CPMUnknown<ITextModel> {
     std::vector<Run> runs;
   };
   static constexpr int32 kPrimaryThread = 0;
+  // A thread's characters, kept in small blocks like the thread.
+  using Chars = std::basic_string<char32_t, std::char_traits<char32_t>, BlockAllocator<char32_t>>;
 
   explicit TextModel(IPMUnknown* boss);
 
@@ -76,7 +79,7 @@ class TextModel : public CPMUnknown<ITextModel> {
   int32 GetThreadSpan(int32 id, size_t* slot) const;
   // The thread's characters, terminator included, and its start, in one lookup; nil for an unknown thread.
   // Valid until the story next changes.
-  const std::u32string* GetThreadChars(int32 id, size_t* slot, TextIndex* start) const;
+  const Chars* GetThreadChars(int32 id, size_t* slot, TextIndex* start) const;
   int32 GetThreadID(TextIndex index) const;  // -1 outside the story
   UID GetThreadOwner(int32 id) const;
   // A new empty thread (just its terminator) at the end of the story.
@@ -136,7 +139,9 @@ class TextModel : public CPMUnknown<ITextModel> {
   class EditDelta;
   class TextsDelta;
   // Owned items by offset in their thread, in offset order.
-  using Strand = std::vector<std::pair<int32, UID>>;
+  using Strand = std::vector<std::pair<int32, UID>, BlockAllocator<std::pair<int32, UID>>>;
+  // A thread's runs, kept in small blocks like the thread.
+  using Runs = std::vector<Run, BlockAllocator<Run>>;
   // One thread's own data; an edit touches only its thread's data.
   struct ThreadData {
     // Made one per cell, and kept in undo records: small blocks like the records.
@@ -144,8 +149,8 @@ class TextModel : public CPMUnknown<ITextModel> {
     static void operator delete(void* block, size_t size);
     int32 id;
     UID owner;
-    std::u32string chars;   // with the terminator
-    std::vector<Run> runs;  // over chars, adjacent runs differ
+    Chars chars;  // with the terminator
+    Runs runs;    // over chars, adjacent runs differ
     Strand strand;
   };
   // Threads in story order, each in a slot; a removed thread leaves an empty slot behind, so that undo

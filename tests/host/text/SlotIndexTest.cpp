@@ -76,4 +76,22 @@ TEST(SlotIndexTest, AnswersAsAMapThroughEveryChange) {
   }
 }
 
+// Slots up to the largest one come back whole, and key 0 is not found in places never set.
+TEST(SlotIndexTest, KeepsTheLargestSlotsAndTellsKeyZeroFromEmptyPlaces) {
+  SlotIndex index;
+  index.Set(5, 1);
+  EXPECT_EQ(index.Find(0), SlotIndex::kNone);
+  const struct {
+    uint32 key;
+    size_t slot;
+  } cases[] = {{0, SlotIndex::kMaxSlot}, {0xFFFFFFFFu, SlotIndex::kMaxSlot - 1}, {7, 0}, {5, 0x80000000u}};
+  for (const auto& c : cases) index.Set(c.key, c.slot);
+  // Through growth too.
+  for (uint32 key = 100; key < 400; ++key) index.Set(key, key);
+  for (const auto& c : cases) EXPECT_EQ(index.Find(c.key), c.slot) << c.key;
+  index.Erase(0);
+  EXPECT_EQ(index.Find(0), SlotIndex::kNone);
+  EXPECT_EQ(index.Find(0xFFFFFFFFu), SlotIndex::kMaxSlot - 1);
+}
+
 }  // namespace
