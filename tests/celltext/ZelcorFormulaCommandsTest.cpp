@@ -432,6 +432,35 @@ TEST_F(FormulaCommandsTest, AddRecordsContextAndAnnouncesOnlyASingleItem) {
   EXPECT_EQ(FormulaList()->GetFormulaCount(), 1) << "listed once";
 }
 
+TEST_F(FormulaCommandsTest, FormulasRecordTheContextOfTheirPlace) {
+  const struct {
+    const char* name;
+    bool inCell;
+  } cases[] = {{"cell text", true}, {"story text", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TextIndex at = c.inCell ? CellStart(B2) : 2;  // in "Intro text", after the table
+    InterfacePtr<ITextStoryThread> thread(Model()->QueryStoryThread(at));
+    ASSERT_EQ(InterfacePtr<ICellContent>(thread, IID_ICELLCONTENT) != nullptr, c.inCell);
+    const UID expected = c.inCell ? table : db->GetRootUID();
+    const auto contextOf = [this](UID formula) {
+      return InterfacePtr<IUIDData>(db, formula, IID_IUIDDATA)->GetRef().GetUID();
+    };
+
+    const UID formula = InsertFormula(at, "1+1");
+    ASSERT_NE(formula, kInvalidUID);
+    EXPECT_EQ(contextOf(formula), expected);
+    ASSERT_EQ(CmdUtils::UndoCommand(db), kSuccess);
+    ASSERT_EQ(CmdUtils::RedoCommand(db), kSuccess);
+    EXPECT_EQ(contextOf(formula), expected) << "after redo";
+
+    // A context that no longer fits the place is put right by the add command.
+    InterfacePtr<IUIDData>(db, formula, IID_IUIDDATA)->Set(db, c.inCell ? db->GetRootUID() : table);
+    ASSERT_EQ(RunOnFormulas(kZelcorAddFormulaCmdBoss, {formula}), kSuccess);
+    EXPECT_EQ(contextOf(formula), expected) << "added again";
+  }
+}
+
 // The run of the story's composition that holds the index.
 InterfacePtr<IWaxRun> RunAt(IDataBase* db, UID story, TextIndex at) {
   InterfacePtr<IWaxStrand> wax(db, story, IID_IWAXSTRAND);
