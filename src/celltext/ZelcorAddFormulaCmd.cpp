@@ -37,17 +37,8 @@ bool AddItem(IDataBase* db, const UIDRef& item) {
   InterfacePtr<ITextModel> textModel(start >= 0 && startMarker ? startMarker->QueryTextModel() : nullptr);
   ZELCOR_CHECK_NIL(textModel, false);
 
-  // A formula in a table cell belongs to that cell's table, any other to the document; the cell is found
-  // once, as the table utilities would find it twice.
-  UID context = db->GetRootUID();
   UID table = kInvalidUID;
-  InterfacePtr<ITextStoryThread> storyThread(textModel->QueryStoryThread(start));
-  InterfacePtr<ICellContent> cell(storyThread, IID_ICELLCONTENT);
-  if (cell) {
-    table = cell->GetTableRef().GetUID();
-    if (table != kInvalidUID) context = table;
-  }
-  uidData->Set(db, context);
+  uidData->Set(db, ZelcorAddFormulaCmd::ContextAt(db, textModel, start, &table));
 
   // After the context is recorded: the references resolve in it.
   formula->UpdateDependencies(1);
@@ -60,6 +51,21 @@ bool AddItem(IDataBase* db, const UIDRef& item) {
 }
 
 }  // namespace
+
+UID ZelcorAddFormulaCmd::ContextAt(IDataBase* db, ITextModel* textModel, TextIndex start, UID* table) {
+  // A formula in a table cell belongs to that cell's table, any other to the document; the cell is found
+  // once, as the table utilities would find it twice.
+  UID context = db->GetRootUID();
+  UID cellTable = kInvalidUID;
+  InterfacePtr<ITextStoryThread> storyThread(textModel->QueryStoryThread(start));
+  InterfacePtr<ICellContent> cell(storyThread, IID_ICELLCONTENT);
+  if (cell) {
+    cellTable = cell->GetTableRef().GetUID();
+    if (cellTable != kInvalidUID) context = cellTable;
+  }
+  if (table != nullptr) *table = cellTable;
+  return context;
+}
 
 PMString* ZelcorAddFormulaCmd::CreateName() { return new PMString("zq14f6kZelcorAddFormulaCmdKey"); }
 

@@ -61,6 +61,19 @@ boost::shared_ptr<AttributeBossList> FormulaMarking() {
   return marking->list;
 }
 
+// The text a replace command writes. Text commands only read their text, and the command is gone once
+// processed, so the string of the last write serves again when nobody else holds it; one still held (by
+// a command in progress or by whoever kept it from a notification) is left alone for a new one.
+boost::shared_ptr<WideString> ResultText(WideString&& text) {
+  static boost::shared_ptr<WideString>* last = new boost::shared_ptr<WideString>;
+  if (*last && last->use_count() == 1) {
+    **last = std::move(text);
+  } else {
+    *last = boost::make_shared<WideString>(std::move(text));
+  }
+  return *last;
+}
+
 // Holds the span read while it lives.
 class SpanHold {
  public:
@@ -171,7 +184,7 @@ bool ZelcorEvaluateFormulaCmd::EvaluateItem(const UIDRef& item, bool16 showFormu
     return false;
   }
 
-  boost::shared_ptr<WideString> wstring = boost::make_shared<WideString>(std::move(newText));
+  const boost::shared_ptr<WideString> wstring = ResultText(std::move(newText));
   ZELCOR_CHECK_NIL(wstring.get(), false);
   InterfacePtr<ITextModelCmds> textModelCmds(textModel, IID_ITEXTMODELCMDS);
   ZELCOR_CHECK_NIL(textModelCmds, false);

@@ -15,6 +15,7 @@
 #include "host/text/ITextModelCmds.h"
 #include "host/text/TextIDs.h"
 #include "src/celltext/IZelcorFormulaOtherMarkerData.h"
+#include "src/celltext/ZelcorAddFormulaCmd.h"
 #include "src/common/ZelcorID.h"
 #include "src/common/ZelcorLog.h"
 #include "src/engine/IZelcorFormula.h"
@@ -132,6 +133,11 @@ UIDRef ZelcorInsertFormulaCmd::Insert() {
   // Text that does not parse is inserted all the same, with the terms parsed before the fault; its
   // result then shows the error.
   formula->SetString(source, nullptr, nullptr);
+  // The context is recorded here, where the markers are new to this command and so need no copy for
+  // undo; the add command reads the same context and leaves it as it is.
+  InterfacePtr<IUIDData> context(formula, IID_IUIDDATA);
+  ZELCOR_CHECK_NIL(context, UIDRef::gNull);
+  context->Set(db, ZelcorAddFormulaCmd::ContextAt(db, textModel, at));
 
   const UIDRef formulaRef(db, startMarker);
   if (!ProcessOnFormula(kZelcorAddFormulaCmdBoss, formulaRef)) return UIDRef::gNull;

@@ -35,13 +35,13 @@ class ZelcorFormulaList::ListDelta : public UndoDelta {
         // The index is trusted only when it still holds the formula; otherwise it is looked up.
         int32 at = mIndex;
         if (!(at >= 0 && at < list->mUIDList.Length() && list->mUIDList.At(at) == mFormula))
-          at = list->mMembers.count(mFormula) != 0 ? list->mUIDList.Location(mFormula) : -1;
+          at = list->mMembers.Contains(mFormula) ? list->mUIDList.Location(mFormula) : -1;
         if (at >= 0) list->RemoveAt(at);
         return std::make_unique<ListDelta>(kRemoved, mFormula, at >= 0 ? at : mIndex);
       }
       case kRemoved: {
         const int32 at = std::max(0, std::min(mIndex, list->mUIDList.Length()));
-        if (list->mMembers.count(mFormula) == 0) list->InsertAt(mFormula, at);
+        if (!list->mMembers.Contains(mFormula)) list->InsertAt(mFormula, at);
         return std::make_unique<ListDelta>(kInserted, mFormula, at);
       }
       case kTouched:
@@ -61,19 +61,43 @@ class ZelcorFormulaList::ListDelta : public UndoDelta {
   std::vector<UID> mPrevious;
 };
 
+bool ZelcorFormulaList::MemberSet::Insert(UID uid) {
+  const uint32 value = uid.Get();
+  if (value >= kDenseLimit) return mSparse.insert(uid).second;
+  if (value >= mDense.size())
+    mDense.resize(std::min<size_t>(kDenseLimit, std::max<size_t>(value + 1, 2 * mDense.size())));
+  if (mDense[value]) return false;
+  mDense[value] = true;
+  return true;
+}
+
+void ZelcorFormulaList::MemberSet::Erase(UID uid) {
+  const uint32 value = uid.Get();
+  if (value >= kDenseLimit) {
+    mSparse.erase(uid);
+  } else if (value < mDense.size()) {
+    mDense[value] = false;
+  }
+}
+
+void ZelcorFormulaList::MemberSet::Clear() {
+  mDense.clear();
+  mSparse.clear();
+}
+
 void ZelcorFormulaList::RecordDelta(std::unique_ptr<UndoDelta> delta) {
   HostRecordUndoDelta(mBoss, this, std::move(delta));
 }
 
 void ZelcorFormulaList::InsertAt(UID formula, int32 index, const ZelcorFormulaOrder::Key* key) {
   mUIDList.Insert(formula, index);
-  mMembers.insert(formula);
+  mMembers.Insert(formula);
   if (key != nullptr) KeepKey(formula, *key);
   mContextCacheValid = kFalse;
 }
 
 void ZelcorFormulaList::RemoveAt(int32 index) {
-  mMembers.erase(mUIDList.At(index));
+  mMembers.Erase(mUIDList.At(index));
   mKeys.erase(mUIDList.At(index));
   mUIDList.Remove(index);
   mContextCacheValid = kFalse;
@@ -81,9 +105,9 @@ void ZelcorFormulaList::RemoveAt(int32 index) {
 
 void ZelcorFormulaList::ReplaceAll(std::vector<UID> uids) {
   mUIDList.Clear();
-  mMembers.clear();
+  mMembers.Clear();
   for (UID uid : uids) {
-    if (mMembers.insert(uid).second) mUIDList.Append(uid);
+    if (mMembers.Insert(uid)) mUIDList.Append(uid);
   }
   mKeys.clear();
   mContextCacheValid = kFalse;
@@ -146,7 +170,7 @@ bool FollowsInStory(ZelcorFormulaOrder& order, const ZelcorFormulaOrder::Spot& s
 void ZelcorFormulaList::Add(UID formula, const Placed* placed) {
   const bool recording = HostIsRecordingUndo(mBoss);
   // A listed formula is taken out and put back where it belongs now.
-  if (mMembers.count(formula) != 0) {
+  if (mMembers.Contains(formula)) {
     const int32 old = mUIDList.Location(formula);
     RemoveAt(old);
     if (recording) RecordDelta(std::make_unique<ListDelta>(ListDelta::kRemoved, formula, old));
@@ -202,7 +226,7 @@ void ZelcorFormulaList::Add(UID formula, const Placed* placed) {
 }
 
 void ZelcorFormulaList::RemoveFormula(UID formula) {
-  if (mMembers.count(formula) == 0) {
+  if (!mMembers.Contains(formula)) {
     if (HostIsRecordingUndo(mBoss)) RecordDelta(std::make_unique<ListDelta>(ListDelta::kTouched, formula, 0));
     return;
   }
@@ -249,7 +273,7 @@ IZelcorFormula* ZelcorFormulaList::QueryNthFormula(int32 i) {
 }
 
 int32 ZelcorFormulaList::GetFormulaIndex(UID formula) {
-  if (mMembers.count(formula) == 0) return -1;
+  if (!mMembers.Contains(formula)) return -1;
   return mUIDList.Location(formula);
 }
 
@@ -319,9 +343,9 @@ void ZelcorFormulaList::ReadWrite(IPMStream* stream, ImplementationID) {
   // A damaged document may list a formula twice; the list keeps its first place.
   const std::vector<UID> read = mUIDList.GetUIDs();
   mUIDList.Clear();
-  mMembers.clear();
+  mMembers.Clear();
   for (UID uid : read) {
-    if (mMembers.insert(uid).second) mUIDList.Append(uid);
+    if (mMembers.Insert(uid)) mUIDList.Append(uid);
   }
   mKeys.clear();
   mContextCacheValid = kFalse;

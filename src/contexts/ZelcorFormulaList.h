@@ -32,7 +32,7 @@ class ZelcorFormulaList : public CPMUnknown<IZelcorFormulaList> {
   int32 GetContextFormulaIndex(UID context, UID formula) override;
   void Sort() override;
   void ReadWrite(IPMStream* stream, ImplementationID implementation) override;
-  bool16 ContainsFormula(UID formula) override { return mMembers.count(formula) != 0; }
+  bool16 ContainsFormula(UID formula) override { return mMembers.Contains(formula); }
   void AddPlacedFormula(UID formula, UID story, TextIndex start, UID table) override {
     const Placed placed{story, start, table};
     Add(formula, &placed);
@@ -73,8 +73,27 @@ class ZelcorFormulaList : public CPMUnknown<IZelcorFormulaList> {
   // The context's cached list, nil for a context without formulas.
   const UIDList* FindContextList(UID context);
 
+  // Which formulas are listed: a bit for each UID of the dense range a database hands out, a hash set for
+  // any other.
+  class MemberSet {
+   public:
+    bool Contains(UID uid) const {
+      if (uid.Get() < kDenseLimit) return uid.Get() < mDense.size() && mDense[uid.Get()];
+      return mSparse.count(uid) != 0;
+    }
+    // False when the UID was a member already.
+    bool Insert(UID uid);
+    void Erase(UID uid);
+    void Clear();
+
+   private:
+    static constexpr uint32 kDenseLimit = 1u << 24;
+    std::vector<bool> mDense;
+    std::unordered_set<UID> mSparse;
+  };
+
   UIDList mUIDList;
-  std::unordered_set<UID> mMembers;
+  MemberSet mMembers;
   std::unordered_map<UID, KeptKey> mKeys;
   uint64 mKeyStamp = 0;
   std::map<UID, UIDList> mContextCache;

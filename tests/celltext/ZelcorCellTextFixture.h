@@ -14,6 +14,8 @@
 #include "host/object/HostBoss.h"
 #include "host/object/ImplementationFactory.h"
 #include "host/services/Preferences.h"
+#include "host/text/ITextCmdData.h"
+#include "host/text/TextIDs.h"
 #include "src/celltext/IZelcorFormulaOtherMarkerData.h"
 #include "src/celltext/IZelcorFormulaTextThread.h"
 #include "src/contexts/IZelcorDependencyList.h"
@@ -31,6 +33,7 @@ constexpr ImplementationID kCellTextWatcherImpl(0x7F6901);
 struct WatchedChange {
   ClassID change;
   PMIID protocol;
+  boost::shared_ptr<WideString> text;  // a text command's text, kept as an observer may keep it
 };
 inline std::vector<WatchedChange>& WatchedChanges() {
   static std::vector<WatchedChange> changes;
@@ -39,8 +42,11 @@ inline std::vector<WatchedChange>& WatchedChanges() {
 class CellTextWatcher : public CObserver {
  public:
   explicit CellTextWatcher(IPMUnknown* boss) : CObserver(boss) {}
-  void Update(const ClassID& theChange, ISubject*, const PMIID& protocol, void*) override {
-    WatchedChanges().push_back({theChange, protocol});
+  void Update(const ClassID& theChange, ISubject*, const PMIID& protocol, void* changedBy) override {
+    InterfacePtr<ITextCmdData> textData(
+        protocol == IID_ITEXTMODEL && changedBy != nullptr ? static_cast<IPMUnknown*>(changedBy) : nullptr,
+        IID_ITEXTCMDDATA);
+    WatchedChanges().push_back({theChange, protocol, textData ? textData->GetText() : nullptr});
   }
 };
 

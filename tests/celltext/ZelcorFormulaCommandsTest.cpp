@@ -1,7 +1,9 @@
 // The road from cell text to a shown result: convert, insert, add, evaluate, delete and remove.
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/layout/IDrawingStyle.h"
@@ -430,6 +432,62 @@ TEST_F(FormulaCommandsTest, AddRecordsContextAndAnnouncesOnlyASingleItem) {
   EXPECT_EQ(RunOnFormulas(kZelcorAddFormulaCmdBoss, {formula}), kSuccess);
   EXPECT_EQ(watch.Changes(), std::vector<ClassID>{kZelcorAddFormulaCmdBoss});
   EXPECT_EQ(FormulaList()->GetFormulaCount(), 1) << "listed once";
+}
+
+// Results of falling and rising length, written one after another, each show whole and alone; a text
+// that an observer kept from a write stays the text of that write.
+TEST_F(FormulaCommandsTest, EachWrittenResultKeepsItsOwnText) {
+  const std::vector<std::pair<const char*, std::string>> results = {
+      {"123456789", "123456789.00"}, {"1", "1.00"}, {"22", "22.00"}};
+  const struct {
+    const char* name;
+    int32 row;
+    bool watched;
+  } cases[] = {{"nobody keeps the texts", 0, false}, {"an observer keeps each text", 1, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<Watch> watch(c.watched ? new Watch(db, IID_ITEXTMODEL) : nullptr);
+    for (size_t i = 0; i < results.size(); ++i) {
+      const GridAddress cell(c.row, static_cast<int32>(i));
+      ASSERT_NE(InsertFormula(CellStart(cell), results[i].first), kInvalidUID);
+      EXPECT_EQ(CellText(cell), Span(results[i].second));
+    }
+    if (!c.watched) continue;
+    std::vector<std::string> kept;
+    for (const WatchedChange& change : WatchedChanges()) {
+      if (change.text && Utf8(*change.text).find(kMarker) == std::string::npos) kept.push_back(Utf8(*change.text));
+    }
+    EXPECT_EQ(kept, (std::vector<std::string>{"123456789.00", "1.00", "22.00"}));
+  }
+}
+
+TEST_F(FormulaCommandsTest, FormulasRecordTheContextOfTheirPlace) {
+  const struct {
+    const char* name;
+    bool inCell;
+  } cases[] = {{"cell text", true}, {"story text", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TextIndex at = c.inCell ? CellStart(B2) : 2;  // in "Intro text", after the table
+    InterfacePtr<ITextStoryThread> thread(Model()->QueryStoryThread(at));
+    ASSERT_EQ(InterfacePtr<ICellContent>(thread, IID_ICELLCONTENT) != nullptr, c.inCell);
+    const UID expected = c.inCell ? table : db->GetRootUID();
+    const auto contextOf = [this](UID formula) {
+      return InterfacePtr<IUIDData>(db, formula, IID_IUIDDATA)->GetRef().GetUID();
+    };
+
+    const UID formula = InsertFormula(at, "1+1");
+    ASSERT_NE(formula, kInvalidUID);
+    EXPECT_EQ(contextOf(formula), expected);
+    ASSERT_EQ(CmdUtils::UndoCommand(db), kSuccess);
+    ASSERT_EQ(CmdUtils::RedoCommand(db), kSuccess);
+    EXPECT_EQ(contextOf(formula), expected) << "after redo";
+
+    // A context that no longer fits the place is put right by the add command.
+    InterfacePtr<IUIDData>(db, formula, IID_IUIDDATA)->Set(db, c.inCell ? db->GetRootUID() : table);
+    ASSERT_EQ(RunOnFormulas(kZelcorAddFormulaCmdBoss, {formula}), kSuccess);
+    EXPECT_EQ(contextOf(formula), expected) << "added again";
+  }
 }
 
 // The run of the story's composition that holds the index.

@@ -235,6 +235,27 @@ TEST_F(ZelcorFormulaListTest, RemovingMarksTheListAlsoWhenNothingIsListed) {
   EXPECT_FALSE(FormulaList()->ContainsFormula(t1));
 }
 
+// Membership is kept one way for the UIDs a database hands out and another for any other; the cases
+// lie on both sides of where the two meet.
+TEST_F(ZelcorFormulaListTest, KnowsItsMembersWhateverTheirUIDs) {
+  const UID made = NewObject(kZelcorFormulaOwnedItemBoss);
+  for (UID uid : {made, UID((1u << 24) - 1), UID(1u << 24), UID(0xF0000000u)}) {
+    SCOPED_TRACE(uid.Get());
+    EXPECT_FALSE(FormulaList()->ContainsFormula(uid));
+    FormulaList()->AddFormula(uid);
+    FormulaList()->AddFormula(uid);
+    EXPECT_TRUE(FormulaList()->ContainsFormula(uid));
+    EXPECT_EQ(Listed(), std::vector<UID>{uid}) << "listed once";
+    EXPECT_EQ(FormulaList()->GetFormulaIndex(uid), 0);
+    EXPECT_FALSE(FormulaList()->ContainsFormula(UID(uid.Get() + 1)));
+    EXPECT_FALSE(FormulaList()->ContainsFormula(UID(uid.Get() - 1)));
+    FormulaList()->RemoveFormula(uid);
+    EXPECT_FALSE(FormulaList()->ContainsFormula(uid));
+    EXPECT_EQ(FormulaList()->GetFormulaIndex(uid), -1);
+    EXPECT_TRUE(Listed().empty());
+  }
+}
+
 TEST_F(ZelcorFormulaListTest, FormulasWhosePlaceCannotBeReadStayListed) {
   const UID t1 = AddCellFormula(table, GridAddress(0, 0), "1");
   const UID t2 = AddCellFormula(table, GridAddress(1, 0), "1");
