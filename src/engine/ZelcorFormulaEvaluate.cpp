@@ -192,6 +192,30 @@ struct EvaluationScope {
 
 EvaluationScope* gScope = nullptr;
 
+// Storage for operand stacks and argument lists, kept for the next evaluation instead of allocated for
+// each: evaluations and calls nest, so each takes its own and gives it back empty.
+class SpareLists {
+ public:
+  std::vector<ZelcorTerm*> Take() {
+    if (mSpare.empty()) return {};
+    std::vector<ZelcorTerm*> list = std::move(mSpare.back());
+    mSpare.pop_back();
+    return list;
+  }
+  void Give(std::vector<ZelcorTerm*>& list) {
+    list.clear();
+    // Lists grown for large ranges are not kept.
+    if (mSpare.size() < kKept && list.capacity() <= kLargest) mSpare.push_back(std::move(list));
+  }
+
+ private:
+  static constexpr size_t kKept = 16;
+  static constexpr size_t kLargest = 1024;
+  std::vector<std::vector<ZelcorTerm*>> mSpare;
+};
+
+SpareLists gSpareLists;
+
 FormulaContext GetFormulaContext(const IPMUnknown* formulaBoss) {
   if (gScope != nullptr) {
     if (gScope->mLastContextBoss != nullptr && gScope->mLastContextBoss == formulaBoss) return gScope->mLastContext;
@@ -1158,9 +1182,14 @@ ZelcorTerm* ZelcorFormula::EvaluateInScope(bool outermost) {
   ZELCOR_CHECK_NIL(formulaLocation, nullptr);
 
   const UIDRef self = ::GetUIDRef(this);
-  std::vector<ZelcorTerm*> operandStorage;
+  std::vector<ZelcorTerm*> operandStorage = gSpareLists.Take();
   operandStorage.reserve(mRPN.size() + 1);
   OperandStack operands(std::move(operandStorage));
+  // The stack's entries are freed below; its storage goes back on every way out.
+  struct StorageReturn {
+    OperandStack& mOperands;
+    ~StorageReturn() { gSpareLists.Give(StackAccess::Of(mOperands)); }
+  } storageReturn{operands};
   std::unique_ptr<ZelcorTerm> location;
   ZelcorTerm* foundLocation = nullptr;
   FormulaContext foundContext;
@@ -1469,7 +1498,7 @@ void CallFunction(ZelcorFormula* self, ZelcorFunctionTerm* functionTerm, ZelcorF
     return;
   }
 
-  std::vector<ZelcorTerm*> arguments;
+  std::vector<ZelcorTerm*> arguments = gSpareLists.Take();
   boost::container::small_vector<ZelcorTerm*, 4> borrowedArguments;
   // Room for a few cells of a range as well: one allocation serves most calls.
   arguments.reserve(static_cast<size_t>(std::max(functionTerm->GetArity(), 8)));
@@ -1582,6 +1611,7 @@ void CallFunction(ZelcorFormula* self, ZelcorFunctionTerm* functionTerm, ZelcorF
       delete argument;
     }
   }
+  gSpareLists.Give(arguments);
   if (result == nullptr) result = NewKeyError(kZelcorGeneralFunctionError, "zq14f6kZelcorGeneralFunctionErrorKey");
   operands.push(result);
 }
