@@ -33,3 +33,26 @@ ZelcorTerm* ZelcorFormulaLocation::GetFormulaLocation() {
   const GridAddress cell = cellContent->GetGridAddress();
   return new ZelcorAddressTerm(contextAccess->GetContextRef(), kFalse, cell.row, kFalse, cell.col + 1);
 }
+
+bool16 ZelcorFormulaLocation::GetFormulaLocationAndContext(ZelcorTerm** location, UIDRef* context,
+                                                           IDataBase** contextDataBase) {
+  // Only a formula placed in a cell is answered here; the rest is left to the lookups one by one, which
+  // log what is missing.
+  InterfacePtr<IOwnedItem> ownedItem(this, IID_IOWNEDITEM);
+  if (ownedItem == nullptr) return kFalse;
+  const TextIndex index = ownedItem->GetTextIndex();
+  if (index < 0) return kFalse;
+  InterfacePtr<ITextModel> textModel(ownedItem->QueryTextModel());
+  if (textModel == nullptr) return kFalse;
+  InterfacePtr<ITextStoryThread> storyThread(textModel->QueryStoryThread(index));
+  if (storyThread == nullptr) return kFalse;
+  InterfacePtr<ICellContent> cellContent(storyThread, IID_ICELLCONTENT);
+  if (cellContent == nullptr) return kFalse;
+  InterfacePtr<IZelcorContextAccess> contextAccess(this, IID_IZELCORCONTEXTACCESS);
+  if (contextAccess == nullptr) return kFalse;
+  *context = contextAccess->GetContextRef();
+  *contextDataBase = contextAccess->GetContextDataBase();
+  const GridAddress cell = cellContent->GetGridAddress();
+  *location = new ZelcorAddressTerm(*context, kFalse, cell.row, kFalse, cell.col + 1);
+  return kTrue;
+}

@@ -9,4 +9,5 @@ class ZelcorFormulaLocation : public CPMUnknown<IZelcorFormulaLocation> {
   explicit ZelcorFormulaLocation(IPMUnknown* boss) : CPMUnknown<IZelcorFormulaLocation>(boss) {}
 
   ZelcorTerm* GetFormulaLocation() override;
+  bool16 GetFormulaLocationAndContext(ZelcorTerm** location, UIDRef* context, IDataBase** contextDataBase) override;
 };

@@ -21,6 +21,13 @@ class IZelcorContent : public IPMUnknown {
     (void)reads;
     return GetAsTerm();
   }
+  // The cell's number where its text is plain digits with at most one decimal symbol, read as the
+  // string term of ReadAsTerm reads it (true); otherwise that term in *term (false).
+  virtual bool ReadAsNumber(ZelcorCellReads* reads, double* number, ZelcorTerm** term) {
+    (void)number;
+    *term = ReadAsTerm(reads);
+    return false;
+  }
   // The start markers of the formulas in the cell's text, in text order.
   virtual UIDList GetFormulaList() = 0;
 };

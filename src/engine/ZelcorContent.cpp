@@ -60,6 +60,12 @@ namespace {
 
 // What a cell read gives: the first paragraph's text and the number symbols in force there.
 struct CellValue {
+  // The text: its characters where the story keeps them (or in storage) when it needs no filtering,
+  // else filtered into text.
+  const char32_t* chars = nullptr;
+  size_t length = 0;
+  WideString storage;
+  InterfacePtr<ITextModel> model;  // keeps the characters where they are
   std::u32string text;
   UTF32TextChar decimalSymbol{0};
   UTF32TextChar thousandsSymbol{0};
@@ -103,10 +109,11 @@ void ReadCellValue(const IPMUnknown* content, CellValue* value, ZelcorCellReads*
   // characters seen where the story keeps them.
   TextIndex start = -1;
   int32 span = 0;
-  WideString storage;
   const char32_t* chars = nullptr;
   size_t length = 0;
-  InterfacePtr<ITextModel> textModel(textStoryThread->QueryTextView(&start, &span, &storage, &chars, &length));
+  value->model =
+      InterfacePtr<ITextModel>(textStoryThread->QueryTextView(&start, &span, &value->storage, &chars, &length));
+  ITextModel* textModel = value->model.get();
   if (textModel == nullptr) {
     ZELCOR_LOG_NIL("textModel");
     return;
@@ -125,7 +132,8 @@ void ReadCellValue(const IPMUnknown* content, CellValue* value, ZelcorCellReads*
     if (numberIndex < 0 && IsNumberChar(chars[plain])) numberIndex = start + static_cast<TextIndex>(plain);
   }
   if (plain == length) {
-    value->text.assign(chars, length);
+    value->chars = chars;
+    value->length = length;
   } else {
     // Short texts, as a number framed by markers, may fit in place once filtered.
     std::u32string& text = value->text;
@@ -141,6 +149,8 @@ void ReadCellValue(const IPMUnknown* content, CellValue* value, ZelcorCellReads*
       text.push_back(c);
       if (numberIndex < 0 && IsNumberChar(c)) numberIndex = at;
     }
+    value->chars = text.data();
+    value->length = text.size();
   }
   if (numberIndex < 0) numberIndex = start;
 
@@ -148,13 +158,13 @@ void ReadCellValue(const IPMUnknown* content, CellValue* value, ZelcorCellReads*
   // last read keeps its scanner.
   InterfacePtr<IComposeScanner> ownScanner;
   IComposeScanner* composeScanner = nullptr;
-  if (reads != nullptr && reads->mModel.get() == textModel.get() && reads->mScanner != nullptr) {
+  if (reads != nullptr && reads->mModel.get() == textModel && reads->mScanner != nullptr) {
     composeScanner = reads->mScanner.get();
   } else {
     ownScanner = InterfacePtr<IComposeScanner>(textModel, IID_ICOMPOSESCANNER);
     composeScanner = ownScanner.get();
     if (reads != nullptr && composeScanner != nullptr) {
-      reads->mModel = textModel;
+      reads->mModel = value->model;
       reads->mScanner = ownScanner;
       reads->mStyled = false;
     }
@@ -207,6 +217,48 @@ void ReadCellValue(const IPMUnknown* content, CellValue* value, ZelcorCellReads*
   }
 }
 
+// The text the read found, taken out of the value.
+std::u32string TakeText(CellValue* value) {
+  if (value->length == 0) return std::u32string();
+  if (value->chars == value->text.data()) return std::move(value->text);
+  return std::u32string(value->chars, value->length);
+}
+
+ZelcorTerm* NewCellTerm(CellValue* value) {
+  return new ZelcorStringTerm(TakeText(value), value->decimalSymbol, value->thousandsSymbol,
+                              value->keptFormat != nullptr ? *value->keptFormat : value->negativeFormat);
+}
+
+bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+
+// What the string term reads from a text of up to 16 characters of at most 15 digits and at most one
+// decimal symbol, when neither symbol is a digit: the division of its digits. False for other texts.
+bool ReadPlainNumber(const char32_t* text, size_t length, UTF32TextChar decimalSymbol, UTF32TextChar thousandsSymbol,
+                     double* number) {
+  const char32_t decimal = decimalSymbol.GetValue() != 0 ? decimalSymbol.GetValue() : U'.';
+  const char32_t thousands = thousandsSymbol.GetValue() != 0 ? thousandsSymbol.GetValue() : U',';
+  if (length == 0 || length > 16 || IsDigit(decimal) || IsDigit(thousands)) return false;
+  int64 digits = 0;
+  int32 count = 0, places = -1;
+  for (size_t k = 0; k < length; ++k) {
+    const char32_t c = text[k];
+    if (IsDigit(c)) {
+      digits = digits * 10 + (c - U'0');
+      ++count;
+      if (places >= 0) ++places;
+    } else if (c == decimal && places < 0) {
+      places = 0;
+    } else {
+      return false;
+    }
+  }
+  if (count == 0 || count > 15) return false;
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  *number = static_cast<double>(digits) / kPowers[places > 0 ? places : 0];
+  return true;
+}
+
 }  // namespace
 
 ZelcorCellReads::ZelcorCellReads() = default;
@@ -217,15 +269,22 @@ ZelcorTerm* ZelcorContent::GetAsTerm() { return ReadAsTerm(nullptr); }
 ZelcorTerm* ZelcorContent::ReadAsTerm(ZelcorCellReads* reads) {
   CellValue value;
   ReadCellValue(this, &value, reads);
-  return new ZelcorStringTerm(std::move(value.text), value.decimalSymbol, value.thousandsSymbol,
-                              value.keptFormat != nullptr ? *value.keptFormat : value.negativeFormat);
+  return NewCellTerm(&value);
+}
+
+bool ZelcorContent::ReadAsNumber(ZelcorCellReads* reads, double* number, ZelcorTerm** term) {
+  CellValue value;
+  ReadCellValue(this, &value, reads);
+  if (ReadPlainNumber(value.chars, value.length, value.decimalSymbol, value.thousandsSymbol, number)) return true;
+  *term = NewCellTerm(&value);
+  return false;
 }
 
 PMReal ZelcorContent::GetAsNumber(int16* error) {
   // Read as the term would be, without making one to free again.
   CellValue value;
   ReadCellValue(this, &value, nullptr);
-  ZelcorStringTerm term(WideString(std::move(value.text)), value.decimalSymbol, value.thousandsSymbol,
+  ZelcorStringTerm term(WideString(TakeText(&value)), value.decimalSymbol, value.thousandsSymbol,
                         std::move(value.negativeFormat));
   int16 failed = 0;
   const PMReal number = term.GetAsNumber(&failed);
@@ -236,7 +295,7 @@ PMReal ZelcorContent::GetAsNumber(int16* error) {
 WideString ZelcorContent::GetAsString() {
   CellValue value;
   ReadCellValue(this, &value, nullptr);
-  ZelcorStringTerm term(WideString(std::move(value.text)), value.decimalSymbol, value.thousandsSymbol,
+  ZelcorStringTerm term(WideString(TakeText(&value)), value.decimalSymbol, value.thousandsSymbol,
                         std::move(value.negativeFormat));
   return term.GetAsString(1);
 }

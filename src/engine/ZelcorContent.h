@@ -45,5 +45,6 @@ class ZelcorContent : public CPMUnknown<IZelcorContent> {
   WideString GetAsString() override;
   ZelcorTerm* GetAsTerm() override;
   ZelcorTerm* ReadAsTerm(ZelcorCellReads* reads) override;
+  bool ReadAsNumber(ZelcorCellReads* reads, double* number, ZelcorTerm** term) override;
   UIDList GetFormulaList() override;
 };

@@ -192,6 +192,30 @@ struct EvaluationScope {
 
 EvaluationScope* gScope = nullptr;
 
+// Storage for operand stacks and argument lists, kept for the next evaluation instead of allocated for
+// each: evaluations and calls nest, so each takes its own and gives it back empty.
+class SpareLists {
+ public:
+  std::vector<ZelcorTerm*> Take() {
+    if (mSpare.empty()) return {};
+    std::vector<ZelcorTerm*> list = std::move(mSpare.back());
+    mSpare.pop_back();
+    return list;
+  }
+  void Give(std::vector<ZelcorTerm*>& list) {
+    list.clear();
+    // Lists grown for large ranges are not kept.
+    if (mSpare.size() < kKept && list.capacity() <= kLargest) mSpare.push_back(std::move(list));
+  }
+
+ private:
+  static constexpr size_t kKept = 16;
+  static constexpr size_t kLargest = 1024;
+  std::vector<std::vector<ZelcorTerm*>> mSpare;
+};
+
+SpareLists gSpareLists;
+
 FormulaContext GetFormulaContext(const IPMUnknown* formulaBoss) {
   if (gScope != nullptr) {
     if (gScope->mLastContextBoss != nullptr && gScope->mLastContextBoss == formulaBoss) return gScope->mLastContext;
@@ -1005,6 +1029,19 @@ ZelcorTerm* OperandValue(ZelcorFormula* formula, ZelcorTerm* operand, bool* own)
   return value;
 }
 
+bool ReadAddressNumber(ZelcorFormula* formula, ZelcorAddressTerm* address, double* number, ZelcorTerm** value);
+
+// OperandValue for an operand used as a number: a cell holding a plain number gives it in *number
+// with no term (nil returned, *isNumber set).
+ZelcorTerm* OperandNumber(ZelcorFormula* formula, ZelcorTerm* operand, bool* own, double* number, bool* isNumber) {
+  if (operand->GetType() != ZelcorTerm::kAddress) return OperandValue(formula, operand, own);
+  ZelcorTerm* value = nullptr;
+  *isNumber = ReadAddressNumber(formula, static_cast<ZelcorAddressTerm*>(operand), number, &value);
+  if (*own) delete operand;
+  *own = true;
+  return value;
+}
+
 // A number result: the owned number term given is reused for it, else a new one is made.
 ZelcorTerm* NumberResult(double value, ZelcorTerm* reusable, bool* reused) {
   if (reusable != nullptr && !*reused) {
@@ -1036,11 +1073,16 @@ bool ApplyValueOperator(ZelcorFormula* formula, ZelcorTerm* term, ZelcorFormula:
   if (arity == 1) {
     bool own = owned[first];
     if (!own) --*borrowed;
-    ZelcorTerm* operand = OperandValue(formula, storage[first], &own);
+    double number = 0.0;
+    bool isNumber = false;
+    ZelcorTerm* operand = c == U'M' || c == U'%' ? OperandNumber(formula, storage[first], &own, &number, &isNumber)
+                                                 : OperandValue(formula, storage[first], &own);
     storage.pop_back();
     owned.pop_back();
     bool reused = false;
-    if (operand != nullptr) {
+    if (isNumber) {
+      result = new ZelcorNumberTerm(c == U'M' ? -number : number / 100.0);
+    } else if (operand != nullptr) {
       ZelcorTerm* reusable = own && operand->GetType() == ZelcorTerm::kNumber ? operand : nullptr;
       if (IsError(operand) || c == U'P') {
         result = own ? operand : operand->Duplicate();
@@ -1056,22 +1098,28 @@ bool ApplyValueOperator(ZelcorFormula* formula, ZelcorTerm* term, ZelcorFormula:
     bool ownLeft = owned[first];
     bool ownRight = owned[first + 1];
     *borrowed -= (ownLeft ? 0 : 1) + (ownRight ? 0 : 1);
-    ZelcorTerm* left = OperandValue(formula, storage[first], &ownLeft);
-    ZelcorTerm* right = OperandValue(formula, storage[first + 1], &ownRight);
+    // Cells read for arithmetic give their plain numbers without a term.
+    const bool arithmetic = c == U'+' || c == U'-' || c == U'*' || c == U'/' || c == U'^';
+    double numbers[2] = {0.0, 0.0};
+    bool isNumber[2] = {false, false};
+    ZelcorTerm* left = arithmetic ? OperandNumber(formula, storage[first], &ownLeft, &numbers[0], &isNumber[0])
+                                  : OperandValue(formula, storage[first], &ownLeft);
+    ZelcorTerm* right = arithmetic ? OperandNumber(formula, storage[first + 1], &ownRight, &numbers[1], &isNumber[1])
+                                   : OperandValue(formula, storage[first + 1], &ownRight);
     storage.resize(first);
     owned.resize(first);
     bool reused = false;
-    if (left == nullptr || right == nullptr) {
+    if ((left == nullptr && !isNumber[0]) || (right == nullptr && !isNumber[1])) {
     } else if (IsError(left)) {
       result = ownLeft ? left : left->Duplicate();
       reused = ownLeft;
     } else if (IsError(right)) {
       result = ownRight ? right : right->Duplicate();
     } else {
-      ZelcorTerm* reusable = ownLeft && left->GetType() == ZelcorTerm::kNumber ? left : nullptr;
-      if (c == U'+' || c == U'-' || c == U'*' || c == U'/' || c == U'^') {
-        const double a = left->GetAsNumber(nullptr);
-        const double b = right->GetAsNumber(nullptr);
+      ZelcorTerm* reusable = ownLeft && left != nullptr && left->GetType() == ZelcorTerm::kNumber ? left : nullptr;
+      if (arithmetic) {
+        const double a = isNumber[0] ? numbers[0] : static_cast<double>(left->GetAsNumber(nullptr));
+        const double b = isNumber[1] ? numbers[1] : static_cast<double>(right->GetAsNumber(nullptr));
         switch (c.GetValue()) {
           case U'+':
             result = NumberResult(a + b, reusable, &reused);
@@ -1158,9 +1206,14 @@ ZelcorTerm* ZelcorFormula::EvaluateInScope(bool outermost) {
   ZELCOR_CHECK_NIL(formulaLocation, nullptr);
 
   const UIDRef self = ::GetUIDRef(this);
-  std::vector<ZelcorTerm*> operandStorage;
+  std::vector<ZelcorTerm*> operandStorage = gSpareLists.Take();
   operandStorage.reserve(mRPN.size() + 1);
   OperandStack operands(std::move(operandStorage));
+  // The stack's entries are freed below; its storage goes back on every way out.
+  struct StorageReturn {
+    OperandStack& mOperands;
+    ~StorageReturn() { gSpareLists.Give(StackAccess::Of(mOperands)); }
+  } storageReturn{operands};
   std::unique_ptr<ZelcorTerm> location;
   ZelcorTerm* foundLocation = nullptr;
   FormulaContext foundContext;
@@ -1469,7 +1522,7 @@ void CallFunction(ZelcorFormula* self, ZelcorFunctionTerm* functionTerm, ZelcorF
     return;
   }
 
-  std::vector<ZelcorTerm*> arguments;
+  std::vector<ZelcorTerm*> arguments = gSpareLists.Take();
   boost::container::small_vector<ZelcorTerm*, 4> borrowedArguments;
   // Room for a few cells of a range as well: one allocation serves most calls.
   arguments.reserve(static_cast<size_t>(std::max(functionTerm->GetArity(), 8)));
@@ -1582,6 +1635,7 @@ void CallFunction(ZelcorFormula* self, ZelcorFunctionTerm* functionTerm, ZelcorF
       delete argument;
     }
   }
+  gSpareLists.Give(arguments);
   if (result == nullptr) result = NewKeyError(kZelcorGeneralFunctionError, "zq14f6kZelcorGeneralFunctionErrorKey");
   operands.push(result);
 }
@@ -1618,58 +1672,116 @@ ZelcorTerm* ZelcorFormula::EvaluateName(ZelcorTerm* term) {
                             Parameter(contextName));
 }
 
-ZelcorTerm* ZelcorFormula::EvaluateAddress(ZelcorTerm* term) {
-  if (term == nullptr || term->GetType() != ZelcorTerm::kAddress) {
-    ZELCOR_LOG_FALSE("term->GetType() == ZelcorTerm::kAddress");
-    return NewFixedError(kZelcorGeneralAddressError, "General Address Error");
-  }
-  auto* address = static_cast<ZelcorAddressTerm*>(term);
+namespace {
 
+// How an address is read: the value it has without reading its cell (a named formula's, or an error),
+// or the resolver and context its cell is read through.
+struct AddressRead {
+  ZelcorTerm* mValue = nullptr;
+  IZelcorAddressResolver* mResolver = nullptr;
+  InterfacePtr<IZelcorAddressResolver> mOwnResolver;
+  UIDRef mContext;
+};
+
+void PrepareAddressRead(ZelcorFormula* formula, ZelcorAddressTerm* address, AddressRead* read) {
   // A formula reads address after address in one context: the answers below for the last one serve.
   if (gScope != nullptr) {
     const EvaluationScope::LastCellRead& last = gScope->mLastCellRead;
-    if (last.mBoss == this && last.mOwn == address->GetContext() && address->GetRow() >= 0 &&
+    if (last.mBoss == formula && last.mOwn == address->GetContext() && address->GetRow() >= 0 &&
         address->GetColumn() >= 0) {
-      return ReadCell(last.mResolver, last.mContext, address);
+      read->mResolver = last.mResolver;
+      read->mContext = last.mContext;
+      return;
     }
   }
 
   // A named formula under the address's text wins over the cell; where no name can be found, the text
   // is not made.
   UIDRef emptyContext;
-  const bool noName = FindsNoName(this, address->GetContext(), &emptyContext);
+  const bool noName = FindsNoName(formula, address->GetContext(), &emptyContext);
   if (!noName) {
     std::unique_ptr<ZelcorTerm> nameTerm(address->CreateName());
     if (nameTerm == nullptr) {
       ZELCOR_LOG_NIL("nameTerm");
-      return NewFixedError(kZelcorGeneralAddressError, "General Address Error");
+      read->mValue = NewFixedError(kZelcorGeneralAddressError, "General Address Error");
+      return;
     }
     const WideString& name = static_cast<ZelcorNameTerm*>(nameTerm.get())->GetName();
-    const NameLookup lookup = FindNamedFormula(this, address->GetContext(), name);
+    const NameLookup lookup = FindNamedFormula(formula, address->GetContext(), name);
     if (lookup.mOutcome == NameLookup::kFound) {
       ZelcorTerm* value = EvaluateNamedFormula(lookup.mFormula, name);
       // A cycle through the name is no reason to read the cell instead; other errors of the name are.
-      if (!IsError(value) || IsCycleError(value)) return value;
+      if (!IsError(value) || IsCycleError(value)) {
+        read->mValue = value;
+        return;
+      }
       delete value;
     }
   }
 
   if (address->GetRow() < 0 || address->GetColumn() < 0) {
-    return NewTranslatedError(kZelcorInvalidAddressError, "zq14f6kZelcorInvalidAddressErrorKey",
-                              Parameter(address->GetAsString(0)));
+    read->mValue = NewTranslatedError(kZelcorInvalidAddressError, "zq14f6kZelcorInvalidAddressErrorKey",
+                                      Parameter(address->GetAsString(0)));
+    return;
   }
   UIDRef context;
-  if (ZelcorTerm* error = ResolveCellContext(this, address->GetContext(), &context)) return error;
-  InterfacePtr<IZelcorAddressResolver> ownResolver;
+  if (ZelcorTerm* error = ResolveCellContext(formula, address->GetContext(), &context)) {
+    read->mValue = error;
+    return;
+  }
   IZelcorAddressResolver* resolver = GetResolver(context);
   if (gScope == nullptr) {
-    ownResolver = InterfacePtr<IZelcorAddressResolver>(context, IID_IZELCORADDRESSRESOLVER);
-    resolver = ownResolver.get();
+    read->mOwnResolver = InterfacePtr<IZelcorAddressResolver>(context, IID_IZELCORADDRESSRESOLVER);
+    resolver = read->mOwnResolver.get();
   } else if (noName) {
-    gScope->mLastCellRead = EvaluationScope::LastCellRead{this, address->GetContext(), context, resolver};
+    gScope->mLastCellRead = EvaluationScope::LastCellRead{formula, address->GetContext(), context, resolver};
   }
-  return ReadCell(resolver, context, address);
+  read->mResolver = resolver;
+  read->mContext = context;
 }
+
+}  // namespace
+
+ZelcorTerm* ZelcorFormula::EvaluateAddress(ZelcorTerm* term) {
+  if (term == nullptr || term->GetType() != ZelcorTerm::kAddress) {
+    ZELCOR_LOG_FALSE("term->GetType() == ZelcorTerm::kAddress");
+    return NewFixedError(kZelcorGeneralAddressError, "General Address Error");
+  }
+  auto* address = static_cast<ZelcorAddressTerm*>(term);
+  AddressRead read;
+  PrepareAddressRead(this, address, &read);
+  if (read.mValue != nullptr) return read.mValue;
+  return ReadCell(read.mResolver, read.mContext, address);
+}
+
+namespace {
+
+// An address operand's value as EvaluateAddress gives it, except that a cell holding a plain number
+// gives that number in *number (true) without a term.
+bool ReadAddressNumber(ZelcorFormula* formula, ZelcorAddressTerm* address, double* number, ZelcorTerm** value) {
+  AddressRead read;
+  PrepareAddressRead(formula, address, &read);
+  *value = read.mValue;
+  if (read.mValue != nullptr) return false;
+  ZelcorCellReads* reads = gScope != nullptr ? &gScope->mCellReads : nullptr;
+  InterfacePtr<IZelcorContent> content(read.mResolver != nullptr ? read.mResolver->QueryContent(address, reads)
+                                                                 : nullptr);
+  if (content == nullptr) {
+    // The read tells why there is no cell.
+    *value = formula->ReadCell(read.mResolver, read.mContext, address);
+    return false;
+  }
+  ZelcorTerm* term = nullptr;
+  if (content->ReadAsNumber(reads, number, &term)) return true;
+  if (term == nullptr) {
+    ZELCOR_LOG_NIL("result");
+    term = NewFixedError(kZelcorGeneralAddressError, "General Address Error");
+  }
+  *value = term;
+  return false;
+}
+
+}  // namespace
 
 ZelcorTerm* ZelcorFormula::ReadCell(IZelcorAddressResolver* resolver, const UIDRef& context,
                                     ZelcorAddressTerm* address) {

@@ -117,6 +117,53 @@ TEST_F(ZelcorTableContextTest, AStartMarkerOutsideTablesHasNoLocationAndLogsNoth
   EXPECT_TRUE(log.Text().empty()) << log.Text();
 }
 
+// The location with its context, from one lookup, agrees with the location and the context access; a
+// marker outside tables leaves both to be asked apart.
+TEST_F(ZelcorTableContextTest, AStartMarkersLocationWithItsContextAgreesWithBothAskedApart) {
+  const UID table = NewTable(3, 2);
+  struct Case {
+    const char* name;
+    TextIndex at;
+    UID recorded;
+    bool together;
+  };
+  const std::vector<Case> cases = {
+      {"last cell", CellStart(table, GridAddress(2, 1)), table, true},
+      {"first cell", CellStart(table, GridAddress(0, 0)), table, true},
+      {"a cell, recorded in the global context", CellStart(table, GridAddress(1, 0)), kRootUID, true},
+      {"outside tables", Model()->GetPrimaryStoryThreadSpan() - 1, kRootUID, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const UID marker = PlaceMarker(c.at, c.recorded);
+    ASSERT_NE(marker, kInvalidUID);
+    InterfacePtr<IZelcorFormulaLocation> location(db, marker, IID_IZELCORFORMULALOCATION);
+    InterfacePtr<IZelcorContextAccess> access(db, marker, IID_IZELCORCONTEXTACCESS);
+    ASSERT_TRUE(location);
+    ASSERT_TRUE(access);
+    ZelcorTerm* found = nullptr;
+    UIDRef context;
+    IDataBase* contextDataBase = nullptr;
+    ASSERT_EQ(location->GetFormulaLocationAndContext(&found, &context, &contextDataBase) != kFalse, c.together);
+    std::unique_ptr<ZelcorTerm> together(found);
+    std::unique_ptr<ZelcorTerm> apart(location->GetFormulaLocation());
+    if (!c.together) {
+      EXPECT_EQ(together, nullptr);
+      EXPECT_EQ(context, UIDRef());
+      EXPECT_EQ(contextDataBase, nullptr);
+      EXPECT_EQ(apart, nullptr);
+      continue;
+    }
+    EXPECT_EQ(context, access->GetContextRef());
+    EXPECT_EQ(contextDataBase, access->GetContextDataBase());
+    ASSERT_TRUE(together);
+    ASSERT_TRUE(apart);
+    EXPECT_TRUE(together->IsEqual(apart.get()));
+    EXPECT_EQ(static_cast<ZelcorAddressTerm*>(together.get())->GetContext(),
+              static_cast<ZelcorAddressTerm*>(apart.get())->GetContext());
+  }
+}
+
 TEST_F(ZelcorTableContextTest, AStartMarkerKeepsItsPlaceAndContextThroughSavingAndOpening) {
   const UID table = NewTable(3, 3);
   const UID marker = PlaceMarker(CellStart(table, GridAddress(1, 2)), table);

@@ -10,6 +10,7 @@
 #include "src/engine/IZelcorAddressResolver.h"
 #include "src/engine/IZelcorAddressSpace.h"
 #include "src/engine/IZelcorContent.h"
+#include "src/engine/ZelcorContent.h"
 #include "tests/engine/ZelcorEvaluationFixture.h"
 
 namespace {
@@ -176,6 +177,109 @@ TEST_F(ZelcorCellContentTest, CellsReadInOneEvaluationTakeTheSymbolsOfTheirStyle
     attributes->ApplyAttributes(SymbolList(U'.', U',', "-#").get());
   }
   EXPECT_EQ(Value("=C1+B2"), "number 90") << "brackets no longer make a number negative";
+}
+
+TEST_F(ZelcorCellContentTest, CellsOfPlainDigitsReadAsTheNumberTheirTermReads) {
+  struct Row {
+    const char* name;
+    const char* text;
+    const char* symbols;  // decimal, thousands, negative format; nil: none applied
+    bool plain;
+  };
+  const Row rows[] = {
+      {"digits", "12", nullptr, true},
+      {"a fraction", "3.25", nullptr, true},
+      {"leading zeros", "007", nullptr, true},
+      {"a decimal symbol of its own", "1,5", ",.(#)", true},
+      {"the usual point under a comma symbol", "1.5", ",.(#)", false},
+      {"two points", "1.2.3", nullptr, false},
+      {"a point alone", ".", nullptr, false},
+      {"fifteen digits", "123456789012345", nullptr, true},
+      {"sixteen digits", "1234567890123456", nullptr, false},
+      {"seventeen characters", "12345678901234.57", nullptr, false},
+      {"a sign", "-5", nullptr, false},
+      {"bracketed", "(5)", ".,(#)", false},
+      {"a blank after", "5 ", nullptr, false},
+      {"grouped", "1,234", nullptr, false},
+      {"framed by formula markers",
+       "\xEF\xBB\xBF"
+       "42\xEF\xBB\xBF",
+       nullptr, true},
+      {"a second paragraph", "8\r9", nullptr, true},
+      {"a tab", "4\t2", nullptr, false},
+      {"a digit as decimal symbol", "152", "5,-#", false},
+      {"a word", "abc", nullptr, false},
+      {"empty", "", nullptr, false},
+  };
+  const UID numbers = AddTable("N", 4, 5);
+  ASSERT_NE(numbers, kInvalidUID);
+  auto at = [](size_t i) { return GridAddress(static_cast<int32>(i / 5), static_cast<int32>(i % 5)); };
+  for (size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
+    const Row& r = rows[i];
+    if (*r.text != 0) SetCell(numbers, at(i).row, at(i).col, r.text);
+    if (r.symbols == nullptr) continue;
+    ApplySymbols(CellStart(numbers, at(i)), static_cast<int32>(std::string(r.text).size()),
+                 static_cast<char32_t>(r.symbols[0]), static_cast<char32_t>(r.symbols[1]), r.symbols + 2);
+  }
+  InterfacePtr<IZelcorAddressResolver> resolver(db, numbers, IID_IZELCORADDRESSRESOLVER);
+  // Each cell read alone, then all in one evaluation's reads, which keep what earlier cells found.
+  ZelcorCellReads shared;
+  for (ZelcorCellReads* reads : {static_cast<ZelcorCellReads*>(nullptr), &shared}) {
+    for (size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
+      const Row& r = rows[i];
+      ZelcorAddressTerm address(UIDRef(), kFalse, at(i).row, kFalse, at(i).col + 1);
+      InterfacePtr<IZelcorContent> content(resolver->QueryContent(&address, reads));
+      ASSERT_NE(content, nullptr) << r.name;
+      std::unique_ptr<ZelcorTerm> expected(content->GetAsTerm());
+      double number = -1.0;
+      ZelcorTerm* read = nullptr;
+      EXPECT_EQ(content->ReadAsNumber(reads, &number, &read), r.plain) << r.name;
+      std::unique_ptr<ZelcorTerm> term(read);
+      if (r.plain) {
+        EXPECT_EQ(term, nullptr) << r.name;
+        EXPECT_EQ(number, expected->GetAsNumber(nullptr)) << r.name;
+        continue;
+      }
+      ASSERT_NE(term, nullptr) << r.name;
+      ASSERT_EQ(term->GetType(), ZelcorTerm::kString) << r.name;
+      auto* text = static_cast<ZelcorStringTerm*>(term.get());
+      auto* wanted = static_cast<ZelcorStringTerm*>(expected.get());
+      EXPECT_EQ(text->GetText().GetUTF8String(), wanted->GetText().GetUTF8String()) << r.name;
+      EXPECT_EQ(text->GetDecimalSymbol(), wanted->GetDecimalSymbol()) << r.name;
+      EXPECT_EQ(text->GetThousandsSymbol(), wanted->GetThousandsSymbol()) << r.name;
+      EXPECT_EQ(text->GetNegativeFormat().GetUTF8String(), wanted->GetNegativeFormat().GetUTF8String()) << r.name;
+    }
+  }
+}
+
+TEST_F(ZelcorCellContentTest, ArithmeticReadsCellsAsTheirTexts) {
+  SetCell(0, 0, "12");
+  SetCell(0, 1, "2.5");
+  SetCell(0, 2, "abc");
+  SetCell(1, 0, "0");
+  SetCell(1, 1, "1,5");
+  ApplySymbols(CellStart(table, GridAddress(1, 1)), 3, U',', U'.', "(#)");
+  SetCell(1, 2,
+          "\xEF\xBB\xBF"
+          "7\xEF\xBB\xBF");
+  SetCell(2, 0, "(3)");
+  ApplySymbols(CellStart(table, GridAddress(2, 0)), 3, U'.', U',', "(#)");
+  Check({
+      {"plain numbers", "=A1+B1", "number 14.5"},
+      {"in turn", "=A1-B1*2+A1/B1", "number 11.8"},
+      {"a cell's own decimal symbol", "=B2*2", "number 3"},
+      {"between formula markers", "=C2+1", "number 8"},
+      {"a bracketed negative", "=A3+1", "number -2"},
+      {"a word", "=C1+1", "number 1"},
+      {"negated", "=-B1", "number -2.5"},
+      {"negated word", "=-C1", "number -0"},
+      {"a percentage", "=A1%", "number 0.12"},
+      {"a power", "=A1^2", "number 144"},
+      {"a cell of zero as divisor", "=A1/A2", "error 0x14F625 Division by zero"},
+      {"a cell outside the table", "=A1+Z9", "error 0x14F61F Cannot find the cell Z9 in T"},
+      {"joined as texts", "=A1&B1", "string 122.5"},
+      {"compared", "=B1<A1", "number 1"},
+  });
 }
 
 TEST_F(ZelcorCellContentTest, AddressesFindCellsThroughTheirAnchor) {
