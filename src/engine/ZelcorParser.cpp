@@ -224,13 +224,13 @@ ErrorCode ZelcorParser::EmitToken(bool countArgument) {
   return kSuccess;
 }
 
-ErrorCode ZelcorParser::AddToToken(char32_t c, int32 p) {
+ErrorCode ZelcorParser::AddToToken(const char32_t* at, int32 p) {
   if (!mToken->HoldsCharacters() && mToken->GetCachedType() != ZelcorToken::kOtherToken) {
     if (IsOperand(mLastTerm) || IsCloser(mLastTerm)) return Fail(kZelcorMissingOperatorError, p, 1);
     mToken->SetPosition(p);
   }
   if (mToken->GetPosition() < 0) mToken->SetPosition(p);
-  mToken->Append(UTF32TextChar(c));
+  mToken->Extend(at, at + 1);
   return kSuccess;
 }
 
@@ -253,7 +253,7 @@ ErrorCode ZelcorParser::Parse(const WideString& text, std::vector<ZelcorTerm*>* 
       continue;
     }
     const char32_t next = i + 1 < chars.size() ? chars[i + 1] : 0;
-    const ErrorCode result = HandleCharacter(chars[i], next, static_cast<int32>(i - start));
+    const ErrorCode result = HandleCharacter(chars.data() + i, next, static_cast<int32>(i - start));
     if (result != kSuccess) return result;
     // Once a token holds characters, the rest of a quoted text up to its quote, or of a run of letters
     // and digits, only lengthens it.
@@ -265,20 +265,21 @@ ErrorCode ZelcorParser::Parse(const WideString& text, std::vector<ZelcorTerm*>* 
       while (end < chars.size() && IsPlain(chars[end])) ++end;
     }
     if (end > i + 1) {
-      mToken->Append(chars.data() + i + 1, chars.data() + end);
+      mToken->Extend(chars.data() + i + 1, chars.data() + end);
       i = end - 1;
     }
   }
   return Finish(static_cast<int32>(chars.size() - start) - 1, static_cast<int32>(chars.size()));
 }
 
-ErrorCode ZelcorParser::HandleCharacter(char32_t c, char32_t next, int32 p) {
+ErrorCode ZelcorParser::HandleCharacter(const char32_t* at, char32_t next, int32 p) {
+  const char32_t c = *at;
   if (mOpenQuote != 0) {
-    if (c != mOpenQuote) return AddToToken(c, p);
+    if (c != mOpenQuote) return AddToToken(at, p);
     if (next == mOpenQuote) {
       // A doubled quote stands for one quote character, at the index of the second one.
       mSkipNext = true;
-      return AddToToken(c, p + 1);
+      return AddToToken(at, p + 1);
     }
     // An empty quoted text is an operand too, and must not follow another operand.
     if (!mToken->HoldsCharacters() && mToken->GetCachedType() != ZelcorToken::kOtherToken) {
@@ -300,13 +301,13 @@ ErrorCode ZelcorParser::HandleCharacter(char32_t c, char32_t next, int32 p) {
     // Signs of an exponent and decimal points stay inside a number.
     if ((c == U'+' || c == U'-') && mToken->GetLength() >= 2) {
       const char32_t last = mToken->GetChars().back();
-      if ((last == U'e' || last == U'E') && mToken->GetType() == ZelcorToken::kNumberToken) return AddToToken(c, p);
+      if ((last == U'e' || last == U'E') && mToken->GetType() == ZelcorToken::kNumberToken) return AddToToken(at, p);
     }
     if (c == U'.') {
       // A closed quote makes a string, which a "." does not continue.
       const bool emptyToken = !mToken->HoldsCharacters() && mToken->GetCachedType() != ZelcorToken::kOtherToken;
       if (emptyToken || (mToken->HoldsCharacters() && mToken->GetType() == ZelcorToken::kNumberToken)) {
-        return AddToToken(c, p);
+        return AddToToken(at, p);
       }
     }
     return HandleOperator(c, p);
@@ -324,7 +325,7 @@ ErrorCode ZelcorParser::HandleCharacter(char32_t c, char32_t next, int32 p) {
     if (mToken->HoldsCharacters() || mToken->GetCachedType() == ZelcorToken::kOtherToken) return EmitToken(true);
     return kSuccess;
   }
-  return AddToToken(c, p);
+  return AddToToken(at, p);
 }
 
 ErrorCode ZelcorParser::HandleOperator(char32_t c, int32 p) {

@@ -146,8 +146,10 @@ int32 ZelcorToken::GetType() {
 
 ZelcorTerm* ZelcorToken::CreateTerm() {
   switch (GetType()) {
-    case kNumberToken:
-      return new ZelcorNumberTerm(ZelcorNumberText::ConvertPrefix(mText.data(), mText.size()));
+    case kNumberToken: {
+      const std::u32string_view chars = GetChars();
+      return new ZelcorNumberTerm(ZelcorNumberText::ConvertPrefix(chars.data(), chars.size()));
+    }
     case kAddressToken:
       return new ZelcorAddressTerm(UIDRef(), mRowAbsolute, mRow, mColumnAbsolute, mColumn);
     case kNameToken:
@@ -155,7 +157,9 @@ ZelcorTerm* ZelcorToken::CreateTerm() {
     case kOtherToken: {
       // The usual negative format, copied rather than read from UTF-8 for every string.
       static const WideString kNegativeFormat("-#");
-      return new ZelcorStringTerm(GetText(), UTF32TextChar(0), UTF32TextChar(0), kNegativeFormat);
+      const std::u32string_view chars = GetChars();
+      return new ZelcorStringTerm(std::u32string(chars.begin(), chars.end()), UTF32TextChar(0), UTF32TextChar(0),
+                                  kNegativeFormat);
     }
     default:
       return new ZelcorTerm();
