@@ -55,14 +55,11 @@ bool IsWhiteSpace(char32_t c) {
 }
 
 // Brackets and separators never reach the list: one shared term of each serves every parse.
-ZelcorOperatorTerm* SharedTerms() {
-  static ZelcorOperatorTerm terms[] = {
-      ZelcorOperatorTerm(UTF32TextChar(U'(')), ZelcorOperatorTerm(UTF32TextChar(U')')),
-      ZelcorOperatorTerm(UTF32TextChar(U'{')), ZelcorOperatorTerm(UTF32TextChar(U'}')),
-      ZelcorOperatorTerm(UTF32TextChar(U',')), ZelcorOperatorTerm(UTF32TextChar(U';'))};
-  return terms;
-}
+ZelcorOperatorTerm gSharedTerms[] = {ZelcorOperatorTerm(UTF32TextChar(U'(')), ZelcorOperatorTerm(UTF32TextChar(U')')),
+                                     ZelcorOperatorTerm(UTF32TextChar(U'{')), ZelcorOperatorTerm(UTF32TextChar(U'}')),
+                                     ZelcorOperatorTerm(UTF32TextChar(U',')), ZelcorOperatorTerm(UTF32TextChar(U';'))};
 constexpr int kSharedCount = 6;
+ZelcorOperatorTerm* SharedTerms() { return gSharedTerms; }
 
 ZelcorOperatorTerm* SharedPunctuation(char32_t c) {
   switch (c) {
@@ -84,11 +81,8 @@ ZelcorOperatorTerm* SharedPunctuation(char32_t c) {
 }
 
 bool IsShared(const ZelcorTerm* term) {
-  if (term == nullptr || term->GetType() != ZelcorTerm::kOperator) return false;
-  const auto* op = static_cast<const ZelcorOperatorTerm*>(term);
-  const ZelcorOperatorTerm* first = SharedTerms();
-  const std::less<const ZelcorOperatorTerm*> before;
-  return !before(op, first) && before(op, first + kSharedCount);
+  const std::less<const ZelcorTerm*> before;
+  return !before(term, gSharedTerms) && before(term, gSharedTerms + kSharedCount);
 }
 
 // An operator term made for the parse, or a shared one, which is never freed.
@@ -250,6 +244,20 @@ ErrorCode ZelcorParser::Parse(const WideString& text, std::vector<ZelcorTerm*>* 
   for (size_t i = start; i < chars.size(); ++i) {
     if (mSkipNext) {
       mSkipNext = false;
+      continue;
+    }
+    if (mOpenQuote == 0 && !mClosedQuote && IsPlain(chars[i])) {
+      // A run of letters and digits goes to the token whole, as AddToToken takes its first character.
+      const int32 p = static_cast<int32>(i - start);
+      if (!mToken->HoldsCharacters() && mToken->GetCachedType() != ZelcorToken::kOtherToken) {
+        if (IsOperand(mLastTerm) || IsCloser(mLastTerm)) return Fail(kZelcorMissingOperatorError, p, 1);
+        mToken->SetPosition(p);
+      }
+      if (mToken->GetPosition() < 0) mToken->SetPosition(p);
+      size_t end = i + 1;
+      while (end < chars.size() && IsPlain(chars[end])) ++end;
+      mToken->Extend(chars.data() + i, chars.data() + end);
+      i = end - 1;
       continue;
     }
     const char32_t next = i + 1 < chars.size() ? chars[i + 1] : 0;
