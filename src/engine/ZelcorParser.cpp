@@ -44,10 +44,17 @@ bool IsOperatorCharacter(char32_t c) {
 
 bool IsQuote(char32_t c) { return c == U'\'' || c == U'"'; }
 
-// A character that goes to the token whatever precedes it there.
-bool IsPlain(char32_t c) {
-  return (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || c == U'_' || c == U'$';
-}
+// The characters that go to the token whatever precedes them there: ASCII letters, digits, "_" and "$".
+struct PlainCharacters {
+  bool mPlain[128] = {};
+  constexpr PlainCharacters() {
+    for (int c = 0; c < 128; ++c)
+      mPlain[c] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '$';
+  }
+};
+constexpr PlainCharacters kPlainCharacters;
+
+bool IsPlain(char32_t c) { return c < 128 && kPlainCharacters.mPlain[c]; }
 
 bool IsWhiteSpace(char32_t c) {
   if (c < 0x80) return c == U' ' || (c >= 0x09 && c <= 0x0D);
@@ -111,6 +118,12 @@ class OperatorHolder {
 // The class of the function a name calls: looked up upper-cased, character by character. Nil
 // registry: *found is false and the class invalid.
 ClassID FindFunction(std::u32string_view text, bool* registryFound) {
+  InterfacePtr<IZelcorFunctionRegistry> functionRegistry(GetExecutionContextSession(), IID_IZELCORFUNCTIONREGISTRY);
+  *registryFound = functionRegistry != nullptr;
+  if (functionRegistry == nullptr) return kInvalidClass;
+  // A name in capitals and digits is looked up as it is.
+  if (std::all_of(text.begin(), text.end(), [](char32_t c) { return c < U'a' || (c > U'z' && c < 0x80); }))
+    return functionRegistry->FindFunctionByChars(text);
   boost::container::small_vector<char32_t, 24> name(text.begin(), text.end());
   for (char32_t& c : name) {
     if (c < 0x80) {
@@ -119,9 +132,6 @@ ClassID FindFunction(std::u32string_view text, bool* registryFound) {
       c = static_cast<char32_t>(UnicodeClass::ToUpper(UTF32TextChar(c)).GetValue());
     }
   }
-  InterfacePtr<IZelcorFunctionRegistry> functionRegistry(GetExecutionContextSession(), IID_IZELCORFUNCTIONREGISTRY);
-  *registryFound = functionRegistry != nullptr;
-  if (functionRegistry == nullptr) return kInvalidClass;
   return functionRegistry->FindFunctionByChars(std::u32string_view(name.data(), name.size()));
 }
 

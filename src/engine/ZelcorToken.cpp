@@ -104,6 +104,8 @@ bool ReadPlainAddress(std::u32string_view chars, AddressFields* fields) {
 
 }  // namespace
 
+void ZelcorToken::ExtendApart(const char32_t* first, const char32_t* last) { Append(first, last); }
+
 bool16 ZelcorToken::IsAddress(const WideString& text) {
   AddressFields fields;
   return ReadAddress(text.GetChars(), &fields) ? kTrue : kFalse;

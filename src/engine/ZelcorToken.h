@@ -43,15 +43,15 @@ class ZelcorToken {
   // Characters of a text that outlives the token: while they follow the token's own in that text, the
   // token only points at them.
   void Extend(const char32_t* first, const char32_t* last) {
-    if (mSpan == nullptr && mText.empty()) {
+    if (mSpan != nullptr && mSpan + mSpanSize == first) {
+      mSpanSize += static_cast<size_t>(last - first);
+      mType = kUnclassified;
+    } else if (mSpan == nullptr && mText.empty()) {
       mSpan = first;
       mSpanSize = static_cast<size_t>(last - first);
       mType = kUnclassified;
-    } else if (mSpan != nullptr && mSpan + mSpanSize == first) {
-      mSpanSize += static_cast<size_t>(last - first);
-      mType = kUnclassified;
     } else {
-      Append(first, last);
+      ExtendApart(first, last);
     }
   }
   void SetType(int32 type) { mType = type; }
@@ -70,6 +70,8 @@ class ZelcorToken {
   static bool16 IsAddress(const WideString& text);
 
  private:
+  // Extend for characters apart from the token's.
+  void ExtendApart(const char32_t* first, const char32_t* last);
   // Copies the characters pointed at into the token's own.
   void Hold() {
     if (mSpan == nullptr) return;
