@@ -85,15 +85,25 @@ bool ReadAddress(std::u32string_view chars, AddressFields* fields) {
 // The usual address, a few letters and digits and no "$", read forwards; false leaves the text to
 // ReadAddress, which reads it the same way.
 bool ReadPlainAddress(std::u32string_view chars, AddressFields* fields) {
+  // One to three letters, then one to five digits.
+  const size_t size = chars.size();
+  if (size < 2 || size > 8) return false;
   size_t i = 0;
   int64 column = 0;
-  for (; i < chars.size() && i < 3 && IsASCIILetter(chars[i]); ++i) {
-    column = column * 26 + static_cast<int64>(chars[i] >= U'a' ? chars[i] - 32 : chars[i]) - 64;
+  for (; i < 3 && i < size; ++i) {
+    // Lower case and upper case letters alike: the letter's place in the alphabet counts from 0.
+    const char32_t place = (chars[i] | 0x20) - U'a';
+    if (place > 25) break;
+    column = column * 26 + static_cast<int64>(place) + 1;
   }
   const size_t letters = i;
+  if (letters == 0 || letters == size || size - letters > 5) return false;
   int64 row = 0;
-  for (; i < chars.size() && i - letters < 5 && IsDigit(chars[i]); ++i) row = row * 10 + (chars[i] - U'0');
-  if (letters == 0 || i == letters || i != chars.size()) return false;
+  for (; i < size; ++i) {
+    const char32_t digit = chars[i] - U'0';
+    if (digit > 9) return false;
+    row = row * 10 + static_cast<int64>(digit);
+  }
   if (column > kMaxIndex || row < 1 || row > kMaxIndex + 1) return false;
   fields->row = static_cast<int32>(row - 1);
   fields->column = static_cast<int32>(column);
