@@ -532,12 +532,15 @@ size_t ZelcorNumberText::WriteDigits(uint64 number, char* buffer) {
   return count;
 }
 
+size_t ZelcorNumberText::WriteGeneral(double value, int precision, char* buffer) {
+  if (const size_t length = PrintWholeNumber(value, precision, buffer)) return length;
+  const std::to_chars_result result = std::to_chars(buffer, buffer + 64, value, std::chars_format::general, precision);
+  return result.ec == std::errc() ? static_cast<size_t>(result.ptr - buffer) : 0;
+}
+
 std::string ZelcorNumberText::PrintGeneral(double value, int precision) {
   char buffer[64];  // any double at up to 17 significant digits fits
-  if (const size_t length = PrintWholeNumber(value, precision, buffer)) return std::string(buffer, length);
-  const std::to_chars_result result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
-  if (result.ec == std::errc()) return std::string(buffer, result.ptr);
+  if (const size_t length = WriteGeneral(value, precision, buffer)) return std::string(buffer, length);
   std::snprintf(buffer, sizeof buffer, "%-.*g", precision, value);
   std::string text(buffer);
   for (char& c : text) {

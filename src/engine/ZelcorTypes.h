@@ -318,6 +318,9 @@ double ConvertPrefix(const char32_t* chars, size_t size);
 size_t WriteDigits(uint64 number, char* buffer);
 // The text "%-.*g" prints for the value at the precision, with "." as the decimal point.
 std::string PrintGeneral(double value, int precision);
+// The same text written to a buffer of 64 characters; the count written, or 0 when only PrintGeneral
+// can tell it.
+size_t WriteGeneral(double value, int precision, char* buffer);
 // The same text as a wide string.
 WideString GeneralText(double value, int precision);
 }  // namespace ZelcorNumberText
