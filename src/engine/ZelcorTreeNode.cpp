@@ -23,7 +23,8 @@ int64 PrintPrecedence(const ZelcorOperationTerm* op) {
 // text when that is exact, else more digits, up to the 17 that always are. A whole number of up to seven
 // digits prints exactly.
 void AppendNumber(double value, std::u32string& out) {
-  const bool whole = value > -1e7 && value < 1e7 && value == std::floor(value) && !(value == 0 && std::signbit(value));
+  const bool whole = value > -1e7 && value < 1e7 && value == static_cast<double>(static_cast<int32>(value)) &&
+                     !(value == 0 && std::signbit(value));
   char buffer[64];
   for (int precision = 7; precision <= 17; ++precision) {
     std::string printed;
@@ -53,6 +54,10 @@ void AppendLeaf(ZelcorTerm* term, std::u32string& out) {
       AppendNumber(value, out);
       return;
     }
+  }
+  if (term->GetType() == ZelcorTerm::kAddress) {
+    static_cast<ZelcorAddressTerm*>(term)->AppendText(&out);
+    return;
   }
   out += term->GetAsString(0).GetChars();
 }

@@ -416,9 +416,18 @@ void ZelcorAddressTerm::ReadWrite(IPMStream* stream) {
 }
 
 WideString ZelcorAddressTerm::GetAsString(int16) {
-  WideString qualifier;
-  AppendQualifier(&qualifier, mContext);
-  std::u32string text = qualifier.GetChars();
+  std::u32string text;
+  AppendText(&text);
+  return WideString(std::move(text));
+}
+
+void ZelcorAddressTerm::AppendText(std::u32string* out) const {
+  if (mContext.GetDataBase() != nullptr) {
+    WideString qualifier;
+    AppendQualifier(&qualifier, mContext);
+    *out += qualifier.GetChars();
+  }
+  std::u32string& text = *out;
   if (mColumnAbsolute && mColumn >= 0) text.push_back(U'$');
   if (mColumn < 1) {
     text.push_back(static_cast<char32_t>(64 + mColumn % 26));
@@ -436,7 +445,6 @@ WideString ZelcorAddressTerm::GetAsString(int16) {
     for (; number > 0; number /= 10) text.push_back(static_cast<char32_t>(U'0' + number % 10));
     std::reverse(text.begin() + static_cast<std::ptrdiff_t>(first), text.end());
   }
-  return WideString(std::move(text));
 }
 
 ZelcorTerm* ZelcorAddressTerm::Duplicate() {

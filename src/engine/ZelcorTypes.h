@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <utility>
 
 #include "host/db/UIDRef.h"
@@ -236,6 +237,8 @@ class ZelcorAddressTerm : public ZelcorTerm {
   ZelcorTerm* Duplicate() override;
   bool16 IsEqual(ZelcorTerm* other) override;
 
+  // Appends the text GetAsString gives.
+  void AppendText(std::u32string* out) const;
   // A new name term named by the address as written (without qualifier), in the same context.
   ZelcorTerm* CreateName();
 
