@@ -246,12 +246,14 @@ ErrorCode ZelcorParser::Parse(const WideString& text, std::vector<ZelcorTerm*>* 
   if (mErrorPosition != nullptr) *mErrorPosition = -1;
   if (mErrorLength != nullptr) *mErrorLength = 0;
 
-  const std::u32string& chars = text.GetChars();
+  // Read once: the stores of the parse could otherwise be the text's for all the compiler knows.
+  const char32_t* const chars = text.GetChars().data();
+  const size_t size = text.GetChars().size();
   size_t start = 0;
-  while (start < chars.size() && chars[start] == U'=') ++start;
+  while (start < size && chars[start] == U'=') ++start;
   // No character makes more than one term of the list.
-  mList->reserve(mList->size() + std::min<size_t>(chars.size() - start, 256));
-  for (size_t i = start; i < chars.size(); ++i) {
+  mList->reserve(mList->size() + std::min<size_t>(size - start, 256));
+  for (size_t i = start; i < size; ++i) {
     if (mSkipNext) {
       mSkipNext = false;
       continue;
@@ -265,29 +267,29 @@ ErrorCode ZelcorParser::Parse(const WideString& text, std::vector<ZelcorTerm*>* 
       }
       if (mToken->GetPosition() < 0) mToken->SetPosition(p);
       size_t end = i + 1;
-      while (end < chars.size() && IsPlain(chars[end])) ++end;
-      mToken->Extend(chars.data() + i, chars.data() + end);
+      while (end < size && IsPlain(chars[end])) ++end;
+      mToken->Extend(chars + i, chars + end);
       i = end - 1;
       continue;
     }
-    const char32_t next = i + 1 < chars.size() ? chars[i + 1] : 0;
-    const ErrorCode result = HandleCharacter(chars.data() + i, next, static_cast<int32>(i - start));
+    const char32_t next = i + 1 < size ? chars[i + 1] : 0;
+    const ErrorCode result = HandleCharacter(chars + i, next, static_cast<int32>(i - start));
     if (result != kSuccess) return result;
     // Once a token holds characters, the rest of a quoted text up to its quote, or of a run of letters
     // and digits, only lengthens it.
     if (!mToken->HoldsCharacters()) continue;
     size_t end = i + 1;
     if (mOpenQuote != 0) {
-      while (end < chars.size() && chars[end] != mOpenQuote) ++end;
+      while (end < size && chars[end] != mOpenQuote) ++end;
     } else if (IsPlain(chars[i])) {
-      while (end < chars.size() && IsPlain(chars[end])) ++end;
+      while (end < size && IsPlain(chars[end])) ++end;
     }
     if (end > i + 1) {
-      mToken->Extend(chars.data() + i + 1, chars.data() + end);
+      mToken->Extend(chars + i + 1, chars + end);
       i = end - 1;
     }
   }
-  return Finish(static_cast<int32>(chars.size() - start) - 1, static_cast<int32>(chars.size()));
+  return Finish(static_cast<int32>(size - start) - 1, static_cast<int32>(size));
 }
 
 ErrorCode ZelcorParser::HandleCharacter(const char32_t* at, char32_t next, int32 p) {

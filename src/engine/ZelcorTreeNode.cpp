@@ -76,7 +76,9 @@ void AppendOperator(const ZelcorOperatorTerm* term, std::u32string& out) {
 
 }  // namespace
 
-ZelcorTreeNode::ZelcorTreeNode(ZelcorTerm* term, ZelcorTreeNode* parent) : mParent(parent), mTerm(term) {}
+ZelcorTreeNode::ZelcorTreeNode(ZelcorTerm* term, ZelcorTreeNode* parent) : mParent(parent), mTerm(term) {
+  mWanted = GetWantedChildCount();
+}
 
 bool ZelcorTreeNode::IsOperation() const {
   const int32 type = mTerm->GetType();
@@ -121,7 +123,7 @@ WideString ZelcorTreeNode::GetAsString() {
   boost::container::small_vector<Item, 32> work;
   work.push_back({this, 0, 0, kNode});
   auto character = [&work](char32_t c) { work.push_back({nullptr, 0, c, kCharacter}); };
-  auto child = [&work](const ZelcorTreeNode* node, size_t i) { work.push_back({node->mChildren[i], i, 0, kNode}); };
+  auto child = [&work](const ZelcorTreeNode* node, size_t i) { work.push_back({node->Child(i), i, 0, kNode}); };
   auto list = [&](const ZelcorTreeNode* node, char32_t open, char32_t close) {
     out.push_back(open);
     character(close);

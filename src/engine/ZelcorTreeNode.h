@@ -26,8 +26,8 @@ class ZelcorTreeNode {
   // Operators, function calls and arrays wait for their operands; everything else is a leaf.
   bool IsOperation() const;
   int32 GetWantedChildCount() const;
-  bool IsComplete() const { return static_cast<int32>(mChildren.size()) == GetWantedChildCount(); }
-  void AddChildAtFront(ZelcorTreeNode* child) { mChildren.insert(mChildren.begin(), child); }
+  bool IsComplete() const { return static_cast<int32>(mChildren.size()) == mWanted; }
+  void AddChildAtFront(ZelcorTreeNode* child) { mChildren.push_back(child); }
 
   ZelcorTerm* GetTerm() const { return mTerm; }
   ZelcorTreeNode* GetParent() const { return mParent; }
@@ -38,8 +38,12 @@ class ZelcorTreeNode {
  private:
   bool NeedsBrackets(size_t indexInParent) const;
 
+  // The i-th of n children; they are held last first, as they are added.
+  const ZelcorTreeNode* Child(size_t i) const { return mChildren[mChildren.size() - 1 - i]; }
+
   // Operators have one or two operands: those fit in place.
   boost::container::small_vector<ZelcorTreeNode*, 2> mChildren;
+  int32 mWanted;  // GetWantedChildCount, which printing asks for often
   ZelcorTreeNode* mParent;
   ZelcorTerm* mTerm;
 };
