@@ -1,9 +1,12 @@
 #include "src/engine/ZelcorTreeNode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <boost/container/small_vector.hpp>
 
 #include "src/common/ZelcorLog.h"
 #include "src/engine/ZelcorTypes.h"
@@ -102,7 +105,7 @@ bool ZelcorTreeNode::NeedsBrackets(size_t indexInParent) const {
   if (outer != own) return outer > own;
   // Equal strength: the operand on the side against the parent's associativity needs brackets to
   // stay where it is (1-(2-3), (2^3)^2).
-  if (mParent->mChildren.size() != 2) return false;
+  if (mParent->mChildCount != 2) return false;
   if (indexInParent == 0) return parent->GetAssociativity() == ZelcorTerm::kAssociativityRight;
   return parent->GetAssociativity() == ZelcorTerm::kAssociativityLeft;
 }
@@ -123,14 +126,18 @@ WideString ZelcorTreeNode::GetAsString() {
   boost::container::small_vector<Item, 32> work;
   work.push_back({this, 0, 0, kNode});
   auto character = [&work](char32_t c) { work.push_back({nullptr, 0, c, kCharacter}); };
-  auto child = [&work](const ZelcorTreeNode* node, size_t i) { work.push_back({node->Child(i), i, 0, kNode}); };
+  auto child = [&work](const ZelcorTreeNode* node, size_t i) { work.push_back({node, i, 0, kNode}); };
   auto list = [&](const ZelcorTreeNode* node, char32_t open, char32_t close) {
     out.push_back(open);
     character(close);
-    for (size_t i = node->mChildren.size(); i-- > 0;) {
-      child(node, i);
+    // Listed in order, then turned round.
+    const size_t mark = work.size();
+    size_t i = 0;
+    for (const ZelcorTreeNode* c = node->mFirstChild; c != nullptr; c = c->mNextSibling, ++i) {
       if (i > 0) character(U',');
+      child(c, i);
     }
+    std::reverse(work.begin() + static_cast<std::ptrdiff_t>(mark), work.end());
   };
   while (!work.empty()) {
     const Item item = work.back();
@@ -159,18 +166,18 @@ WideString ZelcorTreeNode::GetAsString() {
         out.push_back(U'(');
         character(U')');
       }
-      const size_t children = node->mChildren.size();
-      if (children == 2) {
-        child(node, 1);
+      const ZelcorTreeNode* first = node->mFirstChild;
+      if (node->mChildCount == 2) {
+        child(first->mNextSibling, 1);
         work.push_back({node, 0, 0, kOperatorText});
-        child(node, 0);
-      } else if (children == 1) {
+        child(first, 0);
+      } else if (node->mChildCount == 1) {
         if (op->GetPlacement() == ZelcorTerm::kPlacementPrefix) {
           AppendOperator(op, out);
         } else {
           work.push_back({node, 0, 0, kOperatorText});
         }
-        child(node, 0);
+        child(first, 0);
       }
     }
   }
