@@ -1,5 +1,7 @@
 #include "src/engine/ZelcorToken.h"
 
+#include <algorithm>
+
 #include "host/strings/UnicodeClass.h"
 #include "src/engine/ZelcorTypes.h"
 
@@ -129,6 +131,9 @@ int32 ZelcorToken::GetType() {
     mType = kEmptyToken;
   } else if (chars.size() == 1 && IsDigit(chars[0])) {
     mType = kNumberToken;
+  } else if (std::all_of(chars.begin(), chars.end(), IsASCIILetter)) {
+    // Letters alone are neither a number nor an address.
+    mType = kNameToken;
   } else if (IsASCIILetter(chars[0]) && ReadPlainAddress(chars, &address)) {
     // A text that starts with a letter is never a number.
     mType = kAddressToken;
