@@ -131,9 +131,6 @@ int32 ZelcorToken::GetType() {
     mType = kEmptyToken;
   } else if (chars.size() == 1 && IsDigit(chars[0])) {
     mType = kNumberToken;
-  } else if (std::all_of(chars.begin(), chars.end(), IsASCIILetter)) {
-    // Letters alone are neither a number nor an address.
-    mType = kNameToken;
   } else if (IsASCIILetter(chars[0]) && ReadPlainAddress(chars, &address)) {
     // A text that starts with a letter is never a number.
     mType = kAddressToken;
@@ -141,6 +138,9 @@ int32 ZelcorToken::GetType() {
     mColumn = address.column;
     mRowAbsolute = kFalse;
     mColumnAbsolute = kFalse;
+  } else if (IsASCIILetter(chars[0]) && std::all_of(chars.begin(), chars.end(), IsASCIILetter)) {
+    // Letters alone are neither a number nor an address.
+    mType = kNameToken;
   } else if (IsNumberText(chars)) {
     mType = kNumberToken;
   } else if (ReadAddress(chars, &address)) {
