@@ -282,8 +282,6 @@ void ZelcorFormula::UpdateDependencies(int16 add) {
   }
   NameRegistration names;
   if (::GetClass(this) == kZelcorNameBoss) names.Enter(::GetUIDRef(this));
-  AddressStack stack(mRPN.size());
-  OperandStack& addresses = stack.Get();
   InterfacePtr<IZelcorContextAccess> contextAccess(this, IID_IZELCORCONTEXTACCESS);
   FormulaContext formulaContext(contextAccess);
 
@@ -363,9 +361,18 @@ void ZelcorFormula::UpdateDependencies(int16 add) {
   };
 
   // Phase 1: collect the cells, register the names. A reference behind a context qualifier is collected
-  // and registered in the context it names, the one evaluation reads it in.
+  // and registered in the context it names, the one evaluation reads it in. Without a range operator the
+  // cells are the list's own addresses (or their qualified copies), borrowed; a range makes its cells on a
+  // stack of terms the request owns.
   const Qualification qualification = QualifyReferences(mRPN, contextAccess);
   const size_t count = mRPN.size();
+  const bool ranges = std::any_of(mRPN.begin(), mRPN.end(), [](ZelcorTerm* term) {
+    return term != nullptr && term->GetType() == ZelcorTerm::kOperator &&
+           static_cast<ZelcorOperatorTerm*>(term)->GetOperator() == U':';
+  });
+  std::unique_ptr<AddressStack> stack(ranges ? new AddressStack(count) : nullptr);
+  boost::container::small_vector<ZelcorAddressTerm*, 8> cells;
+  boost::container::small_vector<std::unique_ptr<ZelcorTerm>, 2> qualifiedCells;
   for (size_t k = 0; k < count; ++k) {
     ZelcorTerm* term = mRPN[k];
     if (term == nullptr) {
@@ -382,7 +389,12 @@ void ZelcorFormula::UpdateDependencies(int16 add) {
                                          address->IsColumnAbsolute(), address->GetColumn()));
         address = static_cast<ZelcorAddressTerm*>(copy.get());
       }
-      addresses.push(address->Duplicate());
+      if (stack != nullptr) {
+        stack->Get().push(address->Duplicate());
+      } else {
+        cells.push_back(address);
+        if (copy != nullptr) qualifiedCells.push_back(std::move(copy));
+      }
       if (!mayFindName(address->GetContext())) continue;
       std::unique_ptr<ZelcorTerm> nameTerm(address->CreateName());
       if (nameTerm == nullptr || nameTerm->GetType() != ZelcorTerm::kName) {
@@ -392,6 +404,7 @@ void ZelcorFormula::UpdateDependencies(int16 add) {
       if (!registerName(static_cast<ZelcorNameTerm*>(nameTerm.get()))) break;
     } else if (type == ZelcorTerm::kOperator) {
       if (static_cast<ZelcorOperatorTerm*>(term)->GetOperator() != U':') continue;
+      OperandStack& addresses = stack->Get();
       // The same rule as evaluation decides which two entries make a range.
       EvaluateOperator(term, addresses);
       if (!(addresses.size() > 0)) {
@@ -423,37 +436,47 @@ void ZelcorFormula::UpdateDependencies(int16 add) {
     }
   }
 
-  // Phase 2: register the cells, the last collected first.
+  // Phase 2: register the cells, the last collected first. False ends the walk.
   UIDRef resolverContext;
   InterfacePtr<IZelcorAddressResolver> resolver;
-  while (!addresses.empty()) {
-    std::unique_ptr<ZelcorTerm> entry(addresses.top());
-    addresses.pop();
+  auto registerCell = [&](ZelcorTerm* entry) -> bool {
     if (entry == nullptr) {
       ZELCOR_LOG_NIL("term");
-      break;
+      return false;
     }
-    if (entry->GetType() != ZelcorTerm::kAddress) continue;
-    auto* address = static_cast<ZelcorAddressTerm*>(entry.get());
-    if (address->GetRow() < 0 || address->GetColumn() < 0) continue;
+    if (entry->GetType() != ZelcorTerm::kAddress) return true;
+    auto* address = static_cast<ZelcorAddressTerm*>(entry);
+    if (address->GetRow() < 0 || address->GetColumn() < 0) return true;
     if (!Exists(address->GetContext()) && contextAccess == nullptr) {
       ZELCOR_LOG_NIL("contextAccess");
-      break;
+      return false;
     }
     const UIDRef context = EffectiveContext(address->GetContext(), formulaContext);
-    if (!Exists(context)) continue;
+    if (!Exists(context)) return true;
     if (context != resolverContext) {
       resolverContext = context;
       resolver = InterfacePtr<IZelcorAddressResolver>(context, IID_IZELCORADDRESSRESOLVER);
     }
-    if (resolver == nullptr) continue;
+    if (resolver == nullptr) return true;
     InterfacePtr<IZelcorContent> content(resolver->QueryContent(address));
-    if (content == nullptr) continue;
+    if (content == nullptr) return true;
     InterfacePtr<IZelcorDependencyList> dependencyList(content, IID_IZELCORDEPENDENCYLIST);
     if (dependencyList == nullptr) {
       ZELCOR_LOG_NIL("dependencyList");
-      break;
+      return false;
     }
     changeList(dependencyList);
+    return true;
+  };
+  if (stack == nullptr) {
+    for (auto it = cells.rbegin(); it != cells.rend(); ++it)
+      if (!registerCell(*it)) break;
+    return;
+  }
+  OperandStack& addresses = stack->Get();
+  while (!addresses.empty()) {
+    std::unique_ptr<ZelcorTerm> entry(addresses.top());
+    addresses.pop();
+    if (!registerCell(entry.get())) break;
   }
 }

@@ -44,10 +44,17 @@ bool IsOperatorCharacter(char32_t c) {
 
 bool IsQuote(char32_t c) { return c == U'\'' || c == U'"'; }
 
-// A character that goes to the token whatever precedes it there.
-bool IsPlain(char32_t c) {
-  return (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || c == U'_' || c == U'$';
-}
+// The characters that go to the token whatever precedes them there: ASCII letters, digits, "_" and "$".
+struct PlainCharacters {
+  bool mPlain[128] = {};
+  constexpr PlainCharacters() {
+    for (int c = 0; c < 128; ++c)
+      mPlain[c] = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '$';
+  }
+};
+constexpr PlainCharacters kPlainCharacters;
+
+bool IsPlain(char32_t c) { return c < 128 && kPlainCharacters.mPlain[c]; }
 
 bool IsWhiteSpace(char32_t c) {
   if (c < 0x80) return c == U' ' || (c >= 0x09 && c <= 0x0D);
@@ -55,14 +62,11 @@ bool IsWhiteSpace(char32_t c) {
 }
 
 // Brackets and separators never reach the list: one shared term of each serves every parse.
-ZelcorOperatorTerm* SharedTerms() {
-  static ZelcorOperatorTerm terms[] = {
-      ZelcorOperatorTerm(UTF32TextChar(U'(')), ZelcorOperatorTerm(UTF32TextChar(U')')),
-      ZelcorOperatorTerm(UTF32TextChar(U'{')), ZelcorOperatorTerm(UTF32TextChar(U'}')),
-      ZelcorOperatorTerm(UTF32TextChar(U',')), ZelcorOperatorTerm(UTF32TextChar(U';'))};
-  return terms;
-}
+ZelcorOperatorTerm gSharedTerms[] = {ZelcorOperatorTerm(UTF32TextChar(U'(')), ZelcorOperatorTerm(UTF32TextChar(U')')),
+                                     ZelcorOperatorTerm(UTF32TextChar(U'{')), ZelcorOperatorTerm(UTF32TextChar(U'}')),
+                                     ZelcorOperatorTerm(UTF32TextChar(U',')), ZelcorOperatorTerm(UTF32TextChar(U';'))};
 constexpr int kSharedCount = 6;
+ZelcorOperatorTerm* SharedTerms() { return gSharedTerms; }
 
 ZelcorOperatorTerm* SharedPunctuation(char32_t c) {
   switch (c) {
@@ -84,11 +88,8 @@ ZelcorOperatorTerm* SharedPunctuation(char32_t c) {
 }
 
 bool IsShared(const ZelcorTerm* term) {
-  if (term == nullptr || term->GetType() != ZelcorTerm::kOperator) return false;
-  const auto* op = static_cast<const ZelcorOperatorTerm*>(term);
-  const ZelcorOperatorTerm* first = SharedTerms();
-  const std::less<const ZelcorOperatorTerm*> before;
-  return !before(op, first) && before(op, first + kSharedCount);
+  const std::less<const ZelcorTerm*> before;
+  return !before(term, gSharedTerms) && before(term, gSharedTerms + kSharedCount);
 }
 
 // An operator term made for the parse, or a shared one, which is never freed.
@@ -117,6 +118,12 @@ class OperatorHolder {
 // The class of the function a name calls: looked up upper-cased, character by character. Nil
 // registry: *found is false and the class invalid.
 ClassID FindFunction(std::u32string_view text, bool* registryFound) {
+  InterfacePtr<IZelcorFunctionRegistry> functionRegistry(GetExecutionContextSession(), IID_IZELCORFUNCTIONREGISTRY);
+  *registryFound = functionRegistry != nullptr;
+  if (functionRegistry == nullptr) return kInvalidClass;
+  // A name in capitals and digits is looked up as it is.
+  if (std::all_of(text.begin(), text.end(), [](char32_t c) { return c < U'a' || (c > U'z' && c < 0x80); }))
+    return functionRegistry->FindFunctionByChars(text);
   boost::container::small_vector<char32_t, 24> name(text.begin(), text.end());
   for (char32_t& c : name) {
     if (c < 0x80) {
@@ -125,9 +132,6 @@ ClassID FindFunction(std::u32string_view text, bool* registryFound) {
       c = static_cast<char32_t>(UnicodeClass::ToUpper(UTF32TextChar(c)).GetValue());
     }
   }
-  InterfacePtr<IZelcorFunctionRegistry> functionRegistry(GetExecutionContextSession(), IID_IZELCORFUNCTIONREGISTRY);
-  *registryFound = functionRegistry != nullptr;
-  if (functionRegistry == nullptr) return kInvalidClass;
   return functionRegistry->FindFunctionByChars(std::u32string_view(name.data(), name.size()));
 }
 
@@ -224,13 +228,13 @@ ErrorCode ZelcorParser::EmitToken(bool countArgument) {
   return kSuccess;
 }
 
-ErrorCode ZelcorParser::AddToToken(char32_t c, int32 p) {
+ErrorCode ZelcorParser::AddToToken(const char32_t* at, int32 p) {
   if (!mToken->HoldsCharacters() && mToken->GetCachedType() != ZelcorToken::kOtherToken) {
     if (IsOperand(mLastTerm) || IsCloser(mLastTerm)) return Fail(kZelcorMissingOperatorError, p, 1);
     mToken->SetPosition(p);
   }
   if (mToken->GetPosition() < 0) mToken->SetPosition(p);
-  mToken->Append(UTF32TextChar(c));
+  mToken->Extend(at, at + 1);
   return kSuccess;
 }
 
@@ -242,43 +246,60 @@ ErrorCode ZelcorParser::Parse(const WideString& text, std::vector<ZelcorTerm*>* 
   if (mErrorPosition != nullptr) *mErrorPosition = -1;
   if (mErrorLength != nullptr) *mErrorLength = 0;
 
-  const std::u32string& chars = text.GetChars();
+  // Read once: the stores of the parse could otherwise be the text's for all the compiler knows.
+  const char32_t* const chars = text.GetChars().data();
+  const size_t size = text.GetChars().size();
   size_t start = 0;
-  while (start < chars.size() && chars[start] == U'=') ++start;
+  while (start < size && chars[start] == U'=') ++start;
   // No character makes more than one term of the list.
-  mList->reserve(mList->size() + std::min<size_t>(chars.size() - start, 256));
-  for (size_t i = start; i < chars.size(); ++i) {
+  mList->reserve(mList->size() + std::min<size_t>(size - start, 256));
+  for (size_t i = start; i < size; ++i) {
     if (mSkipNext) {
       mSkipNext = false;
       continue;
     }
-    const char32_t next = i + 1 < chars.size() ? chars[i + 1] : 0;
-    const ErrorCode result = HandleCharacter(chars[i], next, static_cast<int32>(i - start));
+    if (mOpenQuote == 0 && !mClosedQuote && IsPlain(chars[i])) {
+      // A run of letters and digits goes to the token whole, as AddToToken takes its first character.
+      const int32 p = static_cast<int32>(i - start);
+      if (!mToken->HoldsCharacters() && mToken->GetCachedType() != ZelcorToken::kOtherToken) {
+        if (IsOperand(mLastTerm) || IsCloser(mLastTerm)) return Fail(kZelcorMissingOperatorError, p, 1);
+        mToken->SetPosition(p);
+      }
+      if (mToken->GetPosition() < 0) mToken->SetPosition(p);
+      size_t end = i + 1;
+      while (end < size && IsPlain(chars[end])) ++end;
+      mToken->Extend(chars + i, chars + end);
+      i = end - 1;
+      continue;
+    }
+    const char32_t next = i + 1 < size ? chars[i + 1] : 0;
+    const ErrorCode result = HandleCharacter(chars + i, next, static_cast<int32>(i - start));
     if (result != kSuccess) return result;
     // Once a token holds characters, the rest of a quoted text up to its quote, or of a run of letters
     // and digits, only lengthens it.
     if (!mToken->HoldsCharacters()) continue;
     size_t end = i + 1;
     if (mOpenQuote != 0) {
-      while (end < chars.size() && chars[end] != mOpenQuote) ++end;
+      while (end < size && chars[end] != mOpenQuote) ++end;
     } else if (IsPlain(chars[i])) {
-      while (end < chars.size() && IsPlain(chars[end])) ++end;
+      while (end < size && IsPlain(chars[end])) ++end;
     }
     if (end > i + 1) {
-      mToken->Append(chars.data() + i + 1, chars.data() + end);
+      mToken->Extend(chars + i + 1, chars + end);
       i = end - 1;
     }
   }
-  return Finish(static_cast<int32>(chars.size() - start) - 1, static_cast<int32>(chars.size()));
+  return Finish(static_cast<int32>(size - start) - 1, static_cast<int32>(size));
 }
 
-ErrorCode ZelcorParser::HandleCharacter(char32_t c, char32_t next, int32 p) {
+ErrorCode ZelcorParser::HandleCharacter(const char32_t* at, char32_t next, int32 p) {
+  const char32_t c = *at;
   if (mOpenQuote != 0) {
-    if (c != mOpenQuote) return AddToToken(c, p);
+    if (c != mOpenQuote) return AddToToken(at, p);
     if (next == mOpenQuote) {
       // A doubled quote stands for one quote character, at the index of the second one.
       mSkipNext = true;
-      return AddToToken(c, p + 1);
+      return AddToToken(at, p + 1);
     }
     // An empty quoted text is an operand too, and must not follow another operand.
     if (!mToken->HoldsCharacters() && mToken->GetCachedType() != ZelcorToken::kOtherToken) {
@@ -300,13 +321,13 @@ ErrorCode ZelcorParser::HandleCharacter(char32_t c, char32_t next, int32 p) {
     // Signs of an exponent and decimal points stay inside a number.
     if ((c == U'+' || c == U'-') && mToken->GetLength() >= 2) {
       const char32_t last = mToken->GetChars().back();
-      if ((last == U'e' || last == U'E') && mToken->GetType() == ZelcorToken::kNumberToken) return AddToToken(c, p);
+      if ((last == U'e' || last == U'E') && mToken->GetType() == ZelcorToken::kNumberToken) return AddToToken(at, p);
     }
     if (c == U'.') {
       // A closed quote makes a string, which a "." does not continue.
       const bool emptyToken = !mToken->HoldsCharacters() && mToken->GetCachedType() != ZelcorToken::kOtherToken;
       if (emptyToken || (mToken->HoldsCharacters() && mToken->GetType() == ZelcorToken::kNumberToken)) {
-        return AddToToken(c, p);
+        return AddToToken(at, p);
       }
     }
     return HandleOperator(c, p);
@@ -324,7 +345,7 @@ ErrorCode ZelcorParser::HandleCharacter(char32_t c, char32_t next, int32 p) {
     if (mToken->HoldsCharacters() || mToken->GetCachedType() == ZelcorToken::kOtherToken) return EmitToken(true);
     return kSuccess;
   }
-  return AddToToken(c, p);
+  return AddToToken(at, p);
 }
 
 ErrorCode ZelcorParser::HandleOperator(char32_t c, int32 p) {

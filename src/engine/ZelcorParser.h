@@ -29,13 +29,14 @@ class ZelcorParser {
 
  private:
   ErrorCode Fail(ErrorCode code, int32 position, int32 length);
-  ErrorCode HandleCharacter(char32_t c, char32_t next, int32 p);
+  // at points into the parsed text, which the tokens point at.
+  ErrorCode HandleCharacter(const char32_t* at, char32_t next, int32 p);
   ErrorCode HandleOperator(char32_t c, int32 p);
   ErrorCode HandleFunctionCall(int32 p);
   // Opens the call of a known name held by the token, which makes no term; false leaves all as it was.
   bool CallsDirectly();
   void OpenCall(ClassID functionClass);
-  ErrorCode AddToToken(char32_t c, int32 p);
+  ErrorCode AddToToken(const char32_t* at, int32 p);
   ErrorCode EmitToken(bool countArgument);
   ErrorCode Finish(int32 lastIndex, int32 wholeLength);
   void CountArgument();

@@ -1,5 +1,7 @@
 #include "src/engine/ZelcorToken.h"
 
+#include <algorithm>
+
 #include "host/strings/UnicodeClass.h"
 #include "src/engine/ZelcorTypes.h"
 
@@ -85,15 +87,25 @@ bool ReadAddress(std::u32string_view chars, AddressFields* fields) {
 // The usual address, a few letters and digits and no "$", read forwards; false leaves the text to
 // ReadAddress, which reads it the same way.
 bool ReadPlainAddress(std::u32string_view chars, AddressFields* fields) {
+  // One to three letters, then one to five digits.
+  const size_t size = chars.size();
+  if (size < 2 || size > 8) return false;
   size_t i = 0;
   int64 column = 0;
-  for (; i < chars.size() && i < 3 && IsASCIILetter(chars[i]); ++i) {
-    column = column * 26 + static_cast<int64>(chars[i] >= U'a' ? chars[i] - 32 : chars[i]) - 64;
+  for (; i < 3 && i < size; ++i) {
+    // Lower case and upper case letters alike: the letter's place in the alphabet counts from 0.
+    const char32_t place = (chars[i] | 0x20) - U'a';
+    if (place > 25) break;
+    column = column * 26 + static_cast<int64>(place) + 1;
   }
   const size_t letters = i;
+  if (letters == 0 || letters == size || size - letters > 5) return false;
   int64 row = 0;
-  for (; i < chars.size() && i - letters < 5 && IsDigit(chars[i]); ++i) row = row * 10 + (chars[i] - U'0');
-  if (letters == 0 || i == letters || i != chars.size()) return false;
+  for (; i < size; ++i) {
+    const char32_t digit = chars[i] - U'0';
+    if (digit > 9) return false;
+    row = row * 10 + static_cast<int64>(digit);
+  }
   if (column > kMaxIndex || row < 1 || row > kMaxIndex + 1) return false;
   fields->row = static_cast<int32>(row - 1);
   fields->column = static_cast<int32>(column);
@@ -103,6 +115,8 @@ bool ReadPlainAddress(std::u32string_view chars, AddressFields* fields) {
 }
 
 }  // namespace
+
+void ZelcorToken::ExtendApart(const char32_t* first, const char32_t* last) { Append(first, last); }
 
 bool16 ZelcorToken::IsAddress(const WideString& text) {
   AddressFields fields;
@@ -124,6 +138,9 @@ int32 ZelcorToken::GetType() {
     mColumn = address.column;
     mRowAbsolute = kFalse;
     mColumnAbsolute = kFalse;
+  } else if (IsASCIILetter(chars[0]) && std::all_of(chars.begin(), chars.end(), IsASCIILetter)) {
+    // Letters alone are neither a number nor an address.
+    mType = kNameToken;
   } else if (IsNumberText(chars)) {
     mType = kNumberToken;
   } else if (ReadAddress(chars, &address)) {
@@ -146,8 +163,10 @@ int32 ZelcorToken::GetType() {
 
 ZelcorTerm* ZelcorToken::CreateTerm() {
   switch (GetType()) {
-    case kNumberToken:
-      return new ZelcorNumberTerm(ZelcorNumberText::ConvertPrefix(mText.data(), mText.size()));
+    case kNumberToken: {
+      const std::u32string_view chars = GetChars();
+      return new ZelcorNumberTerm(ZelcorNumberText::ConvertPrefix(chars.data(), chars.size()));
+    }
     case kAddressToken:
       return new ZelcorAddressTerm(UIDRef(), mRowAbsolute, mRow, mColumnAbsolute, mColumn);
     case kNameToken:
@@ -155,7 +174,9 @@ ZelcorTerm* ZelcorToken::CreateTerm() {
     case kOtherToken: {
       // The usual negative format, copied rather than read from UTF-8 for every string.
       static const WideString kNegativeFormat("-#");
-      return new ZelcorStringTerm(GetText(), UTF32TextChar(0), UTF32TextChar(0), kNegativeFormat);
+      const std::u32string_view chars = GetChars();
+      return new ZelcorStringTerm(std::u32string(chars.begin(), chars.end()), UTF32TextChar(0), UTF32TextChar(0),
+                                  kNegativeFormat);
     }
     default:
       return new ZelcorTerm();

@@ -21,23 +21,46 @@ class ZelcorToken {
   // A new term for the token, owned by the caller.
   ZelcorTerm* CreateTerm();
 
-  std::u32string_view GetChars() const { return std::u32string_view(mText.data(), mText.size()); }
-  WideString GetText() const { return WideString(std::u32string(mText.begin(), mText.end())); }
-  int32 GetLength() const { return static_cast<int32>(mText.size()); }
-  bool16 HoldsCharacters() const { return !mText.empty(); }
+  std::u32string_view GetChars() const {
+    return mSpan != nullptr ? std::u32string_view(mSpan, mSpanSize) : std::u32string_view(mText.data(), mText.size());
+  }
+  WideString GetText() const {
+    const std::u32string_view chars = GetChars();
+    return WideString(std::u32string(chars.begin(), chars.end()));
+  }
+  int32 GetLength() const { return static_cast<int32>(GetChars().size()); }
+  bool16 HoldsCharacters() const { return mSpanSize != 0 || !mText.empty(); }
   void Append(UTF32TextChar c) {
+    Hold();
     mText.push_back(static_cast<char32_t>(c.GetValue()));
     mType = kUnclassified;
   }
   void Append(const char32_t* first, const char32_t* last) {
+    Hold();
     mText.insert(mText.end(), first, last);
     mType = kUnclassified;
+  }
+  // Characters of a text that outlives the token: while they follow the token's own in that text, the
+  // token only points at them.
+  void Extend(const char32_t* first, const char32_t* last) {
+    if (mSpan != nullptr && mSpan + mSpanSize == first) {
+      mSpanSize += static_cast<size_t>(last - first);
+      mType = kUnclassified;
+    } else if (mSpan == nullptr && mText.empty()) {
+      mSpan = first;
+      mSpanSize = static_cast<size_t>(last - first);
+      mType = kUnclassified;
+    } else {
+      ExtendApart(first, last);
+    }
   }
   void SetType(int32 type) { mType = type; }
   int32 GetCachedType() const { return mType; }
   int32 GetPosition() const { return mPosition; }
   void SetPosition(int32 position) { mPosition = position; }
   void Reset() {
+    mSpan = nullptr;
+    mSpanSize = 0;
     mText.clear();
     mType = kUnclassified;
     mPosition = -1;
@@ -47,7 +70,19 @@ class ZelcorToken {
   static bool16 IsAddress(const WideString& text);
 
  private:
-  // Short tokens are held in place.
+  // Extend for characters apart from the token's.
+  void ExtendApart(const char32_t* first, const char32_t* last);
+  // Copies the characters pointed at into the token's own.
+  void Hold() {
+    if (mSpan == nullptr) return;
+    mText.assign(mSpan, mSpan + mSpanSize);
+    mSpan = nullptr;
+    mSpanSize = 0;
+  }
+
+  // The characters in the parsed text, when the token points at them; else its own, short ones in place.
+  const char32_t* mSpan = nullptr;
+  size_t mSpanSize = 0;
   boost::container::small_vector<char32_t, 24> mText;
   int32 mType;
   int32 mPosition;

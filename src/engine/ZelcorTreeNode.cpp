@@ -1,9 +1,12 @@
 #include "src/engine/ZelcorTreeNode.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <boost/container/small_vector.hpp>
 
 #include "src/common/ZelcorLog.h"
 #include "src/engine/ZelcorTypes.h"
@@ -19,29 +22,66 @@ int64 PrintPrecedence(const ZelcorOperationTerm* op) {
   return 2 * static_cast<int64>(op->GetPrecedence());
 }
 
-// The shortest text that the parser reads back to the same double: the value's own seven-digit text
-// when that is exact, else more digits, up to the 17 that always are.
-WideString NumberText(double value) {
+// Appends the shortest text that the parser reads back to the same double: the value's own seven-digit
+// text when that is exact, else more digits, up to the 17 that always are. A whole number of up to seven
+// digits prints exactly.
+void AppendNumber(double value, std::u32string& out) {
+  const bool whole = value > -1e7 && value < 1e7 && value == static_cast<double>(static_cast<int32>(value)) &&
+                     !(value == 0 && std::signbit(value));
+  char buffer[64];
   for (int precision = 7; precision <= 17; ++precision) {
-    WideString printed = ZelcorNumberText::GeneralText(value, precision);
-    if (precision == 17 || ZelcorNumberText::ConvertPrefix(printed) == value) return printed;
+    std::string printed;
+    const char* text = buffer;
+    size_t length = ZelcorNumberText::WriteGeneral(value, precision, buffer);
+    if (length == 0) {
+      printed = ZelcorNumberText::PrintGeneral(value, precision);
+      text = printed.data();
+      length = printed.size();
+    }
+    const size_t mark = out.size();
+    for (size_t i = 0; i < length; ++i) out.push_back(static_cast<unsigned char>(text[i]));
+    if (precision == 17 || whole || ZelcorNumberText::ConvertPrefix(out.data() + mark, length) == value) return;
+    out.resize(mark);
   }
-  return WideString();
 }
 
-WideString LeafText(ZelcorTerm* term) {
+void AppendLeaf(ZelcorTerm* term, std::u32string& out) {
   if (term->GetType() == ZelcorTerm::kNumber) {
     const double value = static_cast<ZelcorNumberTerm*>(term)->GetValue();
     // Infinity has no printf form the parser reads back as a number.
-    if (std::isinf(value) && value > 0) return WideString("1e999");
-    if (std::isfinite(value)) return NumberText(value);
+    if (std::isinf(value) && value > 0) {
+      out += U"1e999";
+      return;
+    }
+    if (std::isfinite(value)) {
+      AppendNumber(value, out);
+      return;
+    }
   }
-  return term->GetAsString(0);
+  if (term->GetType() == ZelcorTerm::kAddress) {
+    static_cast<ZelcorAddressTerm*>(term)->AppendText(&out);
+    return;
+  }
+  out += term->GetAsString(0).GetChars();
+}
+
+// The operator's text as ZelcorOperatorTerm::GetAsString writes it.
+void AppendOperator(const ZelcorOperatorTerm* term, std::u32string& out) {
+  const UTF32TextChar op = term->GetOperator();
+  if (const ZelcorOperatorInfo* info = ZelcorFindOperator(op)) {
+    for (const char* c = info->mWritten; *c != '\0'; ++c) out.push_back(static_cast<unsigned char>(*c));
+    return;
+  }
+  WideString text;
+  text.Append(op);
+  out += text.GetChars();
 }
 
 }  // namespace
 
-ZelcorTreeNode::ZelcorTreeNode(ZelcorTerm* term, ZelcorTreeNode* parent) : mParent(parent), mTerm(term) {}
+ZelcorTreeNode::ZelcorTreeNode(ZelcorTerm* term, ZelcorTreeNode* parent) : mParent(parent), mTerm(term) {
+  mWanted = GetWantedChildCount();
+}
 
 bool ZelcorTreeNode::IsOperation() const {
   const int32 type = mTerm->GetType();
@@ -65,80 +105,81 @@ bool ZelcorTreeNode::NeedsBrackets(size_t indexInParent) const {
   if (outer != own) return outer > own;
   // Equal strength: the operand on the side against the parent's associativity needs brackets to
   // stay where it is (1-(2-3), (2^3)^2).
-  if (mParent->mChildren.size() != 2) return false;
+  if (mParent->mChildCount != 2) return false;
   if (indexInParent == 0) return parent->GetAssociativity() == ZelcorTerm::kAssociativityRight;
   return parent->GetAssociativity() == ZelcorTerm::kAssociativityLeft;
 }
 
 WideString ZelcorTreeNode::GetAsString() {
-  // An explicit work list instead of recursion: each item is a node to write, a fixed text or the
-  // operator text of a node, appended to one buffer in order.
+  // An explicit work list instead of recursion: each item is a node to write, a character or the
+  // operator text of a node, appended to one buffer in order. A node writes what comes first in its
+  // text at once and lists the rest, the last first.
+  enum Kind : uint8_t { kNode, kCharacter, kOperatorText };
   struct Item {
     const ZelcorTreeNode* node;
-    const char* literal;  // when set, the text to append
-    bool operatorText;    // when set, the node's operator is appended
-    size_t index;         // the node's place among its parent's children
+    size_t index;  // the node's place among its parent's children
+    char32_t character;
+    Kind kind;
   };
   std::u32string out;
   out.reserve(64);
   boost::container::small_vector<Item, 32> work;
-  work.push_back({this, nullptr, false, 0});
-  std::vector<Item> parts;  // a node's pieces; small_vector here trips a false overflow warning
-  parts.reserve(16);
-  auto append = [&out](const WideString& text) { out += text.GetChars(); };
+  work.push_back({this, 0, 0, kNode});
+  auto character = [&work](char32_t c) { work.push_back({nullptr, 0, c, kCharacter}); };
+  auto child = [&work](const ZelcorTreeNode* node, size_t i) { work.push_back({node, i, 0, kNode}); };
+  auto list = [&](const ZelcorTreeNode* node, char32_t open, char32_t close) {
+    out.push_back(open);
+    character(close);
+    // Listed in order, then turned round.
+    const size_t mark = work.size();
+    size_t i = 0;
+    for (const ZelcorTreeNode* c = node->mFirstChild; c != nullptr; c = c->mNextSibling, ++i) {
+      if (i > 0) character(U',');
+      child(c, i);
+    }
+    std::reverse(work.begin() + static_cast<std::ptrdiff_t>(mark), work.end());
+  };
   while (!work.empty()) {
     const Item item = work.back();
     work.pop_back();
-    if (item.literal != nullptr) {
-      for (const char* c = item.literal; *c != '\0'; ++c) out.push_back(static_cast<unsigned char>(*c));
+    if (item.kind == kCharacter) {
+      out.push_back(item.character);
       continue;
     }
     const ZelcorTreeNode* node = item.node;
     ZelcorTerm* term = node->mTerm;
-    if (item.operatorText) {
-      append(term->GetAsString(0));
+    if (item.kind == kOperatorText) {
+      AppendOperator(static_cast<ZelcorOperatorTerm*>(term), out);
       continue;
     }
-    const auto& children = node->mChildren;
-    parts.clear();
-    auto text = [&parts](const char* t) { parts.push_back({nullptr, t, false, 0}); };
-    auto child = [&parts, &children](size_t i) { parts.push_back({children[i], nullptr, false, i}); };
-    auto list = [&](const char* open, const char* close) {
-      text(open);
-      for (size_t i = 0; i < children.size(); ++i) {
-        if (i > 0) text(",");
-        child(i);
-      }
-      text(close);
-    };
-    if (term->GetType() == ZelcorTerm::kFunction) {
-      // Nothing is pending before this node's own text, so it goes out at once.
-      append(term->GetAsString(0));
-      list("(", ")");
-    } else if (term->GetType() == ZelcorTerm::kArray) {
-      list("{", "}");
-    } else if (term->GetType() != ZelcorTerm::kOperator) {
-      append(LeafText(term));
+    const int32 type = term->GetType();
+    if (type == ZelcorTerm::kFunction) {
+      out += term->GetAsString(0).GetChars();
+      list(node, U'(', U')');
+    } else if (type == ZelcorTerm::kArray) {
+      list(node, U'{', U'}');
+    } else if (type != ZelcorTerm::kOperator) {
+      AppendLeaf(term, out);
     } else {
-      const Item op{node, nullptr, true, 0};
-      const bool bracket = node->NeedsBrackets(item.index);
-      if (bracket) text("(");
-      if (children.size() == 2) {
-        child(0);
-        parts.push_back(op);
-        child(1);
-      } else if (children.size() == 1) {
-        if (static_cast<ZelcorOperationTerm*>(term)->GetPlacement() == ZelcorTerm::kPlacementPrefix) {
-          parts.push_back(op);
-          child(0);
-        } else {
-          child(0);
-          parts.push_back(op);
-        }
+      auto* op = static_cast<ZelcorOperatorTerm*>(term);
+      if (node->NeedsBrackets(item.index)) {
+        out.push_back(U'(');
+        character(U')');
       }
-      if (bracket) text(")");
+      const ZelcorTreeNode* first = node->mFirstChild;
+      if (node->mChildCount == 2) {
+        child(first->mNextSibling, 1);
+        work.push_back({node, 0, 0, kOperatorText});
+        child(first, 0);
+      } else if (node->mChildCount == 1) {
+        if (op->GetPlacement() == ZelcorTerm::kPlacementPrefix) {
+          AppendOperator(op, out);
+        } else {
+          work.push_back({node, 0, 0, kOperatorText});
+        }
+        child(first, 0);
+      }
     }
-    work.insert(work.end(), parts.rbegin(), parts.rend());
   }
   return WideString(std::move(out));
 }

@@ -2,8 +2,6 @@
 
 #include <vector>
 
-#include <boost/container/small_vector.hpp>
-
 #include "host/strings/WideString.h"
 
 class ZelcorTerm;
@@ -26,8 +24,12 @@ class ZelcorTreeNode {
   // Operators, function calls and arrays wait for their operands; everything else is a leaf.
   bool IsOperation() const;
   int32 GetWantedChildCount() const;
-  bool IsComplete() const { return static_cast<int32>(mChildren.size()) == GetWantedChildCount(); }
-  void AddChildAtFront(ZelcorTreeNode* child) { mChildren.insert(mChildren.begin(), child); }
+  bool IsComplete() const { return mChildCount == mWanted; }
+  void AddChildAtFront(ZelcorTreeNode* child) {
+    child->mNextSibling = mFirstChild;
+    mFirstChild = child;
+    ++mChildCount;
+  }
 
   ZelcorTerm* GetTerm() const { return mTerm; }
   ZelcorTreeNode* GetParent() const { return mParent; }
@@ -38,8 +40,11 @@ class ZelcorTreeNode {
  private:
   bool NeedsBrackets(size_t indexInParent) const;
 
-  // Operators have one or two operands: those fit in place.
-  boost::container::small_vector<ZelcorTreeNode*, 2> mChildren;
+  // The children in order, each linking to the next; they live in the same vector as their parent.
+  ZelcorTreeNode* mFirstChild = nullptr;
+  ZelcorTreeNode* mNextSibling = nullptr;
+  int32 mChildCount = 0;
+  int32 mWanted;  // GetWantedChildCount, which printing asks for often
   ZelcorTreeNode* mParent;
   ZelcorTerm* mTerm;
 };

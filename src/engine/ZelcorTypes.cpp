@@ -416,9 +416,18 @@ void ZelcorAddressTerm::ReadWrite(IPMStream* stream) {
 }
 
 WideString ZelcorAddressTerm::GetAsString(int16) {
-  WideString qualifier;
-  AppendQualifier(&qualifier, mContext);
-  std::u32string text = qualifier.GetChars();
+  std::u32string text;
+  AppendText(&text);
+  return WideString(std::move(text));
+}
+
+void ZelcorAddressTerm::AppendText(std::u32string* out) const {
+  if (mContext.GetDataBase() != nullptr) {
+    WideString qualifier;
+    AppendQualifier(&qualifier, mContext);
+    *out += qualifier.GetChars();
+  }
+  std::u32string& text = *out;
   if (mColumnAbsolute && mColumn >= 0) text.push_back(U'$');
   if (mColumn < 1) {
     text.push_back(static_cast<char32_t>(64 + mColumn % 26));
@@ -436,7 +445,6 @@ WideString ZelcorAddressTerm::GetAsString(int16) {
     for (; number > 0; number /= 10) text.push_back(static_cast<char32_t>(U'0' + number % 10));
     std::reverse(text.begin() + static_cast<std::ptrdiff_t>(first), text.end());
   }
-  return WideString(std::move(text));
 }
 
 ZelcorTerm* ZelcorAddressTerm::Duplicate() {
@@ -532,12 +540,15 @@ size_t ZelcorNumberText::WriteDigits(uint64 number, char* buffer) {
   return count;
 }
 
+size_t ZelcorNumberText::WriteGeneral(double value, int precision, char* buffer) {
+  if (const size_t length = PrintWholeNumber(value, precision, buffer)) return length;
+  const std::to_chars_result result = std::to_chars(buffer, buffer + 64, value, std::chars_format::general, precision);
+  return result.ec == std::errc() ? static_cast<size_t>(result.ptr - buffer) : 0;
+}
+
 std::string ZelcorNumberText::PrintGeneral(double value, int precision) {
   char buffer[64];  // any double at up to 17 significant digits fits
-  if (const size_t length = PrintWholeNumber(value, precision, buffer)) return std::string(buffer, length);
-  const std::to_chars_result result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
-  if (result.ec == std::errc()) return std::string(buffer, result.ptr);
+  if (const size_t length = WriteGeneral(value, precision, buffer)) return std::string(buffer, length);
   std::snprintf(buffer, sizeof buffer, "%-.*g", precision, value);
   std::string text(buffer);
   for (char& c : text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <utility>
 
 #include "host/db/UIDRef.h"
@@ -236,6 +237,8 @@ class ZelcorAddressTerm : public ZelcorTerm {
   ZelcorTerm* Duplicate() override;
   bool16 IsEqual(ZelcorTerm* other) override;
 
+  // Appends the text GetAsString gives.
+  void AppendText(std::u32string* out) const;
   // A new name term named by the address as written (without qualifier), in the same context.
   ZelcorTerm* CreateName();
 
@@ -318,6 +321,9 @@ double ConvertPrefix(const char32_t* chars, size_t size);
 size_t WriteDigits(uint64 number, char* buffer);
 // The text "%-.*g" prints for the value at the precision, with "." as the decimal point.
 std::string PrintGeneral(double value, int precision);
+// The same text written to a buffer of 64 characters; the count written, or 0 when only PrintGeneral
+// can tell it.
+size_t WriteGeneral(double value, int precision, char* buffer);
 // The same text as a wide string.
 WideString GeneralText(double value, int precision);
 }  // namespace ZelcorNumberText

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,6 +103,30 @@ TEST_F(ZelcorPrintListTest, PrintsWhatItHasOfMalformedLists) {
   EXPECT_EQ(Print({Op(U'+')}), "");
   EXPECT_EQ(Print({N(1), Op(U'+')}), "1+");
   EXPECT_EQ(Print({}), "");
+}
+
+TEST_F(ZelcorPrintListTest, NumbersPrintTheShortestTextThatReadsBack) {
+  struct NumberCase {
+    double value;
+    const char* printed;
+  };
+  const std::vector<NumberCase> cases = {
+      {9999999, "9999999"},
+      {-9999999, "-9999999"},
+      {10000000, "1e+07"},
+      {12345678, "12345678"},
+      {-0.0, "-0"},
+      {0.1, "0.1"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {1.0 / 3, "0.3333333333333333"},
+      {2.5, "2.5"},
+      {1e22, "1e+22"},
+      {5e-324, "4.940656e-324"},
+      {std::numeric_limits<double>::infinity(), "1e999"},
+      {-std::numeric_limits<double>::infinity(), "-inf"},
+  };
+  for (const NumberCase& c : cases) EXPECT_EQ(Print({N(c.value)}), c.printed) << c.printed;
+  EXPECT_EQ(Print({N(0.1 + 0.2), N(-0.0), Op(U'*')}), "0.30000000000000004*-0");
 }
 
 TEST_F(ZelcorPrintListTest, UnknownFunctionClassPrintsPlaceholder) {
