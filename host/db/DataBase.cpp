@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <boost/crc.hpp>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <new>
@@ -323,7 +324,7 @@ void DataBase::PreDirty(const HostBoss* boss, ImplementationID id) {
   MemoryStream stream;
   boss->ReadWriteImplementation(id, &stream);
   Action action(Action::kSetData, boss->GetUID(), boss->GetClass(), id);
-  action.SetBytes(stream.TakeBytes());
+  action.SetBytes(stream.GetData(), stream.GetSize());
   Record(std::move(action));
 }
 
@@ -380,12 +381,14 @@ DataBase::Action DataBase::Apply(Action& action) {
       if (boss == nullptr) return inverse;
       MemoryStream current;
       boss->ReadWriteImplementation(action.implementation, &current);
-      inverse.SetBytes(current.TakeBytes());
+      inverse.SetBytes(current.GetData(), current.GetSize());
+      const uint8* bytes = action.GetBytes();
+      const size_t count = action.GetByteCount();
       if (boss->HasImplementation(action.implementation)) {
-        MemoryStream old(action.TakeBytes());
+        MemoryStream old(bytes, count);
         boss->ReadWriteImplementation(action.implementation, &old);
       } else {
-        boss->SetStoredData(action.implementation, action.TakeBytes());
+        boss->SetStoredData(action.implementation, std::vector<uint8>(bytes, bytes + count));
       }
       return inverse;
     }
@@ -419,12 +422,9 @@ void DataBase::Action::FreePayload() {
     case kRestoreObject:
       delete static_cast<ObjectData*>(mPayload);
       break;
-    case kSetData: {
-      auto* bytes = static_cast<std::vector<uint8>*>(mPayload);
-      bytes->~vector();
-      SmallBlocks::Give(bytes, sizeof(std::vector<uint8>));
+    case kSetData:
+      SmallBlocks::Give(mPayload, kBytesStart + GetByteCount());
       break;
-    }
     case kDelta:
       delete static_cast<UndoDelta*>(mPayload);
       break;
@@ -440,16 +440,15 @@ void DataBase::Action::SetData(std::unique_ptr<ObjectData> data) {
   mPayload = data.release();
 }
 
-std::vector<uint8> DataBase::Action::TakeBytes() {
-  if (kind != kSetData || mPayload == nullptr) return std::vector<uint8>();
-  return std::move(*static_cast<std::vector<uint8>*>(mPayload));
-}
-
-void DataBase::Action::SetBytes(std::vector<uint8>&& bytes) {
+void DataBase::Action::SetBytes(const uint8* bytes, size_t count) {
   Free();
   kind = kSetData;
-  // In the host's small blocks: a vector's header is too small for the heap.
-  mPayload = new (SmallBlocks::Take(sizeof(std::vector<uint8>))) std::vector<uint8>(std::move(bytes));
+  if (count == 0) return;
+  // The few bytes of most changes go to the host's small blocks, not to the heap.
+  auto* payload = static_cast<uint8*>(SmallBlocks::Take(kBytesStart + count));
+  std::memcpy(payload, &count, sizeof(count));
+  std::memcpy(payload + kBytesStart, bytes, count);
+  mPayload = payload;
 }
 
 void DataBase::ActionList::MoveTailTo(size_t from, ActionList* into) {
@@ -632,7 +631,7 @@ std::vector<uint8> DataBase::SaveToBytes() {
     }
   }
   boost::crc_32_type crc;
-  crc.process_bytes(out.GetBytes().data(), out.GetBytes().size());
+  crc.process_bytes(out.GetData(), out.GetSize());
   int32 checksum = static_cast<int32>(crc.checksum());
   out.XferInt32(checksum);
   return out.TakeBytes();
@@ -676,13 +675,13 @@ std::unique_ptr<DataBase> DataBase::OpenFromBytes(const std::vector<uint8>& byte
   {
     boost::crc_32_type crc;
     crc.process_bytes(bytes.data(), bytes.size() - 4);
-    MemoryStream tail(std::vector<uint8>(bytes.end() - 4, bytes.end()));
+    MemoryStream tail(bytes.data() + bytes.size() - 4, 4);
     int32 stored = 0;
     tail.XferInt32(stored);
     if (static_cast<uint32>(stored) != crc.checksum())
       return fail("the document is damaged or truncated (checksum mismatch)");
   }
-  MemoryStream in(std::vector<uint8>(bytes.begin() + 4, bytes.end() - 4));
+  MemoryStream in(bytes.data() + 4, bytes.size() - 8);
   int32 format = 0;
   in.XferInt32(format);
   if (in.Failed() || format != kHostFormatVersion) return fail("unsupported document format version");

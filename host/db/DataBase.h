@@ -129,9 +129,14 @@ class DataBase final : public IDataBase {
     // kRestoreObject; nil when none was captured.
     ObjectData* GetData() const { return kind == kRestoreObject ? static_cast<ObjectData*>(mPayload) : nullptr; }
     void SetData(std::unique_ptr<ObjectData> data);
-    // kSetData: the data, used up; empty when none.
-    std::vector<uint8> TakeBytes();
-    void SetBytes(std::vector<uint8>&& bytes);
+    // kSetData: the data, after its length in one small block; none (nil) when empty.
+    const uint8* GetBytes() const {
+      return kind == kSetData && mPayload != nullptr ? static_cast<const uint8*>(mPayload) + kBytesStart : nullptr;
+    }
+    size_t GetByteCount() const {
+      return kind == kSetData && mPayload != nullptr ? *static_cast<const size_t*>(mPayload) : 0;
+    }
+    void SetBytes(const uint8* bytes, size_t count);
     // kDelta; nil when none.
     UndoDelta* GetDelta() const { return kind == kDelta ? static_cast<UndoDelta*>(mPayload) : nullptr; }
     void SetDelta(std::unique_ptr<UndoDelta> delta) {
@@ -141,6 +146,7 @@ class DataBase final : public IDataBase {
     }
 
    private:
+    static constexpr size_t kBytesStart = sizeof(size_t);
     void Free() {
       if (mPayload != nullptr) FreePayload();
     }

@@ -132,6 +132,29 @@ TEST(DataBaseTest, UndoOfPreDirtyRestoresTheOldStateAndRedoTheNew) {
   EXPECT_EQ(f.db->SaveToBytes(), after);
 }
 
+// Snapshots of every size: none in the stream's own room, just within and past it, and long ones.
+TEST(DataBaseTest, SnapshotsOfAnySizeUndoAndRedoExactly) {
+  for (const size_t length : {size_t{0}, size_t{1}, size_t{28}, size_t{30}, size_t{31}, size_t{600}, size_t{3000}}) {
+    SCOPED_TRACE(length);
+    Fixture f;
+    const UID uid = f.MakeObject(1, std::string(length, 'a').c_str());
+    f.db->ClearUndo();
+    const std::vector<uint8> before = f.db->SaveToBytes();
+    f.db->BeginTransaction("Change");
+    InterfacePtr<IStringData> label(f.db.get(), uid, IID_ISTRINGDATA);
+    label->Set(PMString(std::string(length / 2 + 5, 'b')));
+    f.db->EndTransaction();
+    const std::vector<uint8> after = f.db->SaveToBytes();
+    for (int32 round = 0; round < 2; ++round) {
+      ASSERT_TRUE(f.db->Undo());
+      EXPECT_EQ(label->Get().CharCount(), static_cast<int32>(length));
+      EXPECT_EQ(f.db->SaveToBytes(), before);
+      ASSERT_TRUE(f.db->Redo());
+      EXPECT_EQ(f.db->SaveToBytes(), after);
+    }
+  }
+}
+
 TEST(DataBaseTest, UndoBringsBackDeletedObjectsAndRemovesCreatedOnes) {
   Fixture f;
   const UID kept = f.MakeObject(10, "kept");
