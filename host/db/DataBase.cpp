@@ -75,60 +75,43 @@ DataBase::~DataBase() {
   for (HostBoss* boss : bosses) boss->Release();
 }
 
-uint32& DataBase::KeySet::Slot(uint64 key) {
-  if (!mTableOn) {
-    for (size_t i = 0; i < mSize; ++i) {
-      if (mFew[i].key == key) return mFew[i].serial;
-    }
-    if (mSize < kFew) {
-      mFew[mSize] = Entry{key, 0};
-      return mFew[mSize++].serial;
-    }
-    // Too many for the list: the table takes them all.
-    if (mTable.empty()) {
-      mTable.assign(4 * kFew, Entry{0, 0});
-      mShift = 64;
-      for (size_t s = mTable.size(); s > 1; s >>= 1) --mShift;
-    }
-    mTableOn = true;
-    const size_t few = mSize;
-    mSize = 0;
-    for (size_t i = 0; i < few; ++i) SlotInTable(mFew[i].key) = mFew[i].serial;
-  }
+uint32& DataBase::KeySet::SlotAfterFew(uint64 key) {
+  mTableOn = true;
+  const size_t few = mSize;
+  mSize = 0;
+  for (size_t i = 0; i < few; ++i) SlotInTable(mFew[i].key) = mFew[i].serial;
   return SlotInTable(key);
 }
 
-uint32& DataBase::KeySet::SlotInTable(uint64 key) {
-  if ((mSize + 1) * 2 > mTable.size()) {
-    std::vector<Entry> old;
-    old.swap(mTable);
-    const size_t size = std::max<size_t>(4 * kFew, old.size() * 2);
-    mTable.assign(size, Entry{0, 0});
-    mShift = 64;
-    for (size_t s = size; s > 1; s >>= 1) --mShift;
-    mSize = 0;
-    for (const Entry& entry : old) {
-      if (entry.key != 0) SlotInTable(entry.key) = entry.serial;
-    }
+void DataBase::KeySet::Grow() {
+  std::vector<Entry> old;
+  old.swap(mTable);
+  const size_t size = std::max<size_t>(4 * kFew, old.size() * 2);
+  mTable.assign(size, Entry{0, 0, 0});
+  mMask = size - 1;
+  mBits = 0;
+  while ((size_t{1} << mBits) < size) ++mBits;
+  const uint32 epoch = mEpoch;
+  mEpoch = 1;
+  for (const Entry& entry : old) {
+    if (entry.epoch != epoch) continue;
+    size_t i = Home(entry.key);
+    while (mTable[i].epoch == 1) i = (i + 1) & mMask;
+    mTable[i] = Entry{entry.key, entry.serial, 1};
   }
-  size_t i = Home(key);
-  for (; mTable[i].key != 0; i = (i + 1) & (mTable.size() - 1)) {
-    if (mTable[i].key == key) return mTable[i].serial;
-  }
-  mTable[i] = Entry{key, 0};
-  ++mSize;
-  return mTable[i].serial;
 }
 
 void DataBase::KeySet::Clear() {
-  if (mSize == 0) return;
   if (mTableOn) {
-    // A table grown large by one big step is let go rather than wiped at every later step.
-    if (mTable.size() > 4096) {
+    // A table grown large by one big step is let go rather than kept for every later step.
+    if (mTable.size() > (size_t{1} << 16)) {
       mTable = std::vector<Entry>();
-      mShift = 64;
-    } else {
-      std::fill(mTable.begin(), mTable.end(), Entry{0, 0});
+      mMask = 0;
+      mBits = 0;
+      mEpoch = 1;
+    } else if (++mEpoch == 0) {
+      std::fill(mTable.begin(), mTable.end(), Entry{0, 0, 0});
+      mEpoch = 1;
     }
     mTableOn = false;
   }
@@ -158,12 +141,9 @@ DataBase::ObjectEntry* DataBase::FindFarEntry(uint32 value) {
   return found == mFarObjects.end() ? nullptr : &found->second;
 }
 
-DataBase::ObjectEntry& DataBase::AddEntry(UID uid) {
-  const uint32 value = uid.Get();
-  if (value < mObjects.size()) return mObjects[value];
+DataBase::ObjectEntry& DataBase::AddEntryBeyond(uint32 value) {
   // Far beyond the table: kept aside, so that a file with a stray huge UID does not fill memory.
   if (value - mObjects.size() > 2 * mObjects.size() + 4096) return mFarObjects[value];
-  if (value == mObjects.size() && mFarObjects.empty()) return mObjects.emplace_back();  // the next new UID
   mObjects.resize(size_t{value} + 1);
   for (auto it = mFarObjects.begin(); it != mFarObjects.end() && it->first <= value;) {
     mObjects[it->first] = it->second;
@@ -222,7 +202,8 @@ IPMUnknown* DataBase::Instantiate(UID uid, PMIID interfaceID) {
   // Most objects asked for have their boss made already.
   if (uid.Get() < mObjects.size()) {
     const ObjectEntry& entry = mObjects[uid.Get()];
-    if (entry.boss != nullptr && entry.classID.IsValid()) return entry.boss->QueryInterface(interfaceID);
+    // An entry has a boss only while it has a class.
+    if (entry.boss != nullptr) return entry.boss->QueryInterface(interfaceID);
   }
   return InstantiateNew(uid, interfaceID);
 }
@@ -309,8 +290,12 @@ void DataBase::RemoveObject(UID uid) {
 }
 
 uint64 DataBase::GetChangeCount(ImplementationID implementation) const {
+  RecentCount& recent = Recent(implementation);
+  if (recent.count != nullptr && recent.id == implementation) return mAppliedCount + *recent.count;
   auto found = mChangeCounts.find(implementation);
-  return mAppliedCount + (found == mChangeCounts.end() ? 0 : found->second);
+  if (found == mChangeCounts.end()) return mAppliedCount;
+  recent = RecentCount{implementation, const_cast<uint64*>(&found->second)};
+  return mAppliedCount + found->second;
 }
 
 void DataBase::PreDirty(const HostBoss* boss, ImplementationID id) {
@@ -319,8 +304,12 @@ void DataBase::PreDirty(const HostBoss* boss, ImplementationID id) {
   if (mApplying) return;
   BeforeChange();
   mModified = kTrue;
-  if (boss->GetUID().Get() >= mLevelFirstUIDs[mMarks.size()]) return;
-  if (!LevelAdd(DirtyKey(boss->GetUID(), id))) return;
+  const UID uid = boss->GetUID();
+  if (uid.Get() >= mLevelFirstUIDs[mMarks.size()]) return;
+  if (LevelAdd(DirtyKey(uid, id))) RecordSnapshot(boss, id);
+}
+
+void DataBase::RecordSnapshot(const HostBoss* boss, ImplementationID id) {
   MemoryStream stream;
   boss->ReadWriteImplementation(id, &stream);
   Action action(Action::kSetData, boss->GetUID(), boss->GetClass(), id);
@@ -344,17 +333,6 @@ const UndoDelta* DataBase::GetLastDelta(const HostBoss* boss, ImplementationID i
   const Action& last = actions.back();
   if (last.kind != Action::kDelta || last.uid != boss->GetUID() || last.implementation != id) return nullptr;
   return last.GetDelta();
-}
-
-void DataBase::Record(Action&& action) {
-  if (mApplying) return;
-  mModified = kTrue;
-  mRedo.clear();
-  if (mMarks.empty()) {
-    mLoose.actions.push_back(std::move(action));
-  } else {
-    mOpen.actions.push_back(std::move(action));
-  }
 }
 
 DataBase::Action DataBase::Apply(Action& action) {
@@ -449,6 +427,17 @@ void DataBase::Action::SetBytes(const uint8* bytes, size_t count) {
   std::memcpy(payload, &count, sizeof(count));
   std::memcpy(payload + kBytesStart, bytes, count);
   mPayload = payload;
+}
+
+void DataBase::ActionList::PushBackGrowing(Action&& action) {
+  // The first chunk grows as a vector does, up to the size of the others.
+  if (mChunks.empty()) mChunks.emplace_back();
+  if (mChunks.back().size() >= kChunk) {
+    mChunks.emplace_back();
+    mChunks.back().reserve(kChunk);
+  }
+  mChunks.back().push_back(std::move(action));
+  ++mSize;
 }
 
 void DataBase::ActionList::MoveTailTo(size_t from, ActionList* into) {

@@ -163,13 +163,15 @@ class DataBase final : public IDataBase {
     Action& back() { return mChunks.back().back(); }
     const Action& back() const { return mChunks.back().back(); }
     void push_back(Action&& action) {
-      if (mChunks.empty()) mChunks.emplace_back();
-      if (mChunks.back().size() >= kChunk) {
-        mChunks.emplace_back();
-        mChunks.back().reserve(kChunk);
+      if (!mChunks.empty()) {
+        std::vector<Action>& last = mChunks.back();
+        if (last.size() < last.capacity()) {
+          last.push_back(std::move(action));
+          ++mSize;
+          return;
+        }
       }
-      mChunks.back().push_back(std::move(action));
-      ++mSize;
+      PushBackGrowing(std::move(action));
     }
     // Room for a short list in one piece.
     void reserve(size_t count) {
@@ -183,6 +185,8 @@ class DataBase final : public IDataBase {
       mChunks.front().clear();
       mSize = 0;
     }
+    // push_back when the last chunk is full or there is none.
+    [[gnu::noinline]] void PushBackGrowing(Action&& action);
     // Moves the actions from the index on to the end of into, and drops them here.
     void MoveTailTo(size_t from, ActionList* into);
     template <class F>
@@ -210,13 +214,24 @@ class DataBase final : public IDataBase {
     bool mergeWithPrevious = false;
   };
 
-  // The keys recorded by the open transaction levels (never 0), each with the serial of the level that
-  // recorded it: the first few in a short list, more in one open-addressed table that is kept for the
-  // next step's use. Adding a key allocates only when the table grows.
+  // The keys recorded by the open transaction levels, each with the serial of the level that recorded
+  // it: the first few in a short list, more in one open-addressed table that is kept for the next
+  // step's use. An entry of the table counts only with the table's current epoch, so that emptying it
+  // takes no pass over it. Adding a key allocates only when the table grows.
   class KeySet {
    public:
     // The serial of the key, added with 0 when missing; valid until the next call.
-    uint32& Slot(uint64 key);
+    uint32& Slot(uint64 key) {
+      if (mTableOn) return SlotInTable(key);
+      for (size_t i = 0; i < mSize; ++i) {
+        if (mFew[i].key == key) return mFew[i].serial;
+      }
+      if (mSize < kFew) {
+        mFew[mSize] = Entry{key, 0, 0};
+        return mFew[mSize++].serial;
+      }
+      return SlotAfterFew(key);
+    }
     size_t Size() const { return mSize; }
     void Clear();
 
@@ -224,14 +239,36 @@ class DataBase final : public IDataBase {
     struct Entry {
       uint64 key;
       uint32 serial;
+      uint32 epoch;
     };
     static constexpr size_t kFew = 8;
-    size_t Home(uint64 key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> mShift); }
-    uint32& SlotInTable(uint64 key);
-    // All zero while the table is off.
+    // Keys of neighbouring UIDs sit side by side, so that a step over many objects made one after the
+    // other walks the table in order; the UIDs beyond the table's reach fold in.
+    size_t Home(uint64 key) const {
+      const size_t spot = (static_cast<size_t>(key >> 32) << 2) + ((static_cast<uint32>(key) * 0x9E3779B1u) >> 30);
+      return (spot ^ (spot >> mBits)) & mMask;
+    }
+    uint32& SlotInTable(uint64 key) {
+      if ((mSize + 1) * 2 > mTable.size()) Grow();
+      for (size_t i = Home(key);; i = (i + 1) & mMask) {
+        Entry& entry = mTable[i];
+        if (entry.epoch != mEpoch) {
+          entry = Entry{key, 0, mEpoch};
+          ++mSize;
+          return entry.serial;
+        }
+        if (entry.key == key) return entry.serial;
+      }
+    }
+    // The list is full: the table takes its keys and the new one.
+    uint32& SlotAfterFew(uint64 key);
+    void Grow();
+    // Entries of other epochs are free; epoch 0 is never current.
     std::vector<Entry> mTable;
+    size_t mMask = 0;
+    int mBits = 0;
+    uint32 mEpoch = 1;
     size_t mSize = 0;
-    int mShift = 64;
     bool mTableOn = false;
     Entry mFew[kFew] = {};
   };
@@ -240,11 +277,19 @@ class DataBase final : public IDataBase {
   HostBoss* FindBoss(UID uid) const;
   IPMUnknown* InstantiateNew(UID uid, PMIID interfaceID);
   HostBoss* MakeBoss(UID uid, ClassID classID);
-  void Record(Action&& action);
+  void Record(Action&& action) {
+    if (mApplying) return;
+    mModified = kTrue;
+    if (!mRedo.empty()) ClearRedo();
+    (mMarks.empty() ? mLoose : mOpen).actions.push_back(std::move(action));
+  }
+  [[gnu::noinline]] void ClearRedo() { mRedo.clear(); }
+  // The implementation's data as it is now, recorded to be put back.
+  [[gnu::noinline]] void RecordSnapshot(const HostBoss* boss, ImplementationID id);
   std::unique_ptr<std::map<ImplementationID, std::vector<uint8>>> CaptureObject(HostBoss* boss);
   // The count of changes of the implementation, made 0 when missing.
   uint64& ChangeCount(ImplementationID id) {
-    RecentCount& recent = mRecentCounts[(id.Get() * 0x9E3779B1u) >> (32 - kRecentCountBits)];
+    RecentCount& recent = Recent(id);
     if (recent.count == nullptr || recent.id != id) recent = RecentCount{id, &mChangeCounts[id]};
     return *recent.count;
   }
@@ -270,7 +315,13 @@ class DataBase final : public IDataBase {
   ObjectEntry* FindFarEntry(uint32 uid);
   const ObjectEntry* FindEntry(UID uid) const { return const_cast<DataBase*>(this)->FindEntry(uid); }
   // The entry, made empty when missing; entries move when one is added.
-  ObjectEntry& AddEntry(UID uid);
+  ObjectEntry& AddEntry(UID uid) {
+    const uint32 value = uid.Get();
+    if (value < mObjects.size()) return mObjects[value];
+    if (value == mObjects.size() && mFarObjects.empty()) return mObjects.emplace_back();  // the next new UID
+    return AddEntryBeyond(value);
+  }
+  ObjectEntry& AddEntryBeyond(uint32 uid);
   void SetClass(UID uid, ClassID classID);
   // Calls the function with each entry in UID order, also for entries added meanwhile.
   template <class F>
@@ -291,7 +342,11 @@ class DataBase final : public IDataBase {
     uint64* count;
   };
   static constexpr int kRecentCountBits = 4;
-  RecentCount mRecentCounts[1 << kRecentCountBits] = {};
+  // Where a count was last found, for changes and for questions about it.
+  mutable RecentCount mRecentCounts[1 << kRecentCountBits] = {};
+  RecentCount& Recent(ImplementationID id) const {
+    return mRecentCounts[(id.Get() * 0x9E3779B1u) >> (32 - kRecentCountBits)];
+  }
   uint64 mAppliedCount = 0;
   uint32 mNextUID = 2;
   bool16 mModified = kFalse;
