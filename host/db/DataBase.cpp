@@ -429,15 +429,45 @@ void DataBase::Action::SetBytes(const uint8* bytes, size_t count) {
   mPayload = payload;
 }
 
+void DataBase::ActionList::Regrow(size_t capacity) {
+  Chunk& chunk = mChunks.front();
+  std::unique_ptr<Action[]> actions(new Action[capacity]);
+  for (size_t i = 0; i < chunk.count; ++i) actions[i] = std::move(chunk.actions[i]);
+  chunk.actions = std::move(actions);
+  chunk.capacity = capacity;
+}
+
 void DataBase::ActionList::PushBackGrowing(Action&& action) {
-  // The first chunk grows as a vector does, up to the size of the others.
-  if (mChunks.empty()) mChunks.emplace_back();
-  if (mChunks.back().size() >= kChunk) {
+  if (mChunks.empty()) {
     mChunks.emplace_back();
-    mChunks.back().reserve(kChunk);
+    Regrow(16);
+  } else if (mChunks.size() == 1 && mChunks.front().capacity < kChunk) {
+    // The first chunk grows as a vector does, up to the size of the others.
+    Regrow(std::min(kChunk, 2 * mChunks.front().capacity));
+  } else {
+    Chunk chunk;
+    chunk.actions.reset(new Action[kChunk]);
+    chunk.capacity = kChunk;
+    mChunks.push_back(std::move(chunk));
   }
-  mChunks.back().push_back(std::move(action));
+  Chunk& last = mChunks.back();
+  last.actions[last.count++] = std::move(action);
   ++mSize;
+}
+
+void DataBase::ActionList::reserve(size_t count) {
+  count = std::min(count, kChunk);
+  if (mChunks.empty()) mChunks.emplace_back();
+  if (mChunks.size() == 1 && mChunks.front().capacity < count) Regrow(count);
+}
+
+void DataBase::ActionList::clear() {
+  if (mChunks.empty()) return;
+  mChunks.resize(1);
+  Chunk& chunk = mChunks.front();
+  for (size_t i = 0; i < chunk.count; ++i) chunk.actions[i] = Action();
+  chunk.count = 0;
+  mSize = 0;
 }
 
 void DataBase::ActionList::MoveTailTo(size_t from, ActionList* into) {
@@ -445,14 +475,15 @@ void DataBase::ActionList::MoveTailTo(size_t from, ActionList* into) {
   // The chunk that holds the index, and its place in it.
   size_t chunk = 0;
   size_t start = 0;
-  while (start + mChunks[chunk].size() <= from) start += mChunks[chunk++].size();
+  while (start + mChunks[chunk].count <= from) start += mChunks[chunk++].count;
   for (size_t i = chunk; i < mChunks.size(); ++i) {
-    std::vector<Action>& actions = mChunks[i];
-    for (size_t j = i == chunk ? from - start : 0; j < actions.size(); ++j) into->push_back(std::move(actions[j]));
+    Chunk& actions = mChunks[i];
+    for (size_t j = i == chunk ? from - start : 0; j < actions.count; ++j)
+      into->push_back(std::move(actions.actions[j]));
   }
-  mChunks[chunk].erase(mChunks[chunk].begin() + static_cast<std::ptrdiff_t>(from - start), mChunks[chunk].end());
+  mChunks[chunk].count = from - start;
   // The last chunk kept holds an action, unless the list is empty now.
-  mChunks.resize(mChunks[chunk].empty() && chunk > 0 ? chunk : chunk + 1);
+  mChunks.resize(mChunks[chunk].count == 0 && chunk > 0 ? chunk : chunk + 1);
   mSize = from;
 }
 
@@ -465,23 +496,28 @@ void DataBase::CloseLooseStep() {
 }
 
 void DataBase::BeginTransaction(const std::string& name) {
-  if (mMarks.empty()) {
-    CloseLooseStep();
-    mOpen.actions.clear();
-    mOpen.name = name;
-    mOpen.mergeWithPrevious = false;
-    mModifiedBeforeTransaction = mModified;
-  }
+  if (mMarks.empty()) BeginStep(name);
   mMarks.push_back(mOpen.actions.size());
   const size_t depth = mMarks.size();
-  if (mLevelSerials.size() <= depth) {
-    mLevelSerials.resize(depth + 1);
-    mLevelFirstUIDs.resize(depth + 1);
-    mLogMarks.resize(depth + 1);
-  }
+  if (mLevelSerials.size() <= depth) AddLevel();
   mLevelSerials[depth] = mNextLevelSerial++;
   mLevelFirstUIDs[depth] = mNextUID;
   mLogMarks[depth] = mDirtyLog.size();
+}
+
+void DataBase::BeginStep(const std::string& name) {
+  CloseLooseStep();
+  mOpen.actions.clear();
+  mOpen.name = name;
+  mOpen.mergeWithPrevious = false;
+  mModifiedBeforeTransaction = mModified;
+}
+
+void DataBase::AddLevel() {
+  const size_t depth = mMarks.size();
+  mLevelSerials.resize(depth + 1);
+  mLevelFirstUIDs.resize(depth + 1);
+  mLogMarks.resize(depth + 1);
 }
 
 void DataBase::EndTransaction() {
@@ -489,7 +525,10 @@ void DataBase::EndTransaction() {
   mMarks.pop_back();
   // What the level recorded, its outer level has recorded too: its keys' serials are at least the
   // outer level's.
-  if (!mMarks.empty()) return;
+  if (mMarks.empty()) EndStep();
+}
+
+void DataBase::EndStep() {
   ClearDirtied();
   if (mOpen.actions.size() > kKeptActions) {
     mUndo.push_back(std::move(mOpen));

@@ -99,6 +99,7 @@ class DataBase final : public IDataBase {
     ClassID classID;
     ImplementationID implementation;
 
+    Action() : kind(kRemoveObject) {}
     Action(Kind kind_, UID uid_, ClassID classID_, ImplementationID implementation_)
         : kind(kind_), uid(uid_), classID(classID_), implementation(implementation_) {}
     Action(Action&& other) noexcept
@@ -155,18 +156,29 @@ class DataBase final : public IDataBase {
   };
 
   // The actions of a step in order, in chunks: a long step grows without moving what it holds, and a
-  // short one takes a single vector.
+  // short one takes a single chunk. Every chunk but the last is full, and the last holds an action
+  // unless the list is empty.
   class ActionList {
    public:
+    ActionList() = default;
+    ActionList(ActionList&& other) noexcept : mChunks(std::move(other.mChunks)), mSize(other.mSize) {
+      other.mChunks.clear();
+      other.mSize = 0;
+    }
+    ActionList& operator=(ActionList&& other) noexcept {
+      mChunks.swap(other.mChunks);
+      std::swap(mSize, other.mSize);
+      return *this;
+    }
     size_t size() const { return mSize; }
     bool empty() const { return mSize == 0; }
-    Action& back() { return mChunks.back().back(); }
-    const Action& back() const { return mChunks.back().back(); }
+    Action& back() { return mChunks.back().Last(); }
+    const Action& back() const { return mChunks.back().Last(); }
     void push_back(Action&& action) {
       if (!mChunks.empty()) {
-        std::vector<Action>& last = mChunks.back();
-        if (last.size() < last.capacity()) {
-          last.push_back(std::move(action));
+        Chunk& last = mChunks.back();
+        if (last.count < last.capacity) {
+          last.actions[last.count++] = std::move(action);
           ++mSize;
           return;
         }
@@ -174,38 +186,39 @@ class DataBase final : public IDataBase {
       PushBackGrowing(std::move(action));
     }
     // Room for a short list in one piece.
-    void reserve(size_t count) {
-      if (mChunks.empty()) mChunks.emplace_back();
-      if (mChunks.size() == 1) mChunks.front().reserve(std::min(count, kChunk));
-    }
+    void reserve(size_t count);
     // Empty, keeping the memory of the first chunk.
-    void clear() {
-      if (mChunks.empty()) return;
-      mChunks.resize(1);
-      mChunks.front().clear();
-      mSize = 0;
-    }
-    // push_back when the last chunk is full or there is none.
-    [[gnu::noinline]] void PushBackGrowing(Action&& action);
+    void clear();
     // Moves the actions from the index on to the end of into, and drops them here.
     void MoveTailTo(size_t from, ActionList* into);
     template <class F>
     void ForEach(F&& visit) {
-      for (std::vector<Action>& chunk : mChunks) {
-        for (Action& action : chunk) visit(action);
+      for (Chunk& chunk : mChunks) {
+        for (size_t i = 0; i < chunk.count; ++i) visit(chunk.actions[i]);
       }
     }
     template <class F>
     void ForEachReversed(F&& visit) {
       for (auto chunk = mChunks.rbegin(); chunk != mChunks.rend(); ++chunk) {
-        for (auto it = chunk->rbegin(); it != chunk->rend(); ++it) visit(*it);
+        for (size_t i = chunk->count; i > 0; --i) visit(chunk->actions[i - 1]);
       }
     }
 
    private:
-    // Every chunk but the first is reserved to this size and filled to it before the next begins.
+    // The actions in [0, count) are the list's; those above are empty.
+    struct Chunk {
+      std::unique_ptr<Action[]> actions;
+      size_t count = 0;
+      size_t capacity = 0;
+      Action& Last() const { return actions[count - 1]; }
+    };
+    // push_back when the last chunk is full or there is none.
+    [[gnu::noinline]] void PushBackGrowing(Action&& action);
+    // The only chunk to the capacity, its actions kept.
+    void Regrow(size_t capacity);
+    // The first chunk grows to this size; the others are made with it.
     static constexpr size_t kChunk = 1024;
-    std::vector<std::vector<Action>> mChunks;
+    std::vector<Chunk> mChunks;
     size_t mSize = 0;
   };
   struct Step {
@@ -299,6 +312,11 @@ class DataBase final : public IDataBase {
   Action Apply(Action& action);
   Step ApplyStep(Step& step);
   void CloseLooseStep();
+  // The outermost transaction begins or ends its step.
+  [[gnu::noinline]] void BeginStep(const std::string& name);
+  [[gnu::noinline]] void EndStep();
+  // Room for the levels' data at a new depth.
+  [[gnu::noinline]] void AddLevel();
 
   std::string mName;
   std::string mPath;
