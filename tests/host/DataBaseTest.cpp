@@ -155,6 +155,49 @@ TEST(DataBaseTest, SnapshotsOfAnySizeUndoAndRedoExactly) {
   }
 }
 
+// Steps one after the other over few and many objects: each step records every object it changes once,
+// whatever the steps before it recorded, and a nested level rolled back inside one restores its part.
+TEST(DataBaseTest, EachStepRecordsItsChangesAfterStepsOverManyObjects) {
+  for (const int32 count : {3, 9, 40, 700}) {
+    SCOPED_TRACE(count);
+    Fixture f;
+    std::vector<UID> uids;
+    for (int32 i = 0; i < count; ++i) uids.push_back(f.MakeObject(i, "o"));
+    f.db->ClearUndo();
+    auto set = [&](int32 base) {
+      for (int32 i = 0; i < count; ++i) {
+        InterfacePtr<IIntData> value(f.db.get(), uids[static_cast<size_t>(i)], IID_IINTDATA);
+        value->Set(base + i);
+        value->Set(base + i + 1);
+        value->Set(base + i);
+      }
+    };
+    auto expect = [&](int32 base) {
+      for (int32 i = 0; i < count; ++i) ASSERT_EQ(f.Number(uids[static_cast<size_t>(i)]), base + i) << i;
+    };
+    for (int32 step = 1; step <= 3; ++step) {
+      f.db->BeginTransaction("Step");
+      set(1000 * step);
+      if (step == 2) {
+        f.db->BeginTransaction("Inner");
+        set(50000);
+        f.db->AbortTransaction();
+        expect(2000);
+      }
+      f.db->EndTransaction();
+    }
+    expect(3000);
+    for (int32 step = 3; step >= 1; --step) {
+      ASSERT_TRUE(f.db->Undo());
+      expect(1000 * (step - 1));
+    }
+    for (int32 step = 1; step <= 3; ++step) {
+      ASSERT_TRUE(f.db->Redo());
+      expect(1000 * step);
+    }
+  }
+}
+
 TEST(DataBaseTest, UndoBringsBackDeletedObjectsAndRemovesCreatedOnes) {
   Fixture f;
   const UID kept = f.MakeObject(10, "kept");
