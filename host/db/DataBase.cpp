@@ -188,7 +188,9 @@ UID DataBase::NewUID(ClassID classID) {
   if (!ClassRegistry::Instance().IsDefined(classID)) return kInvalidUID;
   BeforeChange();
   const UID uid(mNextUID++);
-  SetClass(uid, classID);
+  // UIDs are never reused: the entry is empty.
+  AddEntry(uid).classID = classID;
+  ++mObjectCount;
   Record(Action(Action::kRemoveObject, uid, classID, kInvalidImpl));
   return uid;
 }
