@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <boost/crc.hpp>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <new>
@@ -74,60 +75,43 @@ DataBase::~DataBase() {
   for (HostBoss* boss : bosses) boss->Release();
 }
 
-uint32& DataBase::KeySet::Slot(uint64 key) {
-  if (!mTableOn) {
-    for (size_t i = 0; i < mSize; ++i) {
-      if (mFew[i].key == key) return mFew[i].serial;
-    }
-    if (mSize < kFew) {
-      mFew[mSize] = Entry{key, 0};
-      return mFew[mSize++].serial;
-    }
-    // Too many for the list: the table takes them all.
-    if (mTable.empty()) {
-      mTable.assign(4 * kFew, Entry{0, 0});
-      mShift = 64;
-      for (size_t s = mTable.size(); s > 1; s >>= 1) --mShift;
-    }
-    mTableOn = true;
-    const size_t few = mSize;
-    mSize = 0;
-    for (size_t i = 0; i < few; ++i) SlotInTable(mFew[i].key) = mFew[i].serial;
-  }
+uint32& DataBase::KeySet::SlotAfterFew(uint64 key) {
+  mTableOn = true;
+  const size_t few = mSize;
+  mSize = 0;
+  for (size_t i = 0; i < few; ++i) SlotInTable(mFew[i].key) = mFew[i].serial;
   return SlotInTable(key);
 }
 
-uint32& DataBase::KeySet::SlotInTable(uint64 key) {
-  if ((mSize + 1) * 2 > mTable.size()) {
-    std::vector<Entry> old;
-    old.swap(mTable);
-    const size_t size = std::max<size_t>(4 * kFew, old.size() * 2);
-    mTable.assign(size, Entry{0, 0});
-    mShift = 64;
-    for (size_t s = size; s > 1; s >>= 1) --mShift;
-    mSize = 0;
-    for (const Entry& entry : old) {
-      if (entry.key != 0) SlotInTable(entry.key) = entry.serial;
-    }
+void DataBase::KeySet::Grow() {
+  std::vector<Entry> old;
+  old.swap(mTable);
+  const size_t size = std::max<size_t>(4 * kFew, old.size() * 2);
+  mTable.assign(size, Entry{0, 0, 0});
+  mMask = size - 1;
+  mBits = 0;
+  while ((size_t{1} << mBits) < size) ++mBits;
+  const uint32 epoch = mEpoch;
+  mEpoch = 1;
+  for (const Entry& entry : old) {
+    if (entry.epoch != epoch) continue;
+    size_t i = Home(entry.key);
+    while (mTable[i].epoch == 1) i = (i + 1) & mMask;
+    mTable[i] = Entry{entry.key, entry.serial, 1};
   }
-  size_t i = Home(key);
-  for (; mTable[i].key != 0; i = (i + 1) & (mTable.size() - 1)) {
-    if (mTable[i].key == key) return mTable[i].serial;
-  }
-  mTable[i] = Entry{key, 0};
-  ++mSize;
-  return mTable[i].serial;
 }
 
 void DataBase::KeySet::Clear() {
-  if (mSize == 0) return;
   if (mTableOn) {
-    // A table grown large by one big step is let go rather than wiped at every later step.
-    if (mTable.size() > 4096) {
+    // A table grown large by one big step is let go rather than kept for every later step.
+    if (mTable.size() > (size_t{1} << 16)) {
       mTable = std::vector<Entry>();
-      mShift = 64;
-    } else {
-      std::fill(mTable.begin(), mTable.end(), Entry{0, 0});
+      mMask = 0;
+      mBits = 0;
+      mEpoch = 1;
+    } else if (++mEpoch == 0) {
+      std::fill(mTable.begin(), mTable.end(), Entry{0, 0, 0});
+      mEpoch = 1;
     }
     mTableOn = false;
   }
@@ -157,12 +141,9 @@ DataBase::ObjectEntry* DataBase::FindFarEntry(uint32 value) {
   return found == mFarObjects.end() ? nullptr : &found->second;
 }
 
-DataBase::ObjectEntry& DataBase::AddEntry(UID uid) {
-  const uint32 value = uid.Get();
-  if (value < mObjects.size()) return mObjects[value];
+DataBase::ObjectEntry& DataBase::AddEntryBeyond(uint32 value) {
   // Far beyond the table: kept aside, so that a file with a stray huge UID does not fill memory.
   if (value - mObjects.size() > 2 * mObjects.size() + 4096) return mFarObjects[value];
-  if (value == mObjects.size() && mFarObjects.empty()) return mObjects.emplace_back();  // the next new UID
   mObjects.resize(size_t{value} + 1);
   for (auto it = mFarObjects.begin(); it != mFarObjects.end() && it->first <= value;) {
     mObjects[it->first] = it->second;
@@ -207,7 +188,9 @@ UID DataBase::NewUID(ClassID classID) {
   if (!ClassRegistry::Instance().IsDefined(classID)) return kInvalidUID;
   BeforeChange();
   const UID uid(mNextUID++);
-  SetClass(uid, classID);
+  // UIDs are never reused: the entry is empty.
+  AddEntry(uid).classID = classID;
+  ++mObjectCount;
   Record(Action(Action::kRemoveObject, uid, classID, kInvalidImpl));
   return uid;
 }
@@ -221,7 +204,8 @@ IPMUnknown* DataBase::Instantiate(UID uid, PMIID interfaceID) {
   // Most objects asked for have their boss made already.
   if (uid.Get() < mObjects.size()) {
     const ObjectEntry& entry = mObjects[uid.Get()];
-    if (entry.boss != nullptr && entry.classID.IsValid()) return entry.boss->QueryInterface(interfaceID);
+    // An entry has a boss only while it has a class.
+    if (entry.boss != nullptr) return entry.boss->QueryInterface(interfaceID);
   }
   return InstantiateNew(uid, interfaceID);
 }
@@ -308,8 +292,12 @@ void DataBase::RemoveObject(UID uid) {
 }
 
 uint64 DataBase::GetChangeCount(ImplementationID implementation) const {
+  RecentCount& recent = Recent(implementation);
+  if (recent.count != nullptr && recent.id == implementation) return mAppliedCount + *recent.count;
   auto found = mChangeCounts.find(implementation);
-  return mAppliedCount + (found == mChangeCounts.end() ? 0 : found->second);
+  if (found == mChangeCounts.end()) return mAppliedCount;
+  recent = RecentCount{implementation, const_cast<uint64*>(&found->second)};
+  return mAppliedCount + found->second;
 }
 
 void DataBase::PreDirty(const HostBoss* boss, ImplementationID id) {
@@ -318,12 +306,16 @@ void DataBase::PreDirty(const HostBoss* boss, ImplementationID id) {
   if (mApplying) return;
   BeforeChange();
   mModified = kTrue;
-  if (boss->GetUID().Get() >= mLevelFirstUIDs[mMarks.size()]) return;
-  if (!LevelAdd(DirtyKey(boss->GetUID(), id))) return;
+  const UID uid = boss->GetUID();
+  if (uid.Get() >= mLevelFirstUIDs[mMarks.size()]) return;
+  if (LevelAdd(DirtyKey(uid, id))) RecordSnapshot(boss, id);
+}
+
+void DataBase::RecordSnapshot(const HostBoss* boss, ImplementationID id) {
   MemoryStream stream;
   boss->ReadWriteImplementation(id, &stream);
   Action action(Action::kSetData, boss->GetUID(), boss->GetClass(), id);
-  action.SetBytes(stream.TakeBytes());
+  action.SetBytes(stream.GetData(), stream.GetSize());
   Record(std::move(action));
 }
 
@@ -343,17 +335,6 @@ const UndoDelta* DataBase::GetLastDelta(const HostBoss* boss, ImplementationID i
   const Action& last = actions.back();
   if (last.kind != Action::kDelta || last.uid != boss->GetUID() || last.implementation != id) return nullptr;
   return last.GetDelta();
-}
-
-void DataBase::Record(Action&& action) {
-  if (mApplying) return;
-  mModified = kTrue;
-  mRedo.clear();
-  if (mMarks.empty()) {
-    mLoose.actions.push_back(std::move(action));
-  } else {
-    mOpen.actions.push_back(std::move(action));
-  }
 }
 
 DataBase::Action DataBase::Apply(Action& action) {
@@ -380,12 +361,14 @@ DataBase::Action DataBase::Apply(Action& action) {
       if (boss == nullptr) return inverse;
       MemoryStream current;
       boss->ReadWriteImplementation(action.implementation, &current);
-      inverse.SetBytes(current.TakeBytes());
+      inverse.SetBytes(current.GetData(), current.GetSize());
+      const uint8* bytes = action.GetBytes();
+      const size_t count = action.GetByteCount();
       if (boss->HasImplementation(action.implementation)) {
-        MemoryStream old(action.TakeBytes());
+        MemoryStream old(bytes, count);
         boss->ReadWriteImplementation(action.implementation, &old);
       } else {
-        boss->SetStoredData(action.implementation, action.TakeBytes());
+        boss->SetStoredData(action.implementation, std::vector<uint8>(bytes, bytes + count));
       }
       return inverse;
     }
@@ -419,12 +402,9 @@ void DataBase::Action::FreePayload() {
     case kRestoreObject:
       delete static_cast<ObjectData*>(mPayload);
       break;
-    case kSetData: {
-      auto* bytes = static_cast<std::vector<uint8>*>(mPayload);
-      bytes->~vector();
-      SmallBlocks::Give(bytes, sizeof(std::vector<uint8>));
+    case kSetData:
+      SmallBlocks::Give(mPayload, kBytesStart + GetByteCount());
       break;
-    }
     case kDelta:
       delete static_cast<UndoDelta*>(mPayload);
       break;
@@ -440,16 +420,56 @@ void DataBase::Action::SetData(std::unique_ptr<ObjectData> data) {
   mPayload = data.release();
 }
 
-std::vector<uint8> DataBase::Action::TakeBytes() {
-  if (kind != kSetData || mPayload == nullptr) return std::vector<uint8>();
-  return std::move(*static_cast<std::vector<uint8>*>(mPayload));
-}
-
-void DataBase::Action::SetBytes(std::vector<uint8>&& bytes) {
+void DataBase::Action::SetBytes(const uint8* bytes, size_t count) {
   Free();
   kind = kSetData;
-  // In the host's small blocks: a vector's header is too small for the heap.
-  mPayload = new (SmallBlocks::Take(sizeof(std::vector<uint8>))) std::vector<uint8>(std::move(bytes));
+  if (count == 0) return;
+  // The few bytes of most changes go to the host's small blocks, not to the heap.
+  auto* payload = static_cast<uint8*>(SmallBlocks::Take(kBytesStart + count));
+  std::memcpy(payload, &count, sizeof(count));
+  std::memcpy(payload + kBytesStart, bytes, count);
+  mPayload = payload;
+}
+
+void DataBase::ActionList::Regrow(size_t capacity) {
+  Chunk& chunk = mChunks.front();
+  std::unique_ptr<Action[]> actions(new Action[capacity]);
+  for (size_t i = 0; i < chunk.count; ++i) actions[i] = std::move(chunk.actions[i]);
+  chunk.actions = std::move(actions);
+  chunk.capacity = capacity;
+}
+
+void DataBase::ActionList::PushBackGrowing(Action&& action) {
+  if (mChunks.empty()) {
+    mChunks.emplace_back();
+    Regrow(16);
+  } else if (mChunks.size() == 1 && mChunks.front().capacity < kChunk) {
+    // The first chunk grows as a vector does, up to the size of the others.
+    Regrow(std::min(kChunk, 2 * mChunks.front().capacity));
+  } else {
+    Chunk chunk;
+    chunk.actions.reset(new Action[kChunk]);
+    chunk.capacity = kChunk;
+    mChunks.push_back(std::move(chunk));
+  }
+  Chunk& last = mChunks.back();
+  last.actions[last.count++] = std::move(action);
+  ++mSize;
+}
+
+void DataBase::ActionList::reserve(size_t count) {
+  count = std::min(count, kChunk);
+  if (mChunks.empty()) mChunks.emplace_back();
+  if (mChunks.size() == 1 && mChunks.front().capacity < count) Regrow(count);
+}
+
+void DataBase::ActionList::clear() {
+  if (mChunks.empty()) return;
+  mChunks.resize(1);
+  Chunk& chunk = mChunks.front();
+  for (size_t i = 0; i < chunk.count; ++i) chunk.actions[i] = Action();
+  chunk.count = 0;
+  mSize = 0;
 }
 
 void DataBase::ActionList::MoveTailTo(size_t from, ActionList* into) {
@@ -457,14 +477,15 @@ void DataBase::ActionList::MoveTailTo(size_t from, ActionList* into) {
   // The chunk that holds the index, and its place in it.
   size_t chunk = 0;
   size_t start = 0;
-  while (start + mChunks[chunk].size() <= from) start += mChunks[chunk++].size();
+  while (start + mChunks[chunk].count <= from) start += mChunks[chunk++].count;
   for (size_t i = chunk; i < mChunks.size(); ++i) {
-    std::vector<Action>& actions = mChunks[i];
-    for (size_t j = i == chunk ? from - start : 0; j < actions.size(); ++j) into->push_back(std::move(actions[j]));
+    Chunk& actions = mChunks[i];
+    for (size_t j = i == chunk ? from - start : 0; j < actions.count; ++j)
+      into->push_back(std::move(actions.actions[j]));
   }
-  mChunks[chunk].erase(mChunks[chunk].begin() + static_cast<std::ptrdiff_t>(from - start), mChunks[chunk].end());
+  mChunks[chunk].count = from - start;
   // The last chunk kept holds an action, unless the list is empty now.
-  mChunks.resize(mChunks[chunk].empty() && chunk > 0 ? chunk : chunk + 1);
+  mChunks.resize(mChunks[chunk].count == 0 && chunk > 0 ? chunk : chunk + 1);
   mSize = from;
 }
 
@@ -477,23 +498,28 @@ void DataBase::CloseLooseStep() {
 }
 
 void DataBase::BeginTransaction(const std::string& name) {
-  if (mMarks.empty()) {
-    CloseLooseStep();
-    mOpen.actions.clear();
-    mOpen.name = name;
-    mOpen.mergeWithPrevious = false;
-    mModifiedBeforeTransaction = mModified;
-  }
+  if (mMarks.empty()) BeginStep(name);
   mMarks.push_back(mOpen.actions.size());
   const size_t depth = mMarks.size();
-  if (mLevelSerials.size() <= depth) {
-    mLevelSerials.resize(depth + 1);
-    mLevelFirstUIDs.resize(depth + 1);
-    mLogMarks.resize(depth + 1);
-  }
+  if (mLevelSerials.size() <= depth) AddLevel();
   mLevelSerials[depth] = mNextLevelSerial++;
   mLevelFirstUIDs[depth] = mNextUID;
   mLogMarks[depth] = mDirtyLog.size();
+}
+
+void DataBase::BeginStep(const std::string& name) {
+  CloseLooseStep();
+  mOpen.actions.clear();
+  mOpen.name = name;
+  mOpen.mergeWithPrevious = false;
+  mModifiedBeforeTransaction = mModified;
+}
+
+void DataBase::AddLevel() {
+  const size_t depth = mMarks.size();
+  mLevelSerials.resize(depth + 1);
+  mLevelFirstUIDs.resize(depth + 1);
+  mLogMarks.resize(depth + 1);
 }
 
 void DataBase::EndTransaction() {
@@ -501,7 +527,10 @@ void DataBase::EndTransaction() {
   mMarks.pop_back();
   // What the level recorded, its outer level has recorded too: its keys' serials are at least the
   // outer level's.
-  if (!mMarks.empty()) return;
+  if (mMarks.empty()) EndStep();
+}
+
+void DataBase::EndStep() {
   ClearDirtied();
   if (mOpen.actions.size() > kKeptActions) {
     mUndo.push_back(std::move(mOpen));
@@ -632,7 +661,7 @@ std::vector<uint8> DataBase::SaveToBytes() {
     }
   }
   boost::crc_32_type crc;
-  crc.process_bytes(out.GetBytes().data(), out.GetBytes().size());
+  crc.process_bytes(out.GetData(), out.GetSize());
   int32 checksum = static_cast<int32>(crc.checksum());
   out.XferInt32(checksum);
   return out.TakeBytes();
@@ -676,13 +705,13 @@ std::unique_ptr<DataBase> DataBase::OpenFromBytes(const std::vector<uint8>& byte
   {
     boost::crc_32_type crc;
     crc.process_bytes(bytes.data(), bytes.size() - 4);
-    MemoryStream tail(std::vector<uint8>(bytes.end() - 4, bytes.end()));
+    MemoryStream tail(bytes.data() + bytes.size() - 4, 4);
     int32 stored = 0;
     tail.XferInt32(stored);
     if (static_cast<uint32>(stored) != crc.checksum())
       return fail("the document is damaged or truncated (checksum mismatch)");
   }
-  MemoryStream in(std::vector<uint8>(bytes.begin() + 4, bytes.end() - 4));
+  MemoryStream in(bytes.data() + 4, bytes.size() - 8);
   int32 format = 0;
   in.XferInt32(format);
   if (in.Failed() || format != kHostFormatVersion) return fail("unsupported document format version");

@@ -99,6 +99,7 @@ class DataBase final : public IDataBase {
     ClassID classID;
     ImplementationID implementation;
 
+    Action() : kind(kRemoveObject) {}
     Action(Kind kind_, UID uid_, ClassID classID_, ImplementationID implementation_)
         : kind(kind_), uid(uid_), classID(classID_), implementation(implementation_) {}
     Action(Action&& other) noexcept
@@ -129,9 +130,14 @@ class DataBase final : public IDataBase {
     // kRestoreObject; nil when none was captured.
     ObjectData* GetData() const { return kind == kRestoreObject ? static_cast<ObjectData*>(mPayload) : nullptr; }
     void SetData(std::unique_ptr<ObjectData> data);
-    // kSetData: the data, used up; empty when none.
-    std::vector<uint8> TakeBytes();
-    void SetBytes(std::vector<uint8>&& bytes);
+    // kSetData: the data, after its length in one small block; none (nil) when empty.
+    const uint8* GetBytes() const {
+      return kind == kSetData && mPayload != nullptr ? static_cast<const uint8*>(mPayload) + kBytesStart : nullptr;
+    }
+    size_t GetByteCount() const {
+      return kind == kSetData && mPayload != nullptr ? *static_cast<const size_t*>(mPayload) : 0;
+    }
+    void SetBytes(const uint8* bytes, size_t count);
     // kDelta; nil when none.
     UndoDelta* GetDelta() const { return kind == kDelta ? static_cast<UndoDelta*>(mPayload) : nullptr; }
     void SetDelta(std::unique_ptr<UndoDelta> delta) {
@@ -141,6 +147,7 @@ class DataBase final : public IDataBase {
     }
 
    private:
+    static constexpr size_t kBytesStart = sizeof(size_t);
     void Free() {
       if (mPayload != nullptr) FreePayload();
     }
@@ -149,53 +156,69 @@ class DataBase final : public IDataBase {
   };
 
   // The actions of a step in order, in chunks: a long step grows without moving what it holds, and a
-  // short one takes a single vector.
+  // short one takes a single chunk. Every chunk but the last is full, and the last holds an action
+  // unless the list is empty.
   class ActionList {
    public:
+    ActionList() = default;
+    ActionList(ActionList&& other) noexcept : mChunks(std::move(other.mChunks)), mSize(other.mSize) {
+      other.mChunks.clear();
+      other.mSize = 0;
+    }
+    ActionList& operator=(ActionList&& other) noexcept {
+      mChunks.swap(other.mChunks);
+      std::swap(mSize, other.mSize);
+      return *this;
+    }
     size_t size() const { return mSize; }
     bool empty() const { return mSize == 0; }
-    Action& back() { return mChunks.back().back(); }
-    const Action& back() const { return mChunks.back().back(); }
+    Action& back() { return mChunks.back().Last(); }
+    const Action& back() const { return mChunks.back().Last(); }
     void push_back(Action&& action) {
-      if (mChunks.empty()) mChunks.emplace_back();
-      if (mChunks.back().size() >= kChunk) {
-        mChunks.emplace_back();
-        mChunks.back().reserve(kChunk);
+      if (!mChunks.empty()) {
+        Chunk& last = mChunks.back();
+        if (last.count < last.capacity) {
+          last.actions[last.count++] = std::move(action);
+          ++mSize;
+          return;
+        }
       }
-      mChunks.back().push_back(std::move(action));
-      ++mSize;
+      PushBackGrowing(std::move(action));
     }
     // Room for a short list in one piece.
-    void reserve(size_t count) {
-      if (mChunks.empty()) mChunks.emplace_back();
-      if (mChunks.size() == 1) mChunks.front().reserve(std::min(count, kChunk));
-    }
+    void reserve(size_t count);
     // Empty, keeping the memory of the first chunk.
-    void clear() {
-      if (mChunks.empty()) return;
-      mChunks.resize(1);
-      mChunks.front().clear();
-      mSize = 0;
-    }
+    void clear();
     // Moves the actions from the index on to the end of into, and drops them here.
     void MoveTailTo(size_t from, ActionList* into);
     template <class F>
     void ForEach(F&& visit) {
-      for (std::vector<Action>& chunk : mChunks) {
-        for (Action& action : chunk) visit(action);
+      for (Chunk& chunk : mChunks) {
+        for (size_t i = 0; i < chunk.count; ++i) visit(chunk.actions[i]);
       }
     }
     template <class F>
     void ForEachReversed(F&& visit) {
       for (auto chunk = mChunks.rbegin(); chunk != mChunks.rend(); ++chunk) {
-        for (auto it = chunk->rbegin(); it != chunk->rend(); ++it) visit(*it);
+        for (size_t i = chunk->count; i > 0; --i) visit(chunk->actions[i - 1]);
       }
     }
 
    private:
-    // Every chunk but the first is reserved to this size and filled to it before the next begins.
+    // The actions in [0, count) are the list's; those above are empty.
+    struct Chunk {
+      std::unique_ptr<Action[]> actions;
+      size_t count = 0;
+      size_t capacity = 0;
+      Action& Last() const { return actions[count - 1]; }
+    };
+    // push_back when the last chunk is full or there is none.
+    [[gnu::noinline]] void PushBackGrowing(Action&& action);
+    // The only chunk to the capacity, its actions kept.
+    void Regrow(size_t capacity);
+    // The first chunk grows to this size; the others are made with it.
     static constexpr size_t kChunk = 1024;
-    std::vector<std::vector<Action>> mChunks;
+    std::vector<Chunk> mChunks;
     size_t mSize = 0;
   };
   struct Step {
@@ -204,13 +227,24 @@ class DataBase final : public IDataBase {
     bool mergeWithPrevious = false;
   };
 
-  // The keys recorded by the open transaction levels (never 0), each with the serial of the level that
-  // recorded it: the first few in a short list, more in one open-addressed table that is kept for the
-  // next step's use. Adding a key allocates only when the table grows.
+  // The keys recorded by the open transaction levels, each with the serial of the level that recorded
+  // it: the first few in a short list, more in one open-addressed table that is kept for the next
+  // step's use. An entry of the table counts only with the table's current epoch, so that emptying it
+  // takes no pass over it. Adding a key allocates only when the table grows.
   class KeySet {
    public:
     // The serial of the key, added with 0 when missing; valid until the next call.
-    uint32& Slot(uint64 key);
+    uint32& Slot(uint64 key) {
+      if (mTableOn) return SlotInTable(key);
+      for (size_t i = 0; i < mSize; ++i) {
+        if (mFew[i].key == key) return mFew[i].serial;
+      }
+      if (mSize < kFew) {
+        mFew[mSize] = Entry{key, 0, 0};
+        return mFew[mSize++].serial;
+      }
+      return SlotAfterFew(key);
+    }
     size_t Size() const { return mSize; }
     void Clear();
 
@@ -218,14 +252,36 @@ class DataBase final : public IDataBase {
     struct Entry {
       uint64 key;
       uint32 serial;
+      uint32 epoch;
     };
     static constexpr size_t kFew = 8;
-    size_t Home(uint64 key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> mShift); }
-    uint32& SlotInTable(uint64 key);
-    // All zero while the table is off.
+    // Keys of neighbouring UIDs sit side by side, so that a step over many objects made one after the
+    // other walks the table in order; the UIDs beyond the table's reach fold in.
+    size_t Home(uint64 key) const {
+      const size_t spot = (static_cast<size_t>(key >> 32) << 2) + ((static_cast<uint32>(key) * 0x9E3779B1u) >> 30);
+      return (spot ^ (spot >> mBits)) & mMask;
+    }
+    uint32& SlotInTable(uint64 key) {
+      if ((mSize + 1) * 2 > mTable.size()) Grow();
+      for (size_t i = Home(key);; i = (i + 1) & mMask) {
+        Entry& entry = mTable[i];
+        if (entry.epoch != mEpoch) {
+          entry = Entry{key, 0, mEpoch};
+          ++mSize;
+          return entry.serial;
+        }
+        if (entry.key == key) return entry.serial;
+      }
+    }
+    // The list is full: the table takes its keys and the new one.
+    uint32& SlotAfterFew(uint64 key);
+    void Grow();
+    // Entries of other epochs are free; epoch 0 is never current.
     std::vector<Entry> mTable;
+    size_t mMask = 0;
+    int mBits = 0;
+    uint32 mEpoch = 1;
     size_t mSize = 0;
-    int mShift = 64;
     bool mTableOn = false;
     Entry mFew[kFew] = {};
   };
@@ -234,11 +290,19 @@ class DataBase final : public IDataBase {
   HostBoss* FindBoss(UID uid) const;
   IPMUnknown* InstantiateNew(UID uid, PMIID interfaceID);
   HostBoss* MakeBoss(UID uid, ClassID classID);
-  void Record(Action&& action);
+  void Record(Action&& action) {
+    if (mApplying) return;
+    mModified = kTrue;
+    if (!mRedo.empty()) ClearRedo();
+    (mMarks.empty() ? mLoose : mOpen).actions.push_back(std::move(action));
+  }
+  [[gnu::noinline]] void ClearRedo() { mRedo.clear(); }
+  // The implementation's data as it is now, recorded to be put back.
+  [[gnu::noinline]] void RecordSnapshot(const HostBoss* boss, ImplementationID id);
   std::unique_ptr<std::map<ImplementationID, std::vector<uint8>>> CaptureObject(HostBoss* boss);
   // The count of changes of the implementation, made 0 when missing.
   uint64& ChangeCount(ImplementationID id) {
-    RecentCount& recent = mRecentCounts[(id.Get() * 0x9E3779B1u) >> (32 - kRecentCountBits)];
+    RecentCount& recent = Recent(id);
     if (recent.count == nullptr || recent.id != id) recent = RecentCount{id, &mChangeCounts[id]};
     return *recent.count;
   }
@@ -248,6 +312,11 @@ class DataBase final : public IDataBase {
   Action Apply(Action& action);
   Step ApplyStep(Step& step);
   void CloseLooseStep();
+  // The outermost transaction begins or ends its step.
+  [[gnu::noinline]] void BeginStep(const std::string& name);
+  [[gnu::noinline]] void EndStep();
+  // Room for the levels' data at a new depth.
+  [[gnu::noinline]] void AddLevel();
 
   std::string mName;
   std::string mPath;
@@ -264,7 +333,13 @@ class DataBase final : public IDataBase {
   ObjectEntry* FindFarEntry(uint32 uid);
   const ObjectEntry* FindEntry(UID uid) const { return const_cast<DataBase*>(this)->FindEntry(uid); }
   // The entry, made empty when missing; entries move when one is added.
-  ObjectEntry& AddEntry(UID uid);
+  ObjectEntry& AddEntry(UID uid) {
+    const uint32 value = uid.Get();
+    if (value < mObjects.size()) return mObjects[value];
+    if (value == mObjects.size() && mFarObjects.empty()) return mObjects.emplace_back();  // the next new UID
+    return AddEntryBeyond(value);
+  }
+  ObjectEntry& AddEntryBeyond(uint32 uid);
   void SetClass(UID uid, ClassID classID);
   // Calls the function with each entry in UID order, also for entries added meanwhile.
   template <class F>
@@ -285,7 +360,11 @@ class DataBase final : public IDataBase {
     uint64* count;
   };
   static constexpr int kRecentCountBits = 4;
-  RecentCount mRecentCounts[1 << kRecentCountBits] = {};
+  // Where a count was last found, for changes and for questions about it.
+  mutable RecentCount mRecentCounts[1 << kRecentCountBits] = {};
+  RecentCount& Recent(ImplementationID id) const {
+    return mRecentCounts[(id.Get() * 0x9E3779B1u) >> (32 - kRecentCountBits)];
+  }
   uint64 mAppliedCount = 0;
   uint32 mNextUID = 2;
   bool16 mModified = kFalse;

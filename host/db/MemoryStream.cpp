@@ -1,45 +1,91 @@
+#include <algorithm>
 #include <cstring>
 
 #include "host/db/IPMStream.h"
 
-MemoryStream::MemoryStream() : mReading(kFalse) {}
+MemoryStream::MemoryStream(std::vector<uint8> bytes) : mReading(kTrue), mBytes(std::move(bytes)) {
+  mBegin = mBytes.data();
+  mNext = mBytes.data();
+  mLimit = mBytes.data() + mBytes.size();
+}
 
-MemoryStream::MemoryStream(std::vector<uint8> bytes) : mReading(kTrue), mBytes(std::move(bytes)) {}
+MemoryStream::MemoryStream(const uint8* data, size_t size) : mReading(kTrue) {
+  // Reading never writes through it.
+  mBegin = data;
+  mNext = const_cast<uint8*>(data);
+  mLimit = size != 0 ? data + size : data;
+}
 
-void MemoryStream::XferBytes(uint8* data, size_t count) {
+void MemoryStream::XferBytesSlow(uint8* data, size_t count) {
   if (mReading) {
-    if (mState == kStreamStateFailed || count > mBytes.size() - mPosition) {
+    if (mState == kStreamStateFailed || count > GetRemaining()) {
       mState = kStreamStateFailed;
       return;
     }
-    if (count != 0) std::memcpy(data, mBytes.data() + mPosition, count);
-    mPosition += count;
-  } else if (count != 0) {
-    mBytes.insert(mBytes.end(), data, data + count);
+    if (count != 0) std::memcpy(data, mNext, count);
+    mNext += count;
+    return;
   }
+  if (count == 0) return;
+  const size_t written = Written();
+  if (count > static_cast<size_t>(mLimit - mNext)) {
+    // The room grows by doubling; mBytes' size is the room, and only what was written counts.
+    const size_t room = std::max({written + count, 2 * written, 2 * kRoom});
+    if (mOnHeap) {
+      mBytes.resize(room);
+    } else {
+      std::vector<uint8> bytes(room);
+      if (written != 0) std::memcpy(bytes.data(), mRoom, written);
+      mBytes.swap(bytes);
+      mOnHeap = true;
+    }
+    mNext = mBytes.data() + written;
+    mLimit = mBytes.data() + mBytes.size();
+  }
+  std::memcpy(mNext, data, count);
+  mNext += count;
 }
 
-template <class T>
-void MemoryStream::XferLittleEndian(T& value) {
-  using Unsigned = std::make_unsigned_t<T>;
-  uint8 raw[sizeof(T)];
-  if (mReading) {
-    XferBytes(raw, sizeof(T));
-    if (mState == kStreamStateFailed) return;
-    Unsigned bits = 0;
-    for (size_t i = 0; i < sizeof(T); ++i) bits |= static_cast<Unsigned>(static_cast<Unsigned>(raw[i]) << (8 * i));
-    value = static_cast<T>(bits);
+void MemoryStream::Settle() const {
+  if (mReading) return;
+  const size_t written = Written();
+  if (mOnHeap) {
+    mBytes.resize(written);
   } else {
-    const auto bits = static_cast<Unsigned>(value);
-    for (size_t i = 0; i < sizeof(T); ++i) raw[i] = static_cast<uint8>(bits >> (8 * i));
-    XferBytes(raw, sizeof(T));
+    mBytes.assign(mRoom, mRoom + written);
+    mOnHeap = true;
   }
+  mNext = mBytes.data() + written;
+  mLimit = mNext;
 }
 
-void MemoryStream::XferByte(uint8& value) { XferBytes(&value, 1); }
-void MemoryStream::XferInt16(int16& value) { XferLittleEndian(value); }
-void MemoryStream::XferInt32(int32& value) { XferLittleEndian(value); }
-void MemoryStream::XferInt64(int64& value) { XferLittleEndian(value); }
+const std::vector<uint8>& MemoryStream::GetBytes() const {
+  if (mReading) {
+    // Over bytes the caller keeps: a copy of them.
+    if (mBytes.data() != mBegin) mBytes.assign(mBegin, mLimit);
+    return mBytes;
+  }
+  Settle();
+  return mBytes;
+}
+
+std::vector<uint8> MemoryStream::TakeBytes() {
+  if (mReading) {
+    std::vector<uint8> bytes = mBytes.data() == mBegin ? std::move(mBytes) : std::vector<uint8>(mBegin, mLimit);
+    mBytes = std::vector<uint8>();
+    mBegin = nullptr;
+    mNext = nullptr;
+    mLimit = nullptr;
+    return bytes;
+  }
+  Settle();
+  std::vector<uint8> bytes = std::move(mBytes);
+  mBytes = std::vector<uint8>();
+  mOnHeap = false;
+  mNext = mRoom;
+  mLimit = mRoom + kRoom;
+  return bytes;
+}
 
 void MemoryStream::XferBool(bool16& value) {
   int16 raw = value ? 1 : 0;

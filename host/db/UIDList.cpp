@@ -6,14 +6,9 @@
 
 #include "host/db/IPMStream.h"
 
-UIDList::UIDList(const UIDList& other) : mDataBase(other.mDataBase) {
-  if (other.mCapacity <= kInline) {
-    // Most lists hold their few UIDs in place: copied as they lie.
-    std::memcpy(static_cast<void*>(mInline), static_cast<const void*>(other.mInline), sizeof(mInline));
-    mSize = other.mSize;
-    return;
-  }
-  if (other.mSize > kInline) Grow(other.mSize);
+void UIDList::CopyFrom(const UIDList& other) {
+  mSize = 0;
+  if (other.mSize > mCapacity) Grow(other.mSize);
   std::copy(other.Data(), other.Data() + other.mSize, Data());
   mSize = other.mSize;
 }
@@ -27,21 +22,6 @@ UIDList::UIDList(UIDList&& other) noexcept
     std::copy(other.mInline, other.mInline + other.mSize, mInline);
   }
   other.mSize = 0;
-}
-
-UIDList& UIDList::operator=(const UIDList& other) {
-  if (this == &other) return *this;
-  mDataBase = other.mDataBase;
-  if (other.mCapacity <= kInline && mCapacity <= kInline) {
-    std::memcpy(static_cast<void*>(mInline), static_cast<const void*>(other.mInline), sizeof(mInline));
-    mSize = other.mSize;
-    return *this;
-  }
-  mSize = 0;
-  if (other.mSize > mCapacity) Grow(other.mSize);
-  std::copy(other.Data(), other.Data() + other.mSize, Data());
-  mSize = other.mSize;
-  return *this;
 }
 
 UIDList& UIDList::operator=(UIDList&& other) noexcept {

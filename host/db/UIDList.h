@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "host/db/UIDRef.h"
@@ -51,9 +52,29 @@ class UIDList {
     mInline[0] = ref.GetUID();
     mSize = 1;
   }
-  UIDList(const UIDList& other);
+  UIDList(const UIDList& other) : mDataBase(other.mDataBase) {
+    if (other.mCapacity <= kInline) {
+      // Most lists hold their few UIDs in place: copied as they lie.
+      std::memcpy(static_cast<void*>(mInline), static_cast<const void*>(other.mInline), sizeof(mInline));
+      mSize = other.mSize;
+      return;
+    }
+    CopyFrom(other);
+  }
   UIDList(UIDList&& other) noexcept;
-  UIDList& operator=(const UIDList& other);
+  UIDList& operator=(const UIDList& other) {
+    if (other.mCapacity <= kInline && mCapacity <= kInline) {
+      mDataBase = other.mDataBase;
+      std::memmove(static_cast<void*>(mInline), static_cast<const void*>(other.mInline), sizeof(mInline));
+      mSize = other.mSize;
+      return *this;
+    }
+    if (this != &other) {
+      mDataBase = other.mDataBase;
+      CopyFrom(other);
+    }
+    return *this;
+  }
   UIDList& operator=(UIDList&& other) noexcept;
   ~UIDList() {
     if (mCapacity > kInline) ::operator delete(mHeap);
@@ -94,6 +115,8 @@ class UIDList {
   static constexpr uint32 kInline = 2;
   UID* Data() { return mCapacity > kInline ? mHeap : mInline; }
   const UID* Data() const { return mCapacity > kInline ? mHeap : mInline; }
+  // The other's UIDs in place of these.
+  void CopyFrom(const UIDList& other);
   // Room for at least the count, keeping the entries.
   void Grow(uint32 count);
   void ReadWriteList(IPMStream* stream, bool16 owned);

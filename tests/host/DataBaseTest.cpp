@@ -132,6 +132,72 @@ TEST(DataBaseTest, UndoOfPreDirtyRestoresTheOldStateAndRedoTheNew) {
   EXPECT_EQ(f.db->SaveToBytes(), after);
 }
 
+// Snapshots of every size: none in the stream's own room, just within and past it, and long ones.
+TEST(DataBaseTest, SnapshotsOfAnySizeUndoAndRedoExactly) {
+  for (const size_t length : {size_t{0}, size_t{1}, size_t{28}, size_t{30}, size_t{31}, size_t{600}, size_t{3000}}) {
+    SCOPED_TRACE(length);
+    Fixture f;
+    const UID uid = f.MakeObject(1, std::string(length, 'a').c_str());
+    f.db->ClearUndo();
+    const std::vector<uint8> before = f.db->SaveToBytes();
+    f.db->BeginTransaction("Change");
+    InterfacePtr<IStringData> label(f.db.get(), uid, IID_ISTRINGDATA);
+    label->Set(PMString(std::string(length / 2 + 5, 'b')));
+    f.db->EndTransaction();
+    const std::vector<uint8> after = f.db->SaveToBytes();
+    for (int32 round = 0; round < 2; ++round) {
+      ASSERT_TRUE(f.db->Undo());
+      EXPECT_EQ(label->Get().CharCount(), static_cast<int32>(length));
+      EXPECT_EQ(f.db->SaveToBytes(), before);
+      ASSERT_TRUE(f.db->Redo());
+      EXPECT_EQ(f.db->SaveToBytes(), after);
+    }
+  }
+}
+
+// Steps one after the other over few and many objects: each step records every object it changes once,
+// whatever the steps before it recorded, and a nested level rolled back inside one restores its part.
+TEST(DataBaseTest, EachStepRecordsItsChangesAfterStepsOverManyObjects) {
+  for (const int32 count : {3, 9, 40, 700}) {
+    SCOPED_TRACE(count);
+    Fixture f;
+    std::vector<UID> uids;
+    for (int32 i = 0; i < count; ++i) uids.push_back(f.MakeObject(i, "o"));
+    f.db->ClearUndo();
+    auto set = [&](int32 base) {
+      for (int32 i = 0; i < count; ++i) {
+        InterfacePtr<IIntData> value(f.db.get(), uids[static_cast<size_t>(i)], IID_IINTDATA);
+        value->Set(base + i);
+        value->Set(base + i + 1);
+        value->Set(base + i);
+      }
+    };
+    auto expect = [&](int32 base) {
+      for (int32 i = 0; i < count; ++i) ASSERT_EQ(f.Number(uids[static_cast<size_t>(i)]), base + i) << i;
+    };
+    for (int32 step = 1; step <= 3; ++step) {
+      f.db->BeginTransaction("Step");
+      set(1000 * step);
+      if (step == 2) {
+        f.db->BeginTransaction("Inner");
+        set(50000);
+        f.db->AbortTransaction();
+        expect(2000);
+      }
+      f.db->EndTransaction();
+    }
+    expect(3000);
+    for (int32 step = 3; step >= 1; --step) {
+      ASSERT_TRUE(f.db->Undo());
+      expect(1000 * (step - 1));
+    }
+    for (int32 step = 1; step <= 3; ++step) {
+      ASSERT_TRUE(f.db->Redo());
+      expect(1000 * step);
+    }
+  }
+}
+
 TEST(DataBaseTest, UndoBringsBackDeletedObjectsAndRemovesCreatedOnes) {
   Fixture f;
   const UID kept = f.MakeObject(10, "kept");

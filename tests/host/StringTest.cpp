@@ -10,7 +10,9 @@ namespace {
 
 TEST(StringTest, IndexesByCodePoint) {
   // U+1F600 lies outside the basic plane: one character, two UTF-16 units.
-  WideString text("a\xF0\x9F\x98\x80" "b");
+  WideString text(
+      "a\xF0\x9F\x98\x80"
+      "b");
   EXPECT_EQ(text.CharCount(), 3);
   EXPECT_EQ(text[1].GetValue(), 0x1F600u);
   EXPECT_EQ(text[2].GetValue(), static_cast<uint32>('b'));
@@ -99,10 +101,14 @@ TEST(StringTest, TranslationFromTheStringTables) {
 }
 
 TEST(StringTest, CaseAndComparison) {
-  WideString text("stra\xC3\x9F" "e \xC3\xA9t\xC3\xA9");
+  WideString text(
+      "stra\xC3\x9F"
+      "e \xC3\xA9t\xC3\xA9");
   text.ToUpper();
   // Simple case mapping keeps the sharp s as it is.
-  EXPECT_EQ(text.GetUTF8String(), "STRA\xC3\x9F" "E \xC3\x89T\xC3\x89");
+  EXPECT_EQ(text.GetUTF8String(),
+            "STRA\xC3\x9F"
+            "E \xC3\x89T\xC3\x89");
   EXPECT_EQ(WideString("Rate").compare(kFalse, WideString("rATE")), 0);
   EXPECT_LT(WideString("Rate").compare(kTrue, WideString("rate")), 0);
   EXPECT_LT(PMString("a").Compare(kTrue, PMString("ab")), 0);
@@ -150,6 +156,83 @@ TEST(StreamTest, ReadsFailPastTheEndAndLeaveTheTargetAlone) {
   bool16 target = kFalse;
   badBool.XferBool(target);
   EXPECT_TRUE(badBool.Failed());
+}
+
+// Writes that stay in the stream's own room, cross into the heap, and go on after the bytes were asked
+// for or taken, against the bytes written one by one.
+TEST(StreamTest, WrittenBytesAreExactAcrossTheStreamsRoom) {
+  struct Case {
+    const char* name;
+    size_t before;  // bytes written before the bytes are asked for
+    size_t after;   // bytes written after that
+    bool take;      // take the bytes instead of looking at them
+  };
+  const Case cases[] = {
+      {"empty", 0, 0, false},
+      {"few", 5, 0, false},
+      {"room exactly", 64, 0, false},
+      {"past the room", 65, 0, false},
+      {"much more", 3000, 0, false},
+      {"asked, then more", 10, 60, false},
+      {"heap, then more", 200, 7, false},
+      {"taken, then more", 70, 9, true},
+      {"taken small", 3, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryStream out;
+    std::vector<uint8> expected;
+    auto write = [&](size_t count) {
+      for (size_t i = 0; i < count; ++i) {
+        uint8 value = static_cast<uint8>(expected.size() * 7 + 1);
+        expected.push_back(value);
+        if (i % 3 == 0) {
+          out.XferByte(value);
+        } else {
+          out.XferBytes(&value, 1);
+        }
+      }
+    };
+    write(c.before);
+    if (c.take) {
+      EXPECT_EQ(out.TakeBytes(), expected);
+      expected.clear();
+    } else {
+      EXPECT_EQ(out.GetBytes(), expected);
+    }
+    write(c.after);
+    EXPECT_EQ(out.GetSize(), expected.size());
+    EXPECT_EQ(std::vector<uint8>(out.GetData(), out.GetData() + out.GetSize()), expected);
+    EXPECT_EQ(out.GetBytes(), expected);
+    EXPECT_EQ(out.TakeBytes(), expected);
+    EXPECT_TRUE(out.GetBytes().empty());
+  }
+}
+
+TEST(StreamTest, ReadingOverKeptBytesFailsAtTheirEnd) {
+  const std::vector<uint8> bytes = {1, 0, 0, 0, 2, 0, 0, 0, 9};
+  MemoryStream in(bytes.data() + 4, 4);  // the second number only
+  EXPECT_EQ(in.GetBytes(), std::vector<uint8>(bytes.begin() + 4, bytes.begin() + 8));
+  int32 value = 0;
+  in.XferInt32(value);
+  EXPECT_EQ(value, 2);
+  EXPECT_TRUE(in.AtEnd());
+  uint8 next = 55;
+  in.XferByte(next);
+  EXPECT_TRUE(in.Failed());
+  EXPECT_EQ(next, 55);
+
+  // Once failed, a read that would fit fails too.
+  MemoryStream failed(bytes.data(), bytes.size());
+  failed.SetFailed();
+  value = 77;
+  failed.XferInt32(value);
+  EXPECT_EQ(value, 77);
+  EXPECT_EQ(failed.GetPosition(), 0u);
+
+  MemoryStream none(nullptr, 0);
+  none.XferByte(next);
+  EXPECT_TRUE(none.Failed());
 }
 
 }  // namespace

@@ -119,6 +119,13 @@ TEST(UIDListTest, EditsCopiesMovesAndStreamsKeepTheEntries) {
     assigned.Append(UID(79));
     assigned = list;
     ExpectHolds(assigned, model, db);
+    // Into a list that holds its UIDs in place, and onto itself.
+    UIDList small(UIDRef(nullptr, UID(77)));
+    small = list;
+    ExpectHolds(small, model, db);
+    const UIDList& same = small;
+    small = same;
+    ExpectHolds(small, model, db);
 
     UIDList moved(std::move(assigned));
     ExpectHolds(moved, model, db);
