@@ -88,8 +88,9 @@ ZelcorOperatorTerm* SharedPunctuation(char32_t c) {
 }
 
 bool IsShared(const ZelcorTerm* term) {
-  const std::less<const ZelcorTerm*> before;
-  return !before(term, gSharedTerms) && before(term, gSharedTerms + kSharedCount);
+  // Bounded by the first and last terms themselves: the end of the array is no term to convert.
+  const std::less_equal<const ZelcorTerm*> notAfter;
+  return notAfter(&gSharedTerms[0], term) && notAfter(term, &gSharedTerms[kSharedCount - 1]);
 }
 
 // An operator term made for the parse, or a shared one, which is never freed.
