@@ -210,8 +210,18 @@ TEST_F(ZelcorCellContentTest, CellsOfPlainDigitsReadAsTheNumberTheirTermReads) {
       {"a digit as decimal symbol", "152", "5,-#", false},
       {"a word", "abc", nullptr, false},
       {"empty", "", nullptr, false},
+      {"fifteen digits between formula markers",
+       "\xEF\xBB\xBF"
+       "123456789012345\xEF\xBB\xBF",
+       nullptr, true},
+      {"seventeen characters between formula markers",
+       "\xEF\xBB\xBF"
+       "12345678901234.57\xEF\xBB\xBF",
+       nullptr, false},
+      {"a long text with a tab", "a\tlong text of more than sixteen characters", nullptr, false},
+      {"a long text, then markers", "a long text of many characters\xEF\xBB\xBF", nullptr, false},
   };
-  const UID numbers = AddTable("N", 4, 5);
+  const UID numbers = AddTable("N", 5, 5);
   ASSERT_NE(numbers, kInvalidUID);
   auto at = [](size_t i) { return GridAddress(static_cast<int32>(i / 5), static_cast<int32>(i % 5)); };
   for (size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
