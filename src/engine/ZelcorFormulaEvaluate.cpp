@@ -1217,8 +1217,10 @@ ZelcorTerm* ZelcorFormula::EvaluateInScope(bool outermost) {
   std::unique_ptr<ZelcorTerm> location;
   ZelcorTerm* foundLocation = nullptr;
   FormulaContext foundContext;
+  IPMUnknown* foundCell = nullptr;
   if (gScope->mFirstContextBoss == nullptr &&
-      formulaLocation->GetFormulaLocationAndContext(&foundLocation, &foundContext.mRef, &foundContext.mDataBase)) {
+      formulaLocation->GetFormulaLocationAndContext(&foundLocation, &foundContext.mRef, &foundContext.mDataBase,
+                                                    &foundCell)) {
     // The location's lookup told the context too: the scope keeps it as the first formula's.
     location.reset(foundLocation);
     foundContext.mFound = true;
@@ -1227,6 +1229,8 @@ ZelcorTerm* ZelcorFormula::EvaluateInScope(bool outermost) {
   } else {
     location.reset(formulaLocation->GetFormulaLocation());
   }
+  // The cell the location named, for the question whether anything reads it.
+  const InterfacePtr<IPMUnknown> cell(foundCell);
   bool cycle = false;
   std::list<ZelcorTerm*> path;
   std::vector<UIDRef> namesToEvaluate;
@@ -1237,7 +1241,7 @@ ZelcorTerm* ZelcorFormula::EvaluateInScope(bool outermost) {
         self.GetDataBase() != nullptr ? ZelcorCycleCache::GetStoredStamp(db) : ZelcorCycleCache::GetCandidateStamp(db);
     const std::vector<UIDRef>* known = GetAcyclicNames(stamp, db, location.get());
     if (known == nullptr && self.GetDataBase() != nullptr && ReadsNoName(this, mRPN) &&
-        ZelcorCycleCache::IsUnread(this)) {
+        ZelcorCycleCache::IsUnreadIn(this, cell.get())) {
       // Nothing reads its cell, so no way leads back to it; and it reads no named formula to work out.
       gScope->mAcyclic.insert(self);
     } else if (known != nullptr) {
