@@ -292,6 +292,45 @@ TEST_F(ZelcorCellContentTest, ArithmeticReadsCellsAsTheirTexts) {
   });
 }
 
+TEST_F(ZelcorCellContentTest, ComparisonsReadCellsAsTheirTexts) {
+  SetCell(0, 0, "12");
+  SetCell(0, 1, "2.5");
+  SetCell(0, 2, "abc");
+  SetCell(1, 0, "12.000000001");
+  SetCell(1, 1, "1,5");
+  ApplySymbols(CellStart(table, GridAddress(1, 1)), 3, U',', U'.', "(#)");
+  SetCell(1, 2,
+          "\xEF\xBB\xBF"
+          "7\xEF\xBB\xBF");
+  SetCell(2, 0, "(3)");
+  ApplySymbols(CellStart(table, GridAddress(2, 0)), 3, U'.', U',', "(#)");
+  SetCell(2, 1, "152");
+  ApplySymbols(CellStart(table, GridAddress(2, 1)), 3, U'5', U',', "-#");
+  SetCell(2, 2, "012");
+  Check({
+      {"two plain numbers", "=B1<A1", "number 1"},
+      {"greater", "=A1>100", "number 0"},
+      {"at least", "=A1>=12", "number 1"},
+      {"at most", "=B1<=2.5", "number 1"},
+      {"not equal", "=A1<>B1", "number 1"},
+      {"equal within the tolerance", "=A2=A1", "number 1"},
+      {"a number and a word, as texts", "=A1<C1", "number 1"},
+      {"a word and a number, as texts", "=C1>A1", "number 1"},
+      {"a number and a text literal", "=A1=\"12\"", "number 1"},
+      {"a number and a word literal", "=A1=\"x\"", "number 0"},
+      {"leading zeros as a number", "=C3=A1", "number 1"},
+      {"a cell's own decimal symbol", "=B2=1.5", "number 1"},
+      {"between formula markers", "=C2=7", "number 1"},
+      {"a bracketed negative", "=A3<0", "number 1"},
+      {"a digit as decimal symbol", "=B3=1.2", "number 1"},
+      {"a cell outside the table", "=A1=Z9", "error 0x14F61F Cannot find the cell Z9 in T"},
+      {"a cell outside the table on the left", "=Z9=A1", "error 0x14F61F Cannot find the cell Z9 in T"},
+      {"an error on the right", "=A1<1/0", "error 0x14F625 Division by zero"},
+      {"a comparison's result compared", "=(A1>B1)=1", "number 1"},
+      {"in a condition", "=IF(A1>B1,\"big\",\"small\")", "string big"},
+  });
+}
+
 TEST_F(ZelcorCellContentTest, AddressesFindCellsThroughTheirAnchor) {
   SetCell(1, 1, "merged");
   InterfacePtr<ICommand> merge(CmdUtils::CreateCommand(kMergeCellsCmdBoss));
