@@ -125,7 +125,9 @@ void ReadCellValue(const IPMUnknown* content, CellValue* value, ZelcorCellReads*
 
   // Only the first paragraph counts; markers, anchors and object placeholders carry no text of the cell,
   // and tabs and backspaces read as spaces. A text without any of them is taken as it is.
+  // All of them lie below the blank or are the marker and the object character; most lie between.
   auto special = [](char32_t c) {
+    if (c >= 0x20 && c < kMarkerChar) return false;
     return c == U'\r' || c == 0x08 || c == 0x09 || c == 0x18 || c == 0x04 || c == 0x07 || c == 0x16 || c == 0x17 ||
            c == 0xFFFC || c == kMarkerChar;
   };

@@ -1856,16 +1856,27 @@ namespace {
 // An address operand's value as EvaluateAddress gives it, except that a cell holding a plain number
 // gives that number in *number (true) without a term.
 bool ReadAddressNumber(ZelcorFormula* formula, ZelcorAddressTerm* address, double* number, ZelcorTerm** value) {
+  *value = nullptr;
+  ZelcorCellReads* reads = nullptr;
+  IZelcorAddressResolver* resolver = nullptr;
   AddressRead read;
-  PrepareAddressRead(formula, address, &read);
-  *value = read.mValue;
-  if (read.mValue != nullptr) return false;
-  ZelcorCellReads* reads = gScope != nullptr ? &gScope->mCellReads : nullptr;
-  InterfacePtr<IZelcorContent> content(read.mResolver != nullptr ? read.mResolver->QueryContent(address, reads)
-                                                                 : nullptr);
+  // The next address of the formula read last in the same context, as PrepareAddressRead finds it.
+  const EvaluationScope::LastCellRead* last = gScope != nullptr ? &gScope->mLastCellRead : nullptr;
+  if (last != nullptr && last->mBoss == formula && last->mOwn == address->GetContext() && address->GetRow() >= 0 &&
+      address->GetColumn() >= 0) {
+    resolver = last->mResolver;
+  } else {
+    PrepareAddressRead(formula, address, &read);
+    *value = read.mValue;
+    if (read.mValue != nullptr) return false;
+    resolver = read.mResolver;
+    last = nullptr;
+  }
+  if (gScope != nullptr) reads = &gScope->mCellReads;
+  InterfacePtr<IZelcorContent> content(resolver != nullptr ? resolver->QueryContent(address, reads) : nullptr);
   if (content == nullptr) {
     // The read tells why there is no cell.
-    *value = formula->ReadCell(read.mResolver, read.mContext, address);
+    *value = formula->ReadCell(resolver, last != nullptr ? last->mContext : read.mContext, address);
     return false;
   }
   ZelcorTerm* term = nullptr;
