@@ -1598,6 +1598,23 @@ ZelcorTerm* ResolveCellContext(IPMUnknown* formulaBoss, const UIDRef& ownContext
 
 namespace {
 
+// ReadCell, except that a cell holding a plain number gives a number term of it.
+ZelcorTerm* ReadCellNumber(ZelcorFormula* formula, IZelcorAddressResolver* resolver, const UIDRef& context,
+                           ZelcorAddressTerm* address) {
+  ZelcorCellReads* reads = gScope != nullptr ? &gScope->mCellReads : nullptr;
+  InterfacePtr<IZelcorContent> content(resolver != nullptr ? resolver->QueryContent(address, reads) : nullptr);
+  // The read tells why there is no cell.
+  if (content == nullptr) return formula->ReadCell(resolver, context, address);
+  double number = 0.0;
+  ZelcorTerm* term = nullptr;
+  if (content->ReadAsNumber(reads, &number, &term)) return new ZelcorNumberTerm(number);
+  if (term == nullptr) {
+    ZELCOR_LOG_NIL("result");
+    return NewFixedError(kZelcorGeneralAddressError, "General Address Error");
+  }
+  return term;
+}
+
 // EvaluateFunction over a stack whose entries the marks tell owned or borrowed (every entry is owned
 // without marks). Borrowed numbers and texts are handed to the function in place, owned ones moved.
 void CallFunction(ZelcorFormula* self, ZelcorFunctionTerm* functionTerm, ZelcorFormula::OperandStack& operands,
@@ -1672,14 +1689,20 @@ void CallFunction(ZelcorFormula* self, ZelcorFunctionTerm* functionTerm, ZelcorF
         direct = formulaContext.mFound && context.GetDataBase() != nullptr;
         if (direct) resolver = GetResolver(context);
       }
+      // A function that reads numbers only takes a cell of a plain number as a number term.
+      const bool numbers = direct && function->ReadsOnlyNumbers();
       for (int64 k = 0; k < size; ++k) {
         const int64 row = static_cast<int64>(range->GetRow()) + k / columns;
         const int64 column = static_cast<int64>(range->GetColumn()) + k % columns;
         ZelcorAddressTerm cell(range->GetContext(), kFalse, static_cast<int32>(row), kFalse,
                                static_cast<int32>(column));
-        ZelcorTerm* value = direct && cell.GetRow() >= 0 && cell.GetColumn() >= 0
-                                ? self->ReadCell(resolver, context, &cell)
-                                : self->EvaluateAddress(&cell);
+        ZelcorTerm* value = nullptr;
+        if (numbers && cell.GetRow() >= 0 && cell.GetColumn() >= 0) {
+          value = ReadCellNumber(self, resolver, context, &cell);
+        } else {
+          value = direct && cell.GetRow() >= 0 && cell.GetColumn() >= 0 ? self->ReadCell(resolver, context, &cell)
+                                                                        : self->EvaluateAddress(&cell);
+        }
         if (value == nullptr) {
           ZELCOR_LOG_NIL("term");
           broken = true;

@@ -331,6 +331,33 @@ TEST_F(ZelcorCellContentTest, ComparisonsReadCellsAsTheirTexts) {
   });
 }
 
+TEST_F(ZelcorCellContentTest, RangesOfFunctionsReadCellsAsTheirTexts) {
+  SetCell(0, 0, "12");
+  SetCell(0, 1, "2.5");
+  SetCell(0, 2, "abc");
+  SetCell(0, 3, "1.50");
+  SetCell(1, 0, "1,5");
+  ApplySymbols(CellStart(table, GridAddress(1, 0)), 3, U',', U'.', "(#)");
+  SetCell(1, 1,
+          "\xEF\xBB\xBF"
+          "7\xEF\xBB\xBF");
+  SetCell(1, 2, "(3)");
+  ApplySymbols(CellStart(table, GridAddress(1, 2)), 3, U'.', U',', "(#)");
+  SetCell(1, 3, "152");
+  ApplySymbols(CellStart(table, GridAddress(1, 3)), 3, U'5', U',', "-#");
+  SetCell(2, 0, "1e2");
+  Check({
+      {"plain numbers and a word", "=SUM(A1:C1)", "number 14.5"},
+      {"every kind of cell", "=SUM(A1:C3,D1:D2)", "number 122.7"},
+      {"an average counts the words", "=AVERAGE(A1:C1)", "number 4.833333"},
+      {"an average of every kind", "=AVERAGE(A1:D2)", "number 2.8375"},
+      {"a range beyond its table", "=SUM(A1:E1)", "error 0x14F61F Cannot find the cell E1 in T"},
+      {"texts keep their digits for others", "=CONCATENATE(D1:D1)", "string 1.50"},
+      {"the largest", "=MAX(A1:B2)", "number 12"},
+      {"ranges and numbers", "=SUM(A1:B1,1,A2:B2)", "number 24"},
+  });
+}
+
 TEST_F(ZelcorCellContentTest, AddressesFindCellsThroughTheirAnchor) {
   SetCell(1, 1, "merged");
   InterfacePtr<ICommand> merge(CmdUtils::CreateCommand(kMergeCellsCmdBoss));
