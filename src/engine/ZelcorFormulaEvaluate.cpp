@@ -1330,9 +1330,13 @@ ZelcorTerm* ZelcorFormula::EvaluateInScope(bool outermost) {
   if (location != nullptr && (self.GetDataBase() == nullptr || gScope->mAcyclic.count(self) == 0)) {
     // The answer of an earlier search holds while no change could have added a way between formulas.
     IDataBase* db = self.GetDataBase() != nullptr ? self.GetDataBase() : GetFormulaContext(this).mDataBase;
-    const uint64 stamp =
-        self.GetDataBase() != nullptr ? ZelcorCycleCache::GetStoredStamp(db) : ZelcorCycleCache::GetCandidateStamp(db);
-    const std::vector<UIDRef>* known = GetAcyclicNames(stamp, db, location.get());
+    // The stamp is worked out only when an answer is kept or a search is to keep one.
+    auto currentStamp = [&]() {
+      return self.GetDataBase() != nullptr ? ZelcorCycleCache::GetStoredStamp(db)
+                                           : ZelcorCycleCache::GetCandidateStamp(db);
+    };
+    uint64 stamp = HasAcyclicMark() ? currentStamp() : 0;
+    const std::vector<UIDRef>* known = stamp != 0 ? GetAcyclicNames(stamp, db, location.get()) : nullptr;
     if (known == nullptr && self.GetDataBase() != nullptr && ReadsNoName(this, mRPN) &&
         ZelcorCycleCache::IsUnreadIn(this, cell.get())) {
       // Nothing reads its cell, so no way leads back to it; and it reads no named formula to work out.
@@ -1342,6 +1346,7 @@ ZelcorTerm* ZelcorFormula::EvaluateInScope(bool outermost) {
       if (self.GetDataBase() != nullptr) gScope->mAcyclic.insert(self);
       gScope->mAcyclic.insert(known->begin(), known->end());
     } else {
+      if (!HasAcyclicMark()) stamp = currentStamp();
       CycleSearch search(location.get(), &path, nullptr);
       if (self.GetDataBase() != nullptr) search.UseMarks(stamp, db);
       cycle = search.Run(this);
