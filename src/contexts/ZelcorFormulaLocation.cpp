@@ -35,7 +35,7 @@ ZelcorTerm* ZelcorFormulaLocation::GetFormulaLocation() {
 }
 
 bool16 ZelcorFormulaLocation::GetFormulaLocationAndContext(ZelcorTerm** location, UIDRef* context,
-                                                           IDataBase** contextDataBase) {
+                                                           IDataBase** contextDataBase, IPMUnknown** cell) {
   // Only a formula placed in a cell is answered here; the rest is left to the lookups one by one, which
   // log what is missing.
   InterfacePtr<IOwnedItem> ownedItem(this, IID_IOWNEDITEM);
@@ -52,7 +52,8 @@ bool16 ZelcorFormulaLocation::GetFormulaLocationAndContext(ZelcorTerm** location
   if (contextAccess == nullptr) return kFalse;
   *context = contextAccess->GetContextRef();
   *contextDataBase = contextAccess->GetContextDataBase();
-  const GridAddress cell = cellContent->GetGridAddress();
-  *location = new ZelcorAddressTerm(*context, kFalse, cell.row, kFalse, cell.col + 1);
+  const GridAddress grid = cellContent->GetGridAddress();
+  *location = new ZelcorAddressTerm(*context, kFalse, grid.row, kFalse, grid.col + 1);
+  if (cell != nullptr) *cell = cellContent.forget();
   return kTrue;
 }

@@ -9,5 +9,6 @@ class ZelcorFormulaLocation : public CPMUnknown<IZelcorFormulaLocation> {
   explicit ZelcorFormulaLocation(IPMUnknown* boss) : CPMUnknown<IZelcorFormulaLocation>(boss) {}
 
   ZelcorTerm* GetFormulaLocation() override;
-  bool16 GetFormulaLocationAndContext(ZelcorTerm** location, UIDRef* context, IDataBase** contextDataBase) override;
+  bool16 GetFormulaLocationAndContext(ZelcorTerm** location, UIDRef* context, IDataBase** contextDataBase,
+                                      IPMUnknown** cell = nullptr) override;
 };

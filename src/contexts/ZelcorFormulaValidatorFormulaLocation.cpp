@@ -33,7 +33,8 @@ ZelcorTerm* ZelcorFormulaValidatorFormulaLocation::GetFormulaLocation() {
 }
 
 bool16 ZelcorFormulaValidatorFormulaLocation::GetFormulaLocationAndContext(ZelcorTerm** location, UIDRef* context,
-                                                                           IDataBase** contextDataBase) {
+                                                                           IDataBase** contextDataBase,
+                                                                           IPMUnknown** cell) {
   // Whatever is missing is left to the two lookups one by one, which log it.
   InterfacePtr<IZelcorFormulaValidator> formulaValidator(this, IID_IZELCORFORMULAVALIDATOR);
   if (formulaValidator == nullptr) return kFalse;
@@ -49,8 +50,10 @@ bool16 ZelcorFormulaValidatorFormulaLocation::GetFormulaLocationAndContext(Zelco
   *contextDataBase = db;
   *location = nullptr;
   if (cellContent != nullptr) {
-    const GridAddress cell = cellContent->GetGridAddress();
-    *location = new ZelcorAddressTerm(*context, kFalse, cell.row, kFalse, cell.col + 1);
+    const GridAddress grid = cellContent->GetGridAddress();
+    *location = new ZelcorAddressTerm(*context, kFalse, grid.row, kFalse, grid.col + 1);
   }
+  // Text under validation is stored nowhere: no reader lists it.
+  if (cell != nullptr) *cell = nullptr;
   return kTrue;
 }

@@ -11,5 +11,6 @@ class ZelcorFormulaValidatorFormulaLocation : public CPMUnknown<IZelcorFormulaLo
 
   ZelcorTerm* GetFormulaLocation() override;
   // With the context of ZelcorFormulaValidatorContextAccess from the same lookup of the position.
-  bool16 GetFormulaLocationAndContext(ZelcorTerm** location, UIDRef* context, IDataBase** contextDataBase) override;
+  bool16 GetFormulaLocationAndContext(ZelcorTerm** location, UIDRef* context, IDataBase** contextDataBase,
+                                      IPMUnknown** cell = nullptr) override;
 };

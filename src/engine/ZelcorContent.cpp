@@ -1,5 +1,6 @@
 #include "src/engine/ZelcorContent.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -61,11 +62,13 @@ namespace {
 // What a cell read gives: the first paragraph's text and the number symbols in force there.
 struct CellValue {
   // The text: its characters where the story keeps them (or in storage) when it needs no filtering,
-  // else filtered into text.
+  // else filtered into few while they fit there, or into text.
   const char32_t* chars = nullptr;
   size_t length = 0;
   WideString storage;
   InterfacePtr<ITextModel> model;  // keeps the characters where they are
+  static constexpr size_t kFew = 16;
+  char32_t few[kFew];
   std::u32string text;
   UTF32TextChar decimalSymbol{0};
   UTF32TextChar thousandsSymbol{0};
@@ -122,7 +125,9 @@ void ReadCellValue(const IPMUnknown* content, CellValue* value, ZelcorCellReads*
 
   // Only the first paragraph counts; markers, anchors and object placeholders carry no text of the cell,
   // and tabs and backspaces read as spaces. A text without any of them is taken as it is.
+  // All of them lie below the blank or are the marker and the object character; most lie between.
   auto special = [](char32_t c) {
+    if (c >= 0x20 && c < kMarkerChar) return false;
     return c == U'\r' || c == 0x08 || c == 0x09 || c == 0x18 || c == 0x04 || c == 0x07 || c == 0x16 || c == 0x17 ||
            c == 0xFFFC || c == kMarkerChar;
   };
@@ -135,10 +140,18 @@ void ReadCellValue(const IPMUnknown* content, CellValue* value, ZelcorCellReads*
     value->chars = chars;
     value->length = length;
   } else {
-    // Short texts, as a number framed by markers, may fit in place once filtered.
+    // Short texts, as a number framed by markers, are filtered in place; longer ones into the text.
     std::u32string& text = value->text;
-    if (length > 16) text.reserve(length);
-    text.assign(chars, plain);
+    char32_t* few = value->few;
+    size_t count = 0;
+    bool spilled = plain > CellValue::kFew;
+    if (spilled) {
+      text.reserve(length);
+      text.assign(chars, plain);
+    } else {
+      std::copy(chars, chars + plain, few);
+    }
+    count = plain;
     TextIndex index = start + static_cast<TextIndex>(plain);
     for (size_t i = plain; i < length; ++i) {
       char32_t c = chars[i];
@@ -146,11 +159,21 @@ void ReadCellValue(const IPMUnknown* content, CellValue* value, ZelcorCellReads*
       if (c == U'\r') break;
       if (c == 0x08 || c == 0x09) c = U' ';
       if (c == 0x18 || c == 0x04 || c == 0x07 || c == 0x16 || c == 0x17 || c == 0xFFFC || c == kMarkerChar) continue;
-      text.push_back(c);
+      if (!spilled && count == CellValue::kFew) {
+        text.reserve(length);
+        text.assign(few, count);
+        spilled = true;
+      }
+      if (spilled) {
+        text.push_back(c);
+      } else {
+        few[count] = c;
+      }
+      ++count;
       if (numberIndex < 0 && IsNumberChar(c)) numberIndex = at;
     }
-    value->chars = text.data();
-    value->length = text.size();
+    value->chars = spilled ? text.data() : few;
+    value->length = count;
   }
   if (numberIndex < 0) numberIndex = start;
 
@@ -220,7 +243,7 @@ void ReadCellValue(const IPMUnknown* content, CellValue* value, ZelcorCellReads*
 // The text the read found, taken out of the value.
 std::u32string TakeText(CellValue* value) {
   if (value->length == 0) return std::u32string();
-  if (value->chars == value->text.data()) return std::move(value->text);
+  if (value->chars == value->text.data() && value->length == value->text.size()) return std::move(value->text);
   return std::u32string(value->chars, value->length);
 }
 

@@ -75,6 +75,14 @@ bool ZelcorCycleCache::IsUnread(IZelcorFormula* formula) {
   return !CanBeReached(formula);
 }
 
+bool ZelcorCycleCache::IsUnreadIn(IZelcorFormula* formula, IPMUnknown* cell) {
+  if (cell == nullptr) return IsUnread(formula);
+  if (gUnregistered != 0 || gPending != 0 || formula == nullptr || ::GetDataBase(formula) == nullptr) return false;
+  if (::GetClass(formula) != kZelcorFormulaOwnedItemBoss) return false;
+  InterfacePtr<IZelcorDependencyList> readers(cell, IID_IZELCORDEPENDENCYLIST);
+  return readers != nullptr && readers->GetDependencyCount() == 0;
+}
+
 bool ZelcorCycleCache::CanBeReached(IZelcorFormula* formula) {
   IDataBase* db = ::GetDataBase(formula);
   if (db == nullptr) return false;

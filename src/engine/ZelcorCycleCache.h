@@ -3,6 +3,7 @@
 #include "host/object/HostTypes.h"
 
 class IDataBase;
+class IPMUnknown;
 class IZelcorFormula;
 
 // Stamps that tell whether a formula found off every cycle still is. Whether a formula lies on a cycle
@@ -35,6 +36,8 @@ class ZelcorCycleCache {
   // Whether the formula cannot lie on a cycle because no formula reads its cell: it is a stored cell
   // formula whose cell's list of readers is empty while every stored formula's reads are registered.
   static bool IsUnread(IZelcorFormula* formula);
+  // IsUnread for a formula whose cell's content is known already.
+  static bool IsUnreadIn(IZelcorFormula* formula, IPMUnknown* cell);
 
   // Whether a formula can be reached by another: a stored named formula, or a stored cell formula
   // whose cell some formula reads (or whose place cannot be told); not one outside every cell.

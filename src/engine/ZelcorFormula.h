@@ -62,6 +62,8 @@ class ZelcorFormula : public CPMUnknown<IZelcorFormula> {
   const std::vector<UIDRef>* GetAcyclicNames(uint64 stamp, IDataBase* db, ZelcorTerm* location) const;
   void MarkAcyclic(uint64 stamp, IDataBase* db, ZelcorTerm* location, const std::vector<UIDRef>& names);
   void ForgetAcyclic() { mAcyclic.mStamp = 0; }
+  // Whether an answer is kept at all, whatever its stamp.
+  bool HasAcyclicMark() const { return mAcyclic.mStamp != 0; }
 
   // Result formatting (ZelcorFormulaFormat.cpp).
   ErrorCode EvaluateToString(WideString* text, PMString* errorText, UID* charStyle, UID* cellStyle) override;

@@ -870,14 +870,12 @@ bool CycleSearch::FollowReference(const Reference& reference, IZelcorFormula* fo
 
 // ---- operators
 
+int32 OrderNumbers(double a, double b);
+
 // -1, 0 or 1: the order of two operands, as numbers with the tolerance when both read as numbers.
 int32 Order(ZelcorTerm* left, ZelcorTerm* right) {
   if (left->CanGetAsNumber() && right->CanGetAsNumber()) {
-    const double a = left->GetAsNumber(nullptr);
-    const double b = right->GetAsNumber(nullptr);
-    if (a < b - kTolerance) return -1;
-    if (std::fabs(a - b) < kTolerance) return 0;
-    return 1;
+    return OrderNumbers(left->GetAsNumber(nullptr), right->GetAsNumber(nullptr));
   }
   const int32 compared = left->GetAsString(1).compare(kTrue, right->GetAsString(1));
   return compared < 0 ? -1 : (compared > 0 ? 1 : 0);
@@ -903,8 +901,20 @@ ZelcorTerm* ApplyArithmetic(UTF32TextChar op, ZelcorTerm* left, ZelcorTerm* righ
   }
 }
 
+// -1, 0 or 1: the order of two numbers with the tolerance.
+int32 OrderNumbers(double a, double b) {
+  if (a < b - kTolerance) return -1;
+  if (std::fabs(a - b) < kTolerance) return 0;
+  return 1;
+}
+
+ZelcorTerm* ComparisonResult(UTF32TextChar op, int32 order);
+
 ZelcorTerm* ApplyComparison(UTF32TextChar op, ZelcorTerm* left, ZelcorTerm* right) {
-  const int32 order = Order(left, right);
+  return ComparisonResult(op, Order(left, right));
+}
+
+ZelcorTerm* ComparisonResult(UTF32TextChar op, int32 order) {
   bool holds = false;
   switch (op.GetValue()) {
     case U'<':
@@ -1042,6 +1052,76 @@ ZelcorTerm* OperandNumber(ZelcorFormula* formula, ZelcorTerm* operand, bool* own
   return value;
 }
 
+// A comparison operand's value: the operand itself, what evaluating its name or address gave, or, for a
+// cell holding a plain number, that number with no term.
+struct ComparedValue {
+  ZelcorTerm* mTerm = nullptr;
+  bool mOwn = false;  // whether mTerm was made here and is freed here
+  bool mIsNumber = false;
+  double mNumber = 0.0;
+};
+
+void ReadCompared(ZelcorFormula* formula, ZelcorTerm* operand, ComparedValue* value) {
+  if (operand->GetType() == ZelcorTerm::kAddress) {
+    value->mIsNumber =
+        ReadAddressNumber(formula, static_cast<ZelcorAddressTerm*>(operand), &value->mNumber, &value->mTerm);
+    value->mOwn = true;
+  } else if (operand->GetType() == ZelcorTerm::kName) {
+    value->mTerm = formula->EvaluateTerm(operand);
+    value->mOwn = true;
+  } else {
+    value->mTerm = operand;
+  }
+}
+
+// ApplyComparison over the operands' values, as EvaluateOperator gives it: a cell holding a plain number
+// is compared as its number when the other side reads as one too, and read as its text otherwise. The
+// operands are the caller's; an owned one is freed here unless it is the result.
+ZelcorTerm* ApplyValueComparison(ZelcorFormula* formula, UTF32TextChar op, ZelcorTerm* const operands[2],
+                                 const bool ownOperands[2]) {
+  ComparedValue values[2];
+  ReadCompared(formula, operands[0], &values[0]);
+  ReadCompared(formula, operands[1], &values[1]);
+  ZelcorTerm* result = nullptr;
+  auto missing = [](const ComparedValue& value) { return value.mTerm == nullptr && !value.mIsNumber; };
+  auto error = [&](int i) {
+    ComparedValue& value = values[i];
+    if (value.mOwn) {
+      value.mOwn = false;
+      return value.mTerm;
+    }
+    return value.mTerm->Duplicate();
+  };
+  if (missing(values[0]) || missing(values[1])) {
+  } else if (IsError(values[0].mTerm)) {
+    result = error(0);
+  } else if (IsError(values[1].mTerm)) {
+    result = error(1);
+  } else if ((values[0].mIsNumber || values[0].mTerm->CanGetAsNumber()) &&
+             (values[1].mIsNumber || values[1].mTerm->CanGetAsNumber())) {
+    const double a =
+        values[0].mIsNumber ? values[0].mNumber : static_cast<double>(values[0].mTerm->GetAsNumber(nullptr));
+    const double b =
+        values[1].mIsNumber ? values[1].mNumber : static_cast<double>(values[1].mTerm->GetAsNumber(nullptr));
+    result = ComparisonResult(op, OrderNumbers(a, b));
+  } else {
+    // Compared as texts: a cell read as its number is read again for its text.
+    for (int i = 0; i < 2; ++i) {
+      if (!values[i].mIsNumber) continue;
+      values[i].mTerm = formula->EvaluateTerm(operands[i]);
+      values[i].mOwn = true;
+    }
+    if (values[0].mTerm != nullptr && values[1].mTerm != nullptr) {
+      result = ApplyComparison(op, values[0].mTerm, values[1].mTerm);
+    }
+  }
+  for (int i = 0; i < 2; ++i) {
+    if (values[i].mOwn) delete values[i].mTerm;
+    if (ownOperands[i] && operands[i] != result) delete operands[i];
+  }
+  return result;
+}
+
 // A number result: the owned number term given is reused for it, else a new one is made.
 ZelcorTerm* NumberResult(double value, ZelcorTerm* reusable, bool* reused) {
   if (reusable != nullptr && !*reused) {
@@ -1098,8 +1178,21 @@ bool ApplyValueOperator(ZelcorFormula* formula, ZelcorTerm* term, ZelcorFormula:
     bool ownLeft = owned[first];
     bool ownRight = owned[first + 1];
     *borrowed -= (ownLeft ? 0 : 1) + (ownRight ? 0 : 1);
-    // Cells read for arithmetic give their plain numbers without a term.
+    // Cells read for arithmetic or a comparison give their plain numbers without a term.
     const bool arithmetic = c == U'+' || c == U'-' || c == U'*' || c == U'/' || c == U'^';
+    if (c == U'<' || c == U'>' || c == U'=' || c == U'N' || c == U'S' || c == U'G') {
+      ZelcorTerm* const compared[2] = {storage[first], storage[first + 1]};
+      const bool ownCompared[2] = {ownLeft, ownRight};
+      storage.resize(first);
+      owned.resize(first);
+      result = ApplyValueComparison(formula, c, compared, ownCompared);
+      if (result == nullptr) {
+        result = NewKeyError(kZelcorGeneralOperatorError, "zq14f6kZelcorGeneralOperatorErrorKey");
+      }
+      storage.push_back(result);
+      owned.push_back(true);
+      return true;
+    }
     double numbers[2] = {0.0, 0.0};
     bool isNumber[2] = {false, false};
     ZelcorTerm* left = arithmetic ? OperandNumber(formula, storage[first], &ownLeft, &numbers[0], &isNumber[0])
@@ -1217,8 +1310,10 @@ ZelcorTerm* ZelcorFormula::EvaluateInScope(bool outermost) {
   std::unique_ptr<ZelcorTerm> location;
   ZelcorTerm* foundLocation = nullptr;
   FormulaContext foundContext;
+  IPMUnknown* foundCell = nullptr;
   if (gScope->mFirstContextBoss == nullptr &&
-      formulaLocation->GetFormulaLocationAndContext(&foundLocation, &foundContext.mRef, &foundContext.mDataBase)) {
+      formulaLocation->GetFormulaLocationAndContext(&foundLocation, &foundContext.mRef, &foundContext.mDataBase,
+                                                    &foundCell)) {
     // The location's lookup told the context too: the scope keeps it as the first formula's.
     location.reset(foundLocation);
     foundContext.mFound = true;
@@ -1227,17 +1322,23 @@ ZelcorTerm* ZelcorFormula::EvaluateInScope(bool outermost) {
   } else {
     location.reset(formulaLocation->GetFormulaLocation());
   }
+  // The cell the location named, for the question whether anything reads it.
+  const InterfacePtr<IPMUnknown> cell(foundCell);
   bool cycle = false;
   std::list<ZelcorTerm*> path;
   std::vector<UIDRef> namesToEvaluate;
   if (location != nullptr && (self.GetDataBase() == nullptr || gScope->mAcyclic.count(self) == 0)) {
     // The answer of an earlier search holds while no change could have added a way between formulas.
     IDataBase* db = self.GetDataBase() != nullptr ? self.GetDataBase() : GetFormulaContext(this).mDataBase;
-    const uint64 stamp =
-        self.GetDataBase() != nullptr ? ZelcorCycleCache::GetStoredStamp(db) : ZelcorCycleCache::GetCandidateStamp(db);
-    const std::vector<UIDRef>* known = GetAcyclicNames(stamp, db, location.get());
+    // The stamp is worked out only when an answer is kept or a search is to keep one.
+    auto currentStamp = [&]() {
+      return self.GetDataBase() != nullptr ? ZelcorCycleCache::GetStoredStamp(db)
+                                           : ZelcorCycleCache::GetCandidateStamp(db);
+    };
+    uint64 stamp = HasAcyclicMark() ? currentStamp() : 0;
+    const std::vector<UIDRef>* known = stamp != 0 ? GetAcyclicNames(stamp, db, location.get()) : nullptr;
     if (known == nullptr && self.GetDataBase() != nullptr && ReadsNoName(this, mRPN) &&
-        ZelcorCycleCache::IsUnread(this)) {
+        ZelcorCycleCache::IsUnreadIn(this, cell.get())) {
       // Nothing reads its cell, so no way leads back to it; and it reads no named formula to work out.
       gScope->mAcyclic.insert(self);
     } else if (known != nullptr) {
@@ -1245,6 +1346,7 @@ ZelcorTerm* ZelcorFormula::EvaluateInScope(bool outermost) {
       if (self.GetDataBase() != nullptr) gScope->mAcyclic.insert(self);
       gScope->mAcyclic.insert(known->begin(), known->end());
     } else {
+      if (!HasAcyclicMark()) stamp = currentStamp();
       CycleSearch search(location.get(), &path, nullptr);
       if (self.GetDataBase() != nullptr) search.UseMarks(stamp, db);
       cycle = search.Run(this);
@@ -1501,6 +1603,23 @@ ZelcorTerm* ResolveCellContext(IPMUnknown* formulaBoss, const UIDRef& ownContext
 
 namespace {
 
+// ReadCell, except that a cell holding a plain number gives a number term of it.
+ZelcorTerm* ReadCellNumber(ZelcorFormula* formula, IZelcorAddressResolver* resolver, const UIDRef& context,
+                           ZelcorAddressTerm* address) {
+  ZelcorCellReads* reads = gScope != nullptr ? &gScope->mCellReads : nullptr;
+  InterfacePtr<IZelcorContent> content(resolver != nullptr ? resolver->QueryContent(address, reads) : nullptr);
+  // The read tells why there is no cell.
+  if (content == nullptr) return formula->ReadCell(resolver, context, address);
+  double number = 0.0;
+  ZelcorTerm* term = nullptr;
+  if (content->ReadAsNumber(reads, &number, &term)) return new ZelcorNumberTerm(number);
+  if (term == nullptr) {
+    ZELCOR_LOG_NIL("result");
+    return NewFixedError(kZelcorGeneralAddressError, "General Address Error");
+  }
+  return term;
+}
+
 // EvaluateFunction over a stack whose entries the marks tell owned or borrowed (every entry is owned
 // without marks). Borrowed numbers and texts are handed to the function in place, owned ones moved.
 void CallFunction(ZelcorFormula* self, ZelcorFunctionTerm* functionTerm, ZelcorFormula::OperandStack& operands,
@@ -1575,14 +1694,20 @@ void CallFunction(ZelcorFormula* self, ZelcorFunctionTerm* functionTerm, ZelcorF
         direct = formulaContext.mFound && context.GetDataBase() != nullptr;
         if (direct) resolver = GetResolver(context);
       }
+      // A function that reads numbers only takes a cell of a plain number as a number term.
+      const bool numbers = direct && function->ReadsOnlyNumbers();
       for (int64 k = 0; k < size; ++k) {
         const int64 row = static_cast<int64>(range->GetRow()) + k / columns;
         const int64 column = static_cast<int64>(range->GetColumn()) + k % columns;
         ZelcorAddressTerm cell(range->GetContext(), kFalse, static_cast<int32>(row), kFalse,
                                static_cast<int32>(column));
-        ZelcorTerm* value = direct && cell.GetRow() >= 0 && cell.GetColumn() >= 0
-                                ? self->ReadCell(resolver, context, &cell)
-                                : self->EvaluateAddress(&cell);
+        ZelcorTerm* value = nullptr;
+        if (numbers && cell.GetRow() >= 0 && cell.GetColumn() >= 0) {
+          value = ReadCellNumber(self, resolver, context, &cell);
+        } else {
+          value = direct && cell.GetRow() >= 0 && cell.GetColumn() >= 0 ? self->ReadCell(resolver, context, &cell)
+                                                                        : self->EvaluateAddress(&cell);
+        }
         if (value == nullptr) {
           ZELCOR_LOG_NIL("term");
           broken = true;
@@ -1759,16 +1884,27 @@ namespace {
 // An address operand's value as EvaluateAddress gives it, except that a cell holding a plain number
 // gives that number in *number (true) without a term.
 bool ReadAddressNumber(ZelcorFormula* formula, ZelcorAddressTerm* address, double* number, ZelcorTerm** value) {
+  *value = nullptr;
+  ZelcorCellReads* reads = nullptr;
+  IZelcorAddressResolver* resolver = nullptr;
   AddressRead read;
-  PrepareAddressRead(formula, address, &read);
-  *value = read.mValue;
-  if (read.mValue != nullptr) return false;
-  ZelcorCellReads* reads = gScope != nullptr ? &gScope->mCellReads : nullptr;
-  InterfacePtr<IZelcorContent> content(read.mResolver != nullptr ? read.mResolver->QueryContent(address, reads)
-                                                                 : nullptr);
+  // The next address of the formula read last in the same context, as PrepareAddressRead finds it.
+  const EvaluationScope::LastCellRead* last = gScope != nullptr ? &gScope->mLastCellRead : nullptr;
+  if (last != nullptr && last->mBoss == formula && last->mOwn == address->GetContext() && address->GetRow() >= 0 &&
+      address->GetColumn() >= 0) {
+    resolver = last->mResolver;
+  } else {
+    PrepareAddressRead(formula, address, &read);
+    *value = read.mValue;
+    if (read.mValue != nullptr) return false;
+    resolver = read.mResolver;
+    last = nullptr;
+  }
+  if (gScope != nullptr) reads = &gScope->mCellReads;
+  InterfacePtr<IZelcorContent> content(resolver != nullptr ? resolver->QueryContent(address, reads) : nullptr);
   if (content == nullptr) {
     // The read tells why there is no cell.
-    *value = formula->ReadCell(read.mResolver, read.mContext, address);
+    *value = formula->ReadCell(resolver, last != nullptr ? last->mContext : read.mContext, address);
     return false;
   }
   ZelcorTerm* term = nullptr;

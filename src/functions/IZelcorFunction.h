@@ -22,4 +22,7 @@ class IZelcorFunction : public IPMUnknown {
   // The arguments come last formula argument first; the caller keeps them. Returns a new number,
   // string or error term that the caller owns, or nil when the argument count or an argument is bad.
   virtual ZelcorTerm* Evaluate(std::vector<ZelcorTerm*>& arguments) = 0;
+  // Whether the function reads each argument only as the number it holds, if any: then a number term
+  // serves it as well as a text that reads as that number.
+  virtual bool16 ReadsOnlyNumbers() { return kFalse; }
 };

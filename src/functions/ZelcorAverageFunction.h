@@ -13,4 +13,5 @@ class ZelcorAverageFunction : public ZelcorFunctionBase<ZelcorAverageFunction> {
   explicit ZelcorAverageFunction(IPMUnknown* boss) : ZelcorFunctionBase<ZelcorAverageFunction>(boss) {}
 
   ZelcorTerm* Evaluate(std::vector<ZelcorTerm*>& arguments) override;
+  bool16 ReadsOnlyNumbers() override { return kTrue; }
 };

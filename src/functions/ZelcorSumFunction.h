@@ -13,4 +13,5 @@ class ZelcorSumFunction : public ZelcorFunctionBase<ZelcorSumFunction> {
   explicit ZelcorSumFunction(IPMUnknown* boss) : ZelcorFunctionBase<ZelcorSumFunction>(boss) {}
 
   ZelcorTerm* Evaluate(std::vector<ZelcorTerm*>& arguments) override;
+  bool16 ReadsOnlyNumbers() override { return kTrue; }
 };

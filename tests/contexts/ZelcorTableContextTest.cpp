@@ -5,6 +5,7 @@
 
 #include "host/db/DataBase.h"
 #include "host/object/IDataInterfaces.h"
+#include "host/tables/ICellContent.h"
 #include "src/contexts/IZelcorContextAccess.h"
 #include "src/contexts/IZelcorFormulaLocation.h"
 #include "src/engine/ZelcorTypes.h"
@@ -144,10 +145,13 @@ TEST_F(ZelcorTableContextTest, AStartMarkersLocationWithItsContextAgreesWithBoth
     ZelcorTerm* found = nullptr;
     UIDRef context;
     IDataBase* contextDataBase = nullptr;
-    ASSERT_EQ(location->GetFormulaLocationAndContext(&found, &context, &contextDataBase) != kFalse, c.together);
+    IPMUnknown* cell = nullptr;
+    ASSERT_EQ(location->GetFormulaLocationAndContext(&found, &context, &contextDataBase, &cell) != kFalse, c.together);
     std::unique_ptr<ZelcorTerm> together(found);
+    const InterfacePtr<IPMUnknown> heldCell(cell);
     std::unique_ptr<ZelcorTerm> apart(location->GetFormulaLocation());
     if (!c.together) {
+      EXPECT_EQ(heldCell, nullptr);
       EXPECT_EQ(together, nullptr);
       EXPECT_EQ(context, UIDRef());
       EXPECT_EQ(contextDataBase, nullptr);
@@ -161,6 +165,12 @@ TEST_F(ZelcorTableContextTest, AStartMarkersLocationWithItsContextAgreesWithBoth
     EXPECT_TRUE(together->IsEqual(apart.get()));
     EXPECT_EQ(static_cast<ZelcorAddressTerm*>(together.get())->GetContext(),
               static_cast<ZelcorAddressTerm*>(apart.get())->GetContext());
+    // The cell handed out is the one the location names.
+    InterfacePtr<ICellContent> cellContent(heldCell, IID_ICELLCONTENT);
+    ASSERT_TRUE(cellContent);
+    EXPECT_EQ(cellContent->GetTableRef(), UIDRef(db, table));
+    auto* address = static_cast<ZelcorAddressTerm*>(apart.get());
+    EXPECT_EQ(cellContent->GetGridAddress(), GridAddress(address->GetRow(), address->GetColumn() - 1));
   }
 }
 

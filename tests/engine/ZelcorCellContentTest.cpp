@@ -210,8 +210,18 @@ TEST_F(ZelcorCellContentTest, CellsOfPlainDigitsReadAsTheNumberTheirTermReads) {
       {"a digit as decimal symbol", "152", "5,-#", false},
       {"a word", "abc", nullptr, false},
       {"empty", "", nullptr, false},
+      {"fifteen digits between formula markers",
+       "\xEF\xBB\xBF"
+       "123456789012345\xEF\xBB\xBF",
+       nullptr, true},
+      {"seventeen characters between formula markers",
+       "\xEF\xBB\xBF"
+       "12345678901234.57\xEF\xBB\xBF",
+       nullptr, false},
+      {"a long text with a tab", "a\tlong text of more than sixteen characters", nullptr, false},
+      {"a long text, then markers", "a long text of many characters\xEF\xBB\xBF", nullptr, false},
   };
-  const UID numbers = AddTable("N", 4, 5);
+  const UID numbers = AddTable("N", 5, 5);
   ASSERT_NE(numbers, kInvalidUID);
   auto at = [](size_t i) { return GridAddress(static_cast<int32>(i / 5), static_cast<int32>(i % 5)); };
   for (size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
@@ -279,6 +289,72 @@ TEST_F(ZelcorCellContentTest, ArithmeticReadsCellsAsTheirTexts) {
       {"a cell outside the table", "=A1+Z9", "error 0x14F61F Cannot find the cell Z9 in T"},
       {"joined as texts", "=A1&B1", "string 122.5"},
       {"compared", "=B1<A1", "number 1"},
+  });
+}
+
+TEST_F(ZelcorCellContentTest, ComparisonsReadCellsAsTheirTexts) {
+  SetCell(0, 0, "12");
+  SetCell(0, 1, "2.5");
+  SetCell(0, 2, "abc");
+  SetCell(1, 0, "12.000000001");
+  SetCell(1, 1, "1,5");
+  ApplySymbols(CellStart(table, GridAddress(1, 1)), 3, U',', U'.', "(#)");
+  SetCell(1, 2,
+          "\xEF\xBB\xBF"
+          "7\xEF\xBB\xBF");
+  SetCell(2, 0, "(3)");
+  ApplySymbols(CellStart(table, GridAddress(2, 0)), 3, U'.', U',', "(#)");
+  SetCell(2, 1, "152");
+  ApplySymbols(CellStart(table, GridAddress(2, 1)), 3, U'5', U',', "-#");
+  SetCell(2, 2, "012");
+  Check({
+      {"two plain numbers", "=B1<A1", "number 1"},
+      {"greater", "=A1>100", "number 0"},
+      {"at least", "=A1>=12", "number 1"},
+      {"at most", "=B1<=2.5", "number 1"},
+      {"not equal", "=A1<>B1", "number 1"},
+      {"equal within the tolerance", "=A2=A1", "number 1"},
+      {"a number and a word, as texts", "=A1<C1", "number 1"},
+      {"a word and a number, as texts", "=C1>A1", "number 1"},
+      {"a number and a text literal", "=A1=\"12\"", "number 1"},
+      {"a number and a word literal", "=A1=\"x\"", "number 0"},
+      {"leading zeros as a number", "=C3=A1", "number 1"},
+      {"a cell's own decimal symbol", "=B2=1.5", "number 1"},
+      {"between formula markers", "=C2=7", "number 1"},
+      {"a bracketed negative", "=A3<0", "number 1"},
+      {"a digit as decimal symbol", "=B3=1.2", "number 1"},
+      {"a cell outside the table", "=A1=Z9", "error 0x14F61F Cannot find the cell Z9 in T"},
+      {"a cell outside the table on the left", "=Z9=A1", "error 0x14F61F Cannot find the cell Z9 in T"},
+      {"an error on the right", "=A1<1/0", "error 0x14F625 Division by zero"},
+      {"a comparison's result compared", "=(A1>B1)=1", "number 1"},
+      {"in a condition", "=IF(A1>B1,\"big\",\"small\")", "string big"},
+  });
+}
+
+TEST_F(ZelcorCellContentTest, RangesOfFunctionsReadCellsAsTheirTexts) {
+  SetCell(0, 0, "12");
+  SetCell(0, 1, "2.5");
+  SetCell(0, 2, "abc");
+  SetCell(0, 3, "1.50");
+  SetCell(1, 0, "1,5");
+  ApplySymbols(CellStart(table, GridAddress(1, 0)), 3, U',', U'.', "(#)");
+  SetCell(1, 1,
+          "\xEF\xBB\xBF"
+          "7\xEF\xBB\xBF");
+  SetCell(1, 2, "(3)");
+  ApplySymbols(CellStart(table, GridAddress(1, 2)), 3, U'.', U',', "(#)");
+  SetCell(1, 3, "152");
+  ApplySymbols(CellStart(table, GridAddress(1, 3)), 3, U'5', U',', "-#");
+  SetCell(2, 0, "1e2");
+  Check({
+      {"plain numbers and a word", "=SUM(A1:C1)", "number 14.5"},
+      {"every kind of cell", "=SUM(A1:C3,D1:D2)", "number 122.7"},
+      {"an average counts the words", "=AVERAGE(A1:C1)", "number 4.833333"},
+      {"an average of every kind", "=AVERAGE(A1:D2)", "number 2.8375"},
+      {"a range beyond its table", "=SUM(A1:E1)", "error 0x14F61F Cannot find the cell E1 in T"},
+      {"texts keep their digits for others", "=CONCATENATE(D1:D1)", "string 1.50"},
+      {"the largest", "=MAX(A1:B2)", "number 12"},
+      {"ranges and numbers", "=SUM(A1:B1,1,A2:B2)", "number 24"},
   });
 }
 
