@@ -295,12 +295,12 @@ void ZelcorFormula::UpdateDependencies(int16 add) {
 
   // A name met in the list or made from an address: its named formula's list gets this formula, and the
   // named formula registers what it reads. False ends the walk.
-  auto registerName = [&](ZelcorNameTerm* name) -> bool {
-    if (!Exists(name->GetContext()) && contextAccess == nullptr) {
+  auto registerName = [&](const UIDRef& own, const WideString& name) -> bool {
+    if (!Exists(own) && contextAccess == nullptr) {
       ZELCOR_LOG_NIL("contextAccess");
       return false;
     }
-    const UIDRef context = EffectiveContext(name->GetContext(), formulaContext);
+    const UIDRef context = EffectiveContext(own, formulaContext);
     if (!Exists(context)) return true;
     InterfacePtr<IZelcorNameTable> nameTable(context, IID_IZELCORNAMETABLE);
     if (nameTable == nullptr) {
@@ -308,7 +308,7 @@ void ZelcorFormula::UpdateDependencies(int16 add) {
       return false;
     }
     IDataBase* db = context.GetDataBase();
-    UID found = nameTable->FindByName(name->GetName());
+    UID found = nameTable->FindByName(name);
     if (found == kInvalidUID) {
       IDataBase* globalDataBase = contextAccess != nullptr ? contextAccess->GetContextDataBase() : nullptr;
       InterfacePtr<IZelcorNameTable> globalNameTable;
@@ -319,7 +319,7 @@ void ZelcorFormula::UpdateDependencies(int16 add) {
         ZELCOR_LOG_NIL("globalNameTable");
         return false;
       }
-      found = globalNameTable->FindByName(name->GetName());
+      found = globalNameTable->FindByName(name);
       db = globalDataBase;
     }
     if (found == kInvalidUID) return true;
@@ -401,7 +401,8 @@ void ZelcorFormula::UpdateDependencies(int16 add) {
         ZELCOR_LOG_NIL("nameTerm");
         break;
       }
-      if (!registerName(static_cast<ZelcorNameTerm*>(nameTerm.get()))) break;
+      auto* name = static_cast<ZelcorNameTerm*>(nameTerm.get());
+      if (!registerName(name->GetContext(), name->GetName())) break;
     } else if (type == ZelcorTerm::kOperator) {
       if (static_cast<ZelcorOperatorTerm*>(term)->GetOperator() != U':') continue;
       OperandStack& addresses = stack->Get();
@@ -426,13 +427,9 @@ void ZelcorFormula::UpdateDependencies(int16 add) {
     } else if (type == ZelcorTerm::kName) {
       // A name that only says which context a reference is read in stands for no named formula.
       if (qualification.NamesContext(k)) continue;
-      std::unique_ptr<ZelcorTerm> nameTerm(term->Duplicate());
-      if (nameTerm == nullptr || nameTerm->GetType() != ZelcorTerm::kName) {
-        ZELCOR_LOG_NIL("nameTerm");
-        break;
-      }
-      if (qualified != UIDRef::gNull) static_cast<ZelcorNameTerm*>(nameTerm.get())->SetContext(qualified);
-      if (!registerName(static_cast<ZelcorNameTerm*>(nameTerm.get()))) break;
+      // Read in place: a qualifier only gives it another context.
+      auto* name = static_cast<ZelcorNameTerm*>(term);
+      if (!registerName(qualified != UIDRef::gNull ? qualified : name->GetContext(), name->GetName())) break;
     }
   }
 

@@ -546,8 +546,16 @@ void ZelcorParser::OpenCall(ClassID functionClass) {
 }
 
 bool ZelcorParser::CallsDirectly() {
-  const int32 type = mToken->GetType();
-  if (type != ZelcorToken::kNameToken && type != ZelcorToken::kAddressToken) return false;
+  // Unclassified, a letter and then letters and digits make an address or a name, either of which may
+  // call; a quoted text is classified already.
+  const std::u32string_view chars = mToken->GetChars();
+  const bool lettersAndDigits =
+      mToken->GetCachedType() == ZelcorToken::kUnclassified && !chars.empty() && ((chars[0] | 0x20) - U'a') < 26 &&
+      std::all_of(chars.begin() + 1, chars.end(), [](char32_t c) { return c - U'0' < 10 || ((c | 0x20) - U'a') < 26; });
+  if (!lettersAndDigits) {
+    const int32 type = mToken->GetType();
+    if (type != ZelcorToken::kNameToken && type != ZelcorToken::kAddressToken) return false;
+  }
   bool registryFound = false;
   const ClassID functionClass = FindFunction(mToken->GetChars(), &registryFound);
   // An unknown name fails as a name term followed by a bracket does.

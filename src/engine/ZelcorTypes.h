@@ -95,6 +95,7 @@ class ZelcorNumberTerm : public ZelcorTerm {
 class ZelcorNameTerm : public ZelcorTerm {
  public:
   explicit ZelcorNameTerm(const WideString& name) : ZelcorTerm(kName), mName(name) {}
+  explicit ZelcorNameTerm(WideString&& name) : ZelcorTerm(kName), mName(std::move(name)) {}
   ZelcorNameTerm(const UIDRef& context, const WideString& name) : ZelcorTerm(kName), mContext(context), mName(name) {}
 
   void ReadWrite(IPMStream* stream) override;

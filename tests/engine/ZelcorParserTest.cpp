@@ -116,6 +116,7 @@ TEST_F(ZelcorParserTest, ReportsErrorsWithPositionAndLength) {
       {"unclosed quote", "'abc", kZelcorUnclosedQuoteError, 1, 3, ""},
       {"closing bracket without opening", "1)", kZelcorBracketMismatchError, 1, 1, "1"},
       {"bracket after number", "2(3)", kZelcorMisplacedBracketError, 1, 1, "2"},
+      {"quoted function name before a bracket", "'SUM'(1)", kZelcorMisplacedBracketError, 5, 1, "\"SUM\""},
       {"blank before equals", " =1", kZelcorMissingOperandError, 1, 1, ""},
       {"operator after comparison", "A1=<B1", kZelcorMissingOperandError, 3, 1, "A1"},
       {"empty last argument", "SUM(1,)", kZelcorTrailingOperatorError, 5, 1, "1"},
