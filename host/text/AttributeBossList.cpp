@@ -54,6 +54,7 @@ void ForEachPersistent(const HostBoss* boss, Visit visit) {
 struct KnownCopy {
   const ImplementationFactory* factory;
   AttributeBossList::ValueCopy copy;
+  AttributeBossList::ValueEqual equal;
 };
 
 std::vector<KnownCopy>& KnownCopies() {
@@ -61,11 +62,16 @@ std::vector<KnownCopy>& KnownCopies() {
   return *copies;
 }
 
-AttributeBossList::ValueCopy CopyFor(const ImplementationFactory* factory) {
+const KnownCopy* KnownCopyFor(const ImplementationFactory* factory) {
   for (const KnownCopy& known : KnownCopies()) {
-    if (known.factory == factory) return known.copy;
+    if (known.factory == factory) return &known;
   }
   return nullptr;
+}
+
+AttributeBossList::ValueCopy CopyFor(const ImplementationFactory* factory) {
+  const KnownCopy* known = KnownCopyFor(factory);
+  return known != nullptr ? known->copy : nullptr;
 }
 
 // How a class's values copy: per persistent implementation, its direct copy or nil for a copy through
@@ -74,6 +80,7 @@ AttributeBossList::ValueCopy CopyFor(const ImplementationFactory* factory) {
 struct CopyStep {
   ImplementationID id;
   AttributeBossList::ValueCopy copy;
+  AttributeBossList::ValueEqual equal;
 };
 
 uint64& CopiesGeneration() {
@@ -101,7 +108,9 @@ const std::vector<CopyStep>* CopyPlan(ClassID classID) {
   for (ImplementationID id : ImplementationsOf(classID)) {
     const ImplementationFactory* factory = factories.Find(id);
     if (factory == nullptr) return nullptr;
-    if (factory->readWrite != nullptr) steps.push_back(CopyStep{id, CopyFor(factory)});
+    if (factory->readWrite == nullptr) continue;
+    const KnownCopy* known = KnownCopyFor(factory);
+    steps.push_back(CopyStep{id, known != nullptr ? known->copy : nullptr, known != nullptr ? known->equal : nullptr});
   }
   return &kept->byClass.emplace(classID, std::move(steps)).first->second;
 }
@@ -136,17 +145,70 @@ IPMUnknown* CopyAttribute(const IPMUnknown* source, ClassID classID) {
 }
 }  // namespace
 
-void AttributeBossList::RegisterValueCopy(ImplementationID id, ValueCopy copy) {
+void AttributeBossList::RegisterValueCopy(ImplementationID id, ValueCopy copy, ValueEqual equal) {
   const ImplementationFactory* factory = FactoryRegistry::Instance().Find(id);
   if (factory == nullptr || copy == nullptr) return;
   ++CopiesGeneration();
   for (KnownCopy& known : KnownCopies()) {
     if (known.factory == factory) {
       known.copy = copy;
+      known.equal = equal;
       return;
     }
   }
-  KnownCopies().push_back(KnownCopy{factory, copy});
+  KnownCopies().push_back(KnownCopy{factory, copy, equal});
+}
+
+void AttributeBossList::Copies::Drop(Entry* entry) {
+  if (entry->copy != nullptr) entry->copy->Release();
+  *entry = Entry();
+}
+
+void AttributeBossList::Copies::Clear() {
+  for (Entry& entry : mEntries) Drop(&entry);
+}
+
+void AttributeBossList::Copies::Keep(Entry* entry, ClassID classID, IPMUnknown* copy) {
+  Drop(entry);
+  const std::vector<CopyStep>* plan = CopyPlan(classID);
+  if (plan == nullptr || plan->size() != 1 || plan->front().copy == nullptr || plan->front().equal == nullptr) return;
+  const HostBoss* to = BossOf(copy);
+  if (to == nullptr || to->GetClass() != classID) return;
+  const ImplementationID id = plan->front().id;
+  const IPMUnknown* value = to->GetImplementation(id);
+  if (value == nullptr) return;
+  copy->AddRef();
+  *entry = Entry{classID, copy, value, id, plan->front().equal};
+}
+
+IPMUnknown* AttributeBossList::Copies::Take(const IPMUnknown* source, ClassID classID) {
+  const ClassRegistry& classes = ClassRegistry::Instance();
+  if (mClasses != classes.GetGeneration() || mCopies != CopiesGeneration()) {
+    Clear();
+    mClasses = classes.GetGeneration();
+    mCopies = CopiesGeneration();
+  }
+  Entry* entry = nullptr;
+  for (Entry& kept : mEntries) {
+    if (kept.copy == nullptr || kept.classID != classID) continue;
+    entry = &kept;
+    // The copy is never changed, the source may have been since the copy was made: compare now.
+    const HostBoss* from = BossOf(source);
+    const IPMUnknown* value = from != nullptr ? from->GetImplementation(kept.id) : nullptr;
+    if (value != nullptr && (value == kept.value || kept.equal(value, kept.value))) {
+      kept.copy->AddRef();
+      return kept.copy;
+    }
+    break;
+  }
+  IPMUnknown* copy = CopyAttribute(source, classID);
+  if (copy == nullptr) return nullptr;
+  if (entry == nullptr) {
+    entry = &mEntries[mNext];
+    mNext = (mNext + 1) % kEntries;
+  }
+  Keep(entry, classID, copy);
+  return copy;
 }
 
 AttributeBossList::AttributeBossList(const AttributeBossList& other) { *this = other; }
@@ -180,6 +242,23 @@ void AttributeBossList::ApplyAttribute(const IPMUnknown* attribute, ClassID clas
   if (!ClassRegistry::Instance().IsDefined(classID)) return;
   IPMUnknown* copy = CopyAttribute(attribute, classID);
   if (copy == nullptr) return;
+  Insert(classID, copy);
+}
+
+void AttributeBossList::ApplyAttributes(const AttributeBossList* other, Copies* copies) {
+  if (copies == nullptr) {
+    ApplyAttributes(other);
+    return;
+  }
+  if (other == nullptr || other == this) return;
+  mBosses.reserve(mBosses.size() + other->mBosses.size());
+  for (const auto& entry : other->mBosses) {
+    if (!ClassRegistry::Instance().IsDefined(entry.first)) continue;
+    if (IPMUnknown* copy = copies->Take(entry.second, entry.first)) Insert(entry.first, copy);
+  }
+}
+
+void AttributeBossList::Insert(ClassID classID, IPMUnknown* copy) {
   ClearOverride(classID);
   auto at = std::lower_bound(mBosses.begin(), mBosses.end(), classID,
                              [](const std::pair<ClassID, IPMUnknown*>& e, ClassID c) { return e.first < c; });
@@ -243,6 +322,7 @@ bool AttributeBossList::operator==(const AttributeBossList& other) const {
   if (mBosses.size() != other.mBosses.size()) return false;
   for (size_t i = 0; i < mBosses.size(); ++i) {
     if (mBosses[i].first != other.mBosses[i].first) return false;
+    if (mBosses[i].second == other.mBosses[i].second) continue;  // one shared copy
     if (ValueBytes(mBosses[i].second) != ValueBytes(other.mBosses[i].second)) return false;
   }
   return true;

@@ -34,6 +34,9 @@ class AttributeBossList {
   void ApplyAttribute(const IPMUnknown* attribute, ClassID classID = kInvalidClass);
   // Adds every attribute of the other list, its values winning.
   void ApplyAttributes(const AttributeBossList* other);
+  class Copies;
+  // The same, sharing the copy made before of the same source object while its value is still equal.
+  void ApplyAttributes(const AttributeBossList* other, Copies* copies);
   void ClearOverride(ClassID classID);
   void ClearAllOverrides();
   // Removes every attribute whose class the other list holds.
@@ -60,12 +63,49 @@ class AttributeBossList {
   // Copies one implementation's value from one attribute's implementation to another's, as a write and a
   // read of its stream form would.
   using ValueCopy = void (*)(const IPMUnknown* from, IPMUnknown* to);
+  // Whether two of the implementation's values are equal.
+  using ValueEqual = bool (*)(const IPMUnknown* one, const IPMUnknown* other);
   // Lets copies of the implementation go without a stream while the factory registered now for the ID
-  // stays the one found. Registered after the factory.
-  static void RegisterValueCopy(ImplementationID id, ValueCopy copy);
+  // stays the one found. Registered after the factory. With equal, copies of the implementation's
+  // attributes can be shared.
+  static void RegisterValueCopy(ImplementationID id, ValueCopy copy, ValueEqual equal = nullptr);
 
  private:
   int32 Find(ClassID classID) const;
+  void Insert(ClassID classID, IPMUnknown* held);
   using Entry = std::pair<ClassID, IPMUnknown*>;
   std::vector<Entry, BlockAllocator<Entry>> mBosses;  // each holds one reference
+};
+
+// The copies the lists of one owner made last, one for each of a few classes: the next apply of an
+// equal value of the class shares that copy instead of making another. Only for lists whose attributes
+// are never changed in place (a story's runs, whose undo records share them already). Holds its copies;
+// kept only for classes whose one stored value compares directly, and dropped when the class
+// definitions or the registered copies change.
+class AttributeBossList::Copies {
+ public:
+  Copies() = default;
+  Copies(const Copies&) = delete;
+  Copies& operator=(const Copies&) = delete;
+  ~Copies() { Clear(); }
+  void Clear();
+  // A counted copy of the source as an attribute of the class: the kept one when its value is the source's.
+  IPMUnknown* Take(const IPMUnknown* source, ClassID classID);
+
+ private:
+  struct Entry {
+    ClassID classID;
+    IPMUnknown* copy = nullptr;         // held
+    const IPMUnknown* value = nullptr;  // the copy's stored value
+    ImplementationID id;
+    ValueEqual equal = nullptr;
+  };
+  void Keep(Entry* entry, ClassID classID, IPMUnknown* copy);
+  static void Drop(Entry* entry);
+
+  static constexpr size_t kEntries = 4;
+  Entry mEntries[kEntries];
+  size_t mNext = 0;  // the entry to replace next
+  uint64 mClasses = ~uint64(0);
+  uint64 mCopies = ~uint64(0);
 };

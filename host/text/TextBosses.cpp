@@ -576,6 +576,10 @@ template <class Value>
 void CopyValue(const IPMUnknown* from, IPMUnknown* to) {
   static_cast<Value*>(to)->Set(static_cast<const Value*>(from)->Get());
 }
+template <class Value>
+bool SameValue(const IPMUnknown* one, const IPMUnknown* other) {
+  return static_cast<const Value*>(one)->Get() == static_cast<const Value*>(other)->Get();
+}
 }  // namespace
 
 void RegisterTextBosses() {
@@ -612,11 +616,12 @@ void RegisterTextBosses() {
   factories.Register(CREATE_PERSIST_PMINTERFACE(Int32Value, kTextAttrInt32Impl));
   factories.Register(CREATE_PERSIST_PMINTERFACE(TextAttrBooleanImpl, kTextAttrBooleanImpl));
   factories.Register(CREATE_PERSIST_PMINTERFACE(StringValue, kTextAttrStringImpl));
-  // The small values copy directly; a string goes through its stream form.
-  AttributeBossList::RegisterValueCopy(kTextAttrUIDImpl, &CopyValue<UIDValue>);
-  AttributeBossList::RegisterValueCopy(kTextAttrInt16Impl, &CopyValue<Int16Value>);
-  AttributeBossList::RegisterValueCopy(kTextAttrInt32Impl, &CopyValue<Int32Value>);
-  AttributeBossList::RegisterValueCopy(kTextAttrBooleanImpl, &CopyValue<TextAttrBooleanImpl>);
+  // The small values copy and compare directly; a string goes through its stream form.
+  AttributeBossList::RegisterValueCopy(kTextAttrUIDImpl, &CopyValue<UIDValue>, &SameValue<UIDValue>);
+  AttributeBossList::RegisterValueCopy(kTextAttrInt16Impl, &CopyValue<Int16Value>, &SameValue<Int16Value>);
+  AttributeBossList::RegisterValueCopy(kTextAttrInt32Impl, &CopyValue<Int32Value>, &SameValue<Int32Value>);
+  AttributeBossList::RegisterValueCopy(kTextAttrBooleanImpl, &CopyValue<TextAttrBooleanImpl>,
+                                       &SameValue<TextAttrBooleanImpl>);
 
   ClassRegistry& classes = ClassRegistry::Instance();
   classes.DefineClass(kTextStoryBoss, "kTextStoryBoss");

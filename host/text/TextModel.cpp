@@ -848,7 +848,7 @@ void TextModel::ChangeRuns(TextIndex start, int32 length, Change change) {
 ErrorCode TextModel::ApplyAttributes(TextIndex start, int32 length, const AttributeBossList& attributes) {
   if (!IsValidRange(start, length)) return kFailure;
   if (length == 0 || attributes.CountBosses() == 0) return kSuccess;
-  ChangeRuns(start, length, [&](AttributeBossList* run) { run->ApplyAttributes(&attributes); });
+  ChangeRuns(start, length, [&](AttributeBossList* run) { run->ApplyAttributes(&attributes, &mCopies); });
   return kSuccess;
 }
 

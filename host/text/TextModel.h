@@ -230,6 +230,8 @@ class TextModel : public CPMUnknown<ITextModel> {
   };
   mutable Hit mHit;
   OwnBoss mOwnBoss;
+  // The attribute copies applied last, shared by the runs that take an equal value after them.
+  AttributeBossList::Copies mCopies;
   // Whether the story's class has the host's strand, as of the class generation.
   mutable uint64 mHostStoryGeneration = ~uint64(0);
   mutable bool mHostStory = false;

@@ -622,6 +622,71 @@ TEST(TextModelTest, StoriesAreMadeAndDeletedThroughTheDocumentsList) {
   EXPECT_EQ(f.Text(), "x|");
 }
 
+// A story shares the copy it made of an attribute with the next apply of an equal value, from the same
+// source or another; a value changed in place or another value, and a value without a direct comparison,
+// get a copy of their own, and every range keeps the value it was given, through undo and redo.
+TEST(TextModelTest, AppliedAttributesShareTheStorysCopyWhileTheValueIsEqual) {
+  StoryFixture f;
+  f.Insert(0, "abcdefghij");
+  InterfacePtr<IPMUnknown> source(Attribute(1));
+  InterfacePtr<ITextAttrString> text(
+      static_cast<ITextAttrString*>(CreateObject(kTextAttrStringBoss, IID_ITEXTATTRSTRING)));
+  text->Set("one");
+  auto held = [&](TextIndex at, ClassID attrClass) {
+    InterfacePtr<ITextModel> model = f.Model();
+    InterfacePtr<IPMUnknown> found(
+        static_cast<TextModel*>(model.get())->GetAttributesAt(at)->QueryByClassID(attrClass, IID_IPMPERSIST));
+    return found.get();
+  };
+  auto stringAt = [&](TextIndex at) {
+    InterfacePtr<ITextAttrString> found(held(at, kTextAttrStringBoss), IID_ITEXTATTRSTRING);
+    return found ? found->Get().GetUTF8String() : std::string("-");
+  };
+  struct Case {
+    const char* what;
+    TextIndex at;
+    int16 value;  // set on the source before the apply; 0: another source, of 9
+    int group;    // the ranges of one group hold one object
+  };
+  const Case cases[] = {
+      {"first apply", 0, 1, 0},      {"same source, same value", 2, 1, 0},
+      {"changed in place", 4, 2, 1}, {"same again after the change", 6, 2, 1},
+      {"another source", 8, 0, 2},
+  };
+  for (const Case& c : cases) {
+    InterfacePtr<IPMUnknown> other(c.value == 0 ? Attribute(9) : InterfacePtr<IPMUnknown>());
+    if (c.value != 0) InterfacePtr<ITextAttrInt16>(source, IID_ITEXTATTRINT16)->Set(c.value);
+    IPMUnknown* from = c.value == 0 ? other.get() : source.get();
+    auto list = boost::make_shared<AttributeBossList>();
+    list->ApplyAttribute(from);
+    list->ApplyAttribute(text);
+    ASSERT_EQ(f.Run(f.Cmds()->ApplyCmd(c.at, 1, list, kParaAttrStrandBoss)), kSuccess) << c.what;
+    EXPECT_NE(held(c.at, kTextAttrInt16Boss), from) << c.what << ": the story holds its own copy";
+  }
+  text->Set("two");
+  for (const Case& c : cases) {
+    EXPECT_EQ(ValueAt(f, c.at, c.at + 1), c.value == 0 ? 9 : c.value) << c.what;
+    EXPECT_EQ(stringAt(c.at), "one") << c.what << ": the caller's later change is not the story's";
+    for (const Case& d : cases) {
+      if (&d == &c) continue;
+      EXPECT_EQ(held(c.at, kTextAttrInt16Boss) == held(d.at, kTextAttrInt16Boss), c.group == d.group)
+          << c.what << " / " << d.what;
+      EXPECT_NE(held(c.at, kTextAttrStringBoss), held(d.at, kTextAttrStringBoss))
+          << c.what << " / " << d.what << ": a string has no direct comparison";
+    }
+  }
+  // Taking the last two applies back and doing them again keeps each range's value.
+  EXPECT_EQ(CmdUtils::UndoCommand(f.db), kSuccess);
+  EXPECT_EQ(CmdUtils::UndoCommand(f.db), kSuccess);
+  EXPECT_EQ(ValueAt(f, 4, 5), 2);
+  EXPECT_EQ(ValueAt(f, 6, 7), -1) << "nothing applied there any more";
+  EXPECT_EQ(CmdUtils::RedoCommand(f.db), kSuccess);
+  EXPECT_EQ(CmdUtils::RedoCommand(f.db), kSuccess);
+  EXPECT_EQ(ValueAt(f, 6, 7), 2);
+  EXPECT_EQ(ValueAt(f, 8, 9), 9);
+  EXPECT_EQ(held(6, kTextAttrInt16Boss), held(4, kTextAttrInt16Boss));
+}
+
 TEST(TextModelTest, InsertedTextTakesTheAttributesBeforeIt) {
   StoryFixture f;
   f.Insert(0, "ab");
