@@ -144,10 +144,11 @@ IPMUnknown* HostBoss::QueryNew(PMIID interfaceID) const {
 
 IPMUnknown* HostBoss::QueryMade(int32 slot) const {
   // Room for it in the boss's memory, laid out by the layout the slot follows, and no stored data: made
-  // here; the rest goes the long way.
+  // here; the rest goes the long way (a boss whose stored data is all loaded too, which is rare).
   const auto index = static_cast<uint32>(slot);
   const ClassLayout::Placing& placing = mLayout->placing[index];
-  if (placing.place == nullptr || mSlots[index].placed || mPlacedGeneration != mLayoutGeneration || HasStored()) {
+  if (placing.place == nullptr || mSlots[index].placed || mPlacedGeneration != mLayoutGeneration ||
+      mStored != nullptr) {
     return QueryMadeApart(slot);
   }
   const ImplementationID id = mSlots[index].id;
