@@ -17,6 +17,9 @@ namespace {
 
 // Starts at 1 so that a stamp of 0 never matches.
 uint64 gReachableChanges = 1;
+// Whether a stored stamp was handed out since gReachableChanges last grew. While not, every stamp held
+// is below the current one already, and another change need not be told apart.
+bool gReachableStampOut = false;
 uint64 gAnyChanges = 1;
 // Formulas whose registrations were dropped and not made again.
 uint64 gUnregistered = 0;
@@ -38,20 +41,27 @@ uint64 HostChanges(IDataBase* db) {
 uint64 ZelcorCycleCache::GetStoredStamp(IDataBase* db) {
   // Terms set and not registered yet are not known to be read or not: no answer holds meanwhile, and
   // registering them tells.
-  return db == nullptr || gPending != 0 ? 0 : gReachableChanges + HostChanges(db);
+  if (db == nullptr || gPending != 0) return 0;
+  gReachableStampOut = true;
+  return gReachableChanges + HostChanges(db);
 }
 
 uint64 ZelcorCycleCache::GetCandidateStamp(IDataBase* db) { return db == nullptr ? 0 : gAnyChanges + HostChanges(db); }
 
 void ZelcorCycleCache::Invalidate() {
   ++gReachableChanges;
+  gReachableStampOut = false;
   ++gAnyChanges;
 }
 
 void ZelcorCycleCache::FormulaChanged(IZelcorFormula* formula) {
   if (formula == nullptr || ::GetDataBase(formula) == nullptr) return;  // candidates are read by nothing
   ++gAnyChanges;
-  if (gUnregistered != 0 || CanBeReached(formula)) ++gReachableChanges;
+  // Counts and stamps only grow: with no stamp of the current count out, the walk to the cell tells nothing.
+  if (!gReachableStampOut || gUnregistered != 0 || CanBeReached(formula)) {
+    ++gReachableChanges;
+    gReachableStampOut = false;
+  }
 }
 
 void ZelcorCycleCache::RegistrationDropped() { ++gUnregistered; }

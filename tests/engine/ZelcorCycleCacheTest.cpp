@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "src/engine/ZelcorCycleCache.h"
 #include "tests/engine/ZelcorEvaluationFixture.h"
 
 namespace {
@@ -175,6 +176,36 @@ TEST_F(ZelcorCycleCacheTest, TermsSetButNotRegisteredAreSeen) {
     Formula(b1)->UpdateDependencies(1);
     EXPECT_EQ(ValueOf(a1), c.a1) << "registered";
     EXPECT_EQ(ValueOf(b1), c.b1) << "registered";
+  }
+}
+
+// A stored stamp stays equal through changes of formulas that nothing reads, and differs after a change of
+// a read one, also when changes of either kind came before it was taken.
+TEST_F(ZelcorCycleCacheTest, AStoredStampMovesWithEveryChangeOfAReadFormula) {
+  struct Case {
+    const char* name;
+    int before;  // changes made before the stamp is taken: 0 none, 1 unread formula, 2 read formula
+    bool read;   // the formula changed after the stamp was taken is read
+  };
+  const Case cases[] = {
+      {"unread after nothing", 0, false}, {"read after nothing", 0, true}, {"unread after unread", 1, false},
+      {"read after unread", 1, true},     {"unread after read", 2, false}, {"read after read", 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const UID here = AddTable(c.name, 1, 3);
+    const UID a1 = AddRegistered(here, GridAddress(0, 0), "=2");
+    AddRegistered(here, GridAddress(0, 1), "=A1");
+    const UID c1 = AddRegistered(here, GridAddress(0, 2), "=3");
+    auto change = [&](bool read) { ZelcorCycleCache::FormulaChanged(Formula(read ? a1 : c1)); };
+    ASSERT_TRUE(ZelcorCycleCache::CanBeReached(Formula(a1)));
+    ASSERT_FALSE(ZelcorCycleCache::CanBeReached(Formula(c1)));
+    ZelcorCycleCache::GetStoredStamp(db);
+    if (c.before != 0) change(c.before == 2);
+    const uint64 stamp = ZelcorCycleCache::GetStoredStamp(db);
+    ASSERT_NE(stamp, 0u);
+    change(c.read);
+    EXPECT_EQ(ZelcorCycleCache::GetStoredStamp(db) != stamp, c.read);
   }
 }
 
