@@ -272,7 +272,10 @@ bool16 DataBase::DeleteUID(UID uid) {
   for (UID victim : doomed) {
     HostBoss* boss = MakeBoss(victim, GetClass(victim));
     Action action(Action::kRestoreObject, victim, GetClass(victim), kInvalidImpl);
-    action.SetData(CaptureObject(boss));
+    auto data = CaptureObject(boss);
+    // The object's data goes: what was derived from it holds no longer.
+    for (const auto& implementation : *data) ++ChangeCount(implementation.first);
+    action.SetData(std::move(data));
     RemoveObject(victim);
     Record(std::move(action));
   }

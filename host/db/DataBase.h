@@ -51,6 +51,7 @@ class DataBase final : public IDataBase {
   std::string GetFilePath() const override { return mPath; }
   void GetPlugInDataVersion(uint32 plugInID, int32* major, int32* minor) const override;
   uint64 GetChangeCount(ImplementationID implementation) const override;
+  uint64 GetSerial() const override { return GetLiveSerial(this); }
 
   const std::string& GetName() const { return mName; }
   // Whether the database exists still, so that work queued for a closed document can be dropped.

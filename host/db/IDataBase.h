@@ -59,4 +59,7 @@ class IDataBase {
   // about to change, and with every undo, redo or rollback. Equal counts mean no such change happened
   // in between, which lets callers keep what they derived from that data.
   virtual uint64 GetChangeCount(ImplementationID implementation) const = 0;
+  // A number that tells this database from every other made in the process, also from one made later
+  // at the same address.
+  virtual uint64 GetSerial() const = 0;
 };

@@ -23,6 +23,7 @@
 #include "src/engine/IZelcorContent.h"
 #include "src/engine/ZelcorCycleCache.h"
 #include "src/engine/ZelcorFormula.h"
+#include "src/engine/ZelcorNameCheck.h"
 #include "src/engine/ZelcorTypes.h"
 
 namespace {
@@ -346,16 +347,9 @@ void ZelcorFormula::UpdateDependencies(int16 add) {
     const UIDRef context = EffectiveContext(own, formulaContext);
     for (const auto& known : namesFound)
       if (known.first == context) return known.second;
-    bool result = true;
-    if (Exists(context)) {
-      InterfacePtr<IZelcorNameTable> nameTable(context, IID_IZELCORNAMETABLE);
-      IDataBase* globalDataBase = contextAccess != nullptr ? contextAccess->GetContextDataBase() : nullptr;
-      if (nameTable != nullptr && nameTable->GetNameCount() == 0 && globalDataBase != nullptr) {
-        InterfacePtr<IZelcorNameTable> globalNameTable(globalDataBase, globalDataBase->GetRootUID(),
-                                                       IID_IZELCORNAMETABLE);
-        result = globalNameTable == nullptr || globalNameTable->GetNameCount() != 0;
-      }
-    }
+    const bool result = !(Exists(context) &&
+                          ZelcorNameCheck::HasNoNames(
+                              context, true, contextAccess != nullptr ? contextAccess->GetContextDataBase() : nullptr));
     namesFound.emplace_back(context, result);
     return result;
   };

@@ -31,6 +31,7 @@
 #include "src/engine/ZelcorContent.h"
 #include "src/engine/ZelcorCycleCache.h"
 #include "src/engine/ZelcorFormula.h"
+#include "src/engine/ZelcorNameCheck.h"
 #include "src/engine/ZelcorTypes.h"
 #include "src/functions/IZelcorFunction.h"
 
@@ -322,13 +323,7 @@ NameLookup LookUpName(IPMUnknown* formulaBoss, const UIDRef& ownContext, const W
 // context that table and the global one, exist and are empty. Missing tables are left to the lookup,
 // which reports them.
 bool HasNoNames(bool own, const UIDRef& context, IDataBase* db) {
-  if (context.GetDataBase() == nullptr) return false;
-  InterfacePtr<IZelcorNameTable> nameTable(context, IID_IZELCORNAMETABLE);
-  if (nameTable == nullptr || nameTable->GetNameCount() != 0) return false;
-  if (own) return true;
-  if (db == nullptr) return false;
-  InterfacePtr<IZelcorNameTable> globalNameTable(db, kRootUID, IID_IZELCORNAMETABLE);
-  return globalNameTable != nullptr && globalNameTable->GetNameCount() == 0;
+  return ZelcorNameCheck::HasNoNames(context, !own, db);
 }
 
 bool FindsNoNameInScope(IPMUnknown* formulaBoss, const UIDRef& ownContext, UIDRef* searchedContext);

@@ -436,3 +436,36 @@ TEST(DataBaseTest, ChangeCountsOfManyImplementationsCountApart) {
 }
 
 }  // namespace
+
+namespace {
+
+// What was derived from an object's data is told stale by the change counts also when the object goes,
+// and the serial tells databases apart.
+TEST(DataBaseTest, DeletingAnObjectMovesTheChangeCountsOfItsData) {
+  Fixture f;
+  const UID doomed = f.MakeObject(1, "doomed");
+  std::vector<ImplementationID> ids;
+  {
+    InterfacePtr<IPMPersist> persist(f.db.get(), doomed, IID_IPMPERSIST);
+    ids = static_cast<const HostBoss*>(persist.get())->GetPersistentImplementations();
+  }
+  ASSERT_FALSE(ids.empty());
+  std::vector<uint64> before;
+  for (ImplementationID id : ids) before.push_back(f.db->GetChangeCount(id));
+  ASSERT_TRUE(f.db->DeleteUID(doomed));
+  for (size_t i = 0; i < ids.size(); ++i) EXPECT_GT(f.db->GetChangeCount(ids[i]), before[i]) << ids[i].Get();
+}
+
+TEST(DataBaseTest, EachDataBaseHasASerialOfItsOwn) {
+  Fixture f;
+  const uint64 first = f.db->GetSerial();
+  EXPECT_NE(first, 0u);
+  std::unique_ptr<DataBase> other = DataBase::New(kDocBoss);
+  EXPECT_NE(other->GetSerial(), first);
+  EXPECT_EQ(f.db->GetSerial(), first) << "asked again after another";
+  other.reset();
+  std::unique_ptr<DataBase> later = DataBase::New(kDocBoss);
+  EXPECT_GT(later->GetSerial(), first);
+}
+
+}  // namespace
