@@ -120,51 +120,11 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
   }
   int32 QueryAttributesAt(TextIndex start, TextIndex, const ClassID* classes, int32 count,
                           IPMUnknown** out) const override {
-    for (int32 i = 0; i < count; ++i) out[i] = nullptr;
-    TextModel* model = Model();
-    if (model == nullptr || count <= 0) return 0;
-    // The character's run and the kept answers' check serve every class.
-    Key key{kInvalidUID, kInvalidUID, kInvalidClass};
-    const AttributeBossList* own = model->GetAttributesAt(start, &key.charStyle, &key.paraStyle);
-    if (own == nullptr) return 0;
-    IDataBase* db = mModel.GetDataBase(this);
-    if (db == nullptr) return OwnAnswers(own, classes, count, out);
-    CheckKept(db);
-    // The styles' answers for the whole list under the character's style pair, kept together; the
-    // character's own attributes go over them.
-    const Combined* combined = count <= kCombinedClasses ? FindCombined(key, classes, count) : nullptr;
-    if (combined == nullptr && count <= kCombinedClasses) combined = Combine(db, key, classes, count);
-    if (combined != nullptr) {
-      int32 found = combined->foundCount;
-      for (int32 i = 0; i < count; ++i) {
-        if ((out[i] = combined->found[i]) != nullptr) out[i]->AddRef();
-      }
-      for (int32 n = 0, owned = own->CountBosses(); n < owned; ++n) {
-        const ClassID attrClass = own->GetClassN(n);
-        for (int32 i = 0; i < count; ++i) {
-          if (classes[i] != attrClass) continue;
-          if (out[i] != nullptr) {
-            out[i]->Release();
-            --found;
-          }
-          if ((out[i] = own->QueryBossN(n, IID_IPMPERSIST)) != nullptr) ++found;
-        }
-      }
-      return found;
-    }
-    // Too many classes or objects to keep together: the character's own overrides, then each class's
-    // kept answer.
-    int32 found = OwnAnswers(own, classes, count, out);
-    for (int32 i = 0; i < count; ++i) {
-      if (out[i] != nullptr) continue;
-      key.attrClass = classes[i];
-      IPMUnknown* answer = Kept(db, key)->found.get();
-      if (answer == nullptr) continue;
-      answer->AddRef();
-      out[i] = answer;
-      ++found;
-    }
-    return found;
+    return Query(start, classes, nullptr, count, out);
+  }
+  int32 QueryAttributeInterfacesAt(TextIndex start, TextIndex, const ClassID* classes, const PMIID* interfaces,
+                                   int32 count, IPMUnknown** out) const override {
+    return Query(start, classes, interfaces, count, out);
   }
   bool16 GetStylesAt(TextIndex index, UID* charStyle, UID* paraStyle) const override {
     TextModel* model = Model();
@@ -180,6 +140,63 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
   }
 
  private:
+  // The interface asked for of the i-th answer: without a list, what the single query hands out.
+  static PMIID InterfaceOf(const PMIID* interfaces, int32 i) {
+    return interfaces != nullptr ? interfaces[i] : IID_IPMPERSIST;
+  }
+
+  int32 Query(TextIndex start, const ClassID* classes, const PMIID* interfaces, int32 count, IPMUnknown** out) const {
+    for (int32 i = 0; i < count; ++i) out[i] = nullptr;
+    TextModel* model = Model();
+    if (model == nullptr || count <= 0) return 0;
+    // The character's run and the kept answers' check serve every class.
+    Key key{kInvalidUID, kInvalidUID, kInvalidClass};
+    const AttributeBossList* own = model->GetAttributesAt(start, &key.charStyle, &key.paraStyle);
+    if (own == nullptr) return 0;
+    IDataBase* db = mModel.GetDataBase(this);
+    if (db == nullptr) return OwnAnswers(own, classes, interfaces, count, out);
+    CheckKept(db);
+    // The styles' answers for the whole list under the character's style pair, kept together; the
+    // character's own attributes go over them.
+    const Combined* combined = count <= kCombinedClasses ? FindCombined(key, classes, interfaces, count) : nullptr;
+    if (combined == nullptr && count <= kCombinedClasses) combined = Combine(db, key, classes, interfaces, count);
+    if (combined != nullptr) {
+      int32 found = combined->foundCount;
+      for (int32 i = 0; i < count; ++i) {
+        if ((out[i] = combined->found[i]) != nullptr) out[i]->AddRef();
+      }
+      for (int32 n = 0, owned = own->CountBosses(); n < owned; ++n) {
+        const ClassID attrClass = own->GetClassN(n);
+        for (int32 i = 0; i < count; ++i) {
+          if (classes[i] != attrClass) continue;
+          if (out[i] != nullptr) {
+            out[i]->Release();
+            --found;
+          }
+          if ((out[i] = own->QueryBossN(n, InterfaceOf(interfaces, i))) != nullptr) ++found;
+        }
+      }
+      return found;
+    }
+    // Too many classes or objects to keep together: the character's own overrides, then each class's
+    // kept answer.
+    int32 found = OwnAnswers(own, classes, interfaces, count, out);
+    for (int32 i = 0; i < count; ++i) {
+      if (out[i] != nullptr) continue;
+      key.attrClass = classes[i];
+      IPMUnknown* answer = Kept(db, key)->found.get();
+      if (answer == nullptr) continue;
+      if (interfaces != nullptr) {
+        answer = answer->QueryInterface(interfaces[i]);
+        if (answer == nullptr) continue;
+      } else {
+        answer->AddRef();
+      }
+      out[i] = answer;
+      ++found;
+    }
+    return found;
+  }
   // What the styles and the workspace answer for a class under a character and a paragraph style, with
   // the objects the walk read, whose deletion would change the answer.
   struct Key {
@@ -230,11 +247,12 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
   }
 
   // What the character's own attributes answer for the classes, counted.
-  static int32 OwnAnswers(const AttributeBossList* own, const ClassID* classes, int32 count, IPMUnknown** out) {
+  static int32 OwnAnswers(const AttributeBossList* own, const ClassID* classes, const PMIID* interfaces, int32 count,
+                          IPMUnknown** out) {
     int32 found = 0;
     if (own->CountBosses() == 0) return 0;
     for (int32 i = 0; i < count; ++i) {
-      if ((out[i] = own->QueryByClassID(classes[i], IID_IPMPERSIST)) != nullptr) ++found;
+      if ((out[i] = own->QueryByClassID(classes[i], InterfaceOf(interfaces, i))) != nullptr) ++found;
     }
     return found;
   }
@@ -249,7 +267,8 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
     UID paraStyle;
     int32 count = 0;  // 0: empty
     ClassID classes[kCombinedClasses];
-    IPMUnknown* found[kCombinedClasses];  // held by the kept single answers
+    PMIID interfaces[kCombinedClasses];
+    IPMUnknown* found[kCombinedClasses];  // the interfaces of objects the kept single answers hold
     int32 foundCount = 0;
     // The objects the answers read, each once; the single answers hold them.
     int32 readCount = 0;
@@ -263,11 +282,11 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
     const size_t last = classes[count - 1].Get();
     return (KeyHash()(first) + last * 0x9E3779B1u + static_cast<size_t>(count)) % (kCombined / 2) * 2;
   }
-  const Combined* FindCombined(const Key& key, const ClassID* classes, int32 count) const {
+  const Combined* FindCombined(const Key& key, const ClassID* classes, const PMIID* interfaces, int32 count) const {
     if (!mCombined) return nullptr;
     const size_t set = CombinedSet(key, classes, count);
     for (size_t way = set; way < set + 2; ++way) {
-      if (!Matches((*mCombined)[way], key, classes, count)) continue;
+      if (!Matches((*mCombined)[way], key, classes, interfaces, count)) continue;
       mCombinedLast[set / 2] = static_cast<uint8>(way - set);
       // As a kept answer: only while none of the objects read was deleted.
       const Combined& combined = (*mCombined)[way];
@@ -278,18 +297,20 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
     }
     return nullptr;
   }
-  static bool Matches(const Combined& combined, const Key& key, const ClassID* classes, int32 count) {
+  static bool Matches(const Combined& combined, const Key& key, const ClassID* classes, const PMIID* interfaces,
+                      int32 count) {
     if (combined.count != count || combined.charStyle != key.charStyle || combined.paraStyle != key.paraStyle) {
       return false;
     }
     for (int32 i = 0; i < count; ++i) {
-      if (combined.classes[i] != classes[i]) return false;
+      if (combined.classes[i] != classes[i] || combined.interfaces[i] != InterfaceOf(interfaces, i)) return false;
     }
     return true;
   }
   // Resolves each class and keeps the answers together, or nil when one is not to be kept or they
   // read too many objects to check at once; the kept answers are checked already.
-  const Combined* Combine(IDataBase* db, const Key& key, const ClassID* classes, int32 count) const {
+  const Combined* Combine(IDataBase* db, const Key& key, const ClassID* classes, const PMIID* interfaces,
+                          int32 count) const {
     const Resolved* resolved[kCombinedClasses];
     Key each = key;
     for (int32 i = 0; i < count; ++i) {
@@ -300,8 +321,8 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
     if (!mCombined) mCombined = std::make_unique<std::array<Combined, kCombined>>();
     const size_t set = CombinedSet(key, classes, count);
     size_t way = set + (mCombinedLast[set / 2] ^ 1u);
-    if (Matches((*mCombined)[set], key, classes, count) || (*mCombined)[set].count == 0) way = set;
-    if (Matches((*mCombined)[set + 1], key, classes, count)) way = set + 1;
+    if (Matches((*mCombined)[set], key, classes, interfaces, count) || (*mCombined)[set].count == 0) way = set;
+    if (Matches((*mCombined)[set + 1], key, classes, interfaces, count)) way = set + 1;
     mCombinedLast[set / 2] = static_cast<uint8>(way - set);
     Combined& combined = (*mCombined)[way];
     combined.count = 0;
@@ -319,8 +340,14 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
     combined.foundCount = 0;
     for (int32 i = 0; i < count; ++i) {
       combined.classes[i] = classes[i];
-      combined.found[i] = resolved[i]->found.get();
-      if (combined.found[i] != nullptr) ++combined.foundCount;
+      combined.interfaces[i] = InterfaceOf(interfaces, i);
+      IPMUnknown* found = resolved[i]->found.get();
+      if (found != nullptr && combined.interfaces[i] != IID_IPMPERSIST) {
+        // Another interface of the same object, which lives as long as the answer holds it.
+        if ((found = found->QueryInterface(combined.interfaces[i])) != nullptr) found->Release();
+      }
+      combined.found[i] = found;
+      if (found != nullptr) ++combined.foundCount;
     }
     combined.count = count;
     return &combined;

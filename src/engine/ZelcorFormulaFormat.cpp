@@ -269,6 +269,13 @@ constexpr ClassID kAnswerClasses[kAnswerCount] = {
     kZelcorFormulaNegativeCellStyleAttrBoss,
 };
 
+// The value interface each attribute is read by.
+constexpr PMIID kAnswerInterfaces[kAnswerCount] = {
+    IID_IZELCORFORMULAFORMATTYPE, IID_ITEXTATTRINT16,  IID_ITEXTATTRINT16,  IID_ITEXTATTRINT32,  IID_ITEXTATTRBOOLEAN,
+    IID_ITEXTATTRINT32,           IID_ITEXTATTRSTRING, IID_ITEXTATTRSTRING, IID_ITEXTATTRSTRING, IID_ITEXTATTRSTRING,
+    IID_ITEXTATTRSTRING,          IID_ITEXTATTRUID,    IID_ITEXTATTRUID,    IID_ITEXTATTRUID,    IID_ITEXTATTRUID,
+};
+
 // The number-format attributes in force over the range of a formula's span. A value that cannot be
 // read logs the expression it is known by. Every attribute is asked for in one query at the start;
 // each answer serves one read, a later read of the same attribute asks the scanner again.
@@ -276,7 +283,7 @@ class AttributeReader {
  public:
   AttributeReader(const IComposeScanner* scanner, TextIndex start, TextIndex end)
       : mScanner(scanner), mStart(start), mEnd(end) {
-    mScanner->QueryAttributesAt(mStart, mEnd, kAnswerClasses, kAnswerCount, mFound);
+    mScanner->QueryAttributeInterfacesAt(mStart, mEnd, kAnswerClasses, kAnswerInterfaces, kAnswerCount, mFound);
   }
   ~AttributeReader() {
     for (IPMUnknown* found : mFound) {
@@ -286,10 +293,10 @@ class AttributeReader {
   AttributeReader(const AttributeReader&) = delete;
   AttributeReader& operator=(const AttributeReader&) = delete;
 
+  // Reads an attribute whose value interface is ITextAttrValue<T>.
   template <class T>
-  bool Read(Answer answer, PMIID valueInterface, const char* expression, T* value) const {
-    InterfacePtr<IPMUnknown> attribute(Query(answer));
-    InterfacePtr<ITextAttrValue<T>> data(attribute, valueInterface);
+  bool Read(Answer answer, const char* expression, T* value) const {
+    InterfacePtr<ITextAttrValue<T>> data(static_cast<ITextAttrValue<T>*>(Query(answer)));
     if (!data) {
       ZELCOR_LOG_NIL(expression);
       return false;
@@ -299,8 +306,7 @@ class AttributeReader {
   }
 
   bool ReadFormatType(int32* formatType) const {
-    InterfacePtr<IPMUnknown> attribute(Query(kFormatType));
-    InterfacePtr<IZelcorFormulaFormatType> data(attribute, IID_IZELCORFORMULAFORMATTYPE);
+    InterfacePtr<IZelcorFormulaFormatType> data(static_cast<IZelcorFormulaFormatType*>(Query(kFormatType)));
     if (!data) {
       ZELCOR_LOG_NIL("formulaFormatTypeAttrData");
       return false;
@@ -312,14 +318,14 @@ class AttributeReader {
   // A symbol attribute holds a character code; one that names no character stands for the usual symbol.
   bool ReadSymbol(Answer answer, const char* expression, char32_t usual, UTF32TextChar* symbol) const {
     int32 code = 0;
-    if (!Read(answer, IID_ITEXTATTRINT32, expression, &code)) return false;
+    if (!Read(answer, expression, &code)) return false;
     const bool isCharacter = code > 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
     *symbol = isCharacter ? UTF32TextChar(static_cast<uint32>(code)) : UTF32TextChar(usual);
     return true;
   }
 
  private:
-  // The counted attribute: the prefetched answer is handed over once.
+  // The counted value interface of the attribute: the prefetched answer is handed over once.
   IPMUnknown* Query(Answer answer) const {
     const uint32 bit = 1u << answer;
     if ((mTaken & bit) == 0) {
@@ -328,7 +334,8 @@ class AttributeReader {
       mFound[answer] = nullptr;
       return found;
     }
-    return mScanner->QueryAttributeAt(mStart, mEnd, kAnswerClasses[answer]);
+    InterfacePtr<IPMUnknown> attribute(mScanner->QueryAttributeAt(mStart, mEnd, kAnswerClasses[answer]));
+    return attribute ? attribute->QueryInterface(kAnswerInterfaces[answer]) : nullptr;
   }
 
   const IComposeScanner* mScanner;
@@ -494,7 +501,7 @@ namespace {
 // Number, Currency, Percentage and Scientific: the absolute value with its places, zeros and symbols.
 bool FormatFixed(const AttributeReader& attributes, int32 formatType, PMReal absolute, WideString* shown) {
   int16 decimalPlaces = 0;
-  if (!attributes.Read(kDecimalPlaces, IID_ITEXTATTRINT16, "formulaDecimalPlacesAttrData", &decimalPlaces)) {
+  if (!attributes.Read(kDecimalPlaces, "formulaDecimalPlacesAttrData", &decimalPlaces)) {
     return false;
   }
   const int places = ClampCount(decimalPlaces);
@@ -503,7 +510,7 @@ bool FormatFixed(const AttributeReader& attributes, int32 formatType, PMReal abs
     return true;
   }
   int16 leadingZeros = 0;
-  if (!attributes.Read(kLeadingZeros, IID_ITEXTATTRINT16, "leadingZerosAttrData", &leadingZeros)) {
+  if (!attributes.Read(kLeadingZeros, "leadingZerosAttrData", &leadingZeros)) {
     return false;
   }
   const int zeros = ClampCount(leadingZeros);
@@ -520,7 +527,7 @@ bool FormatFixed(const AttributeReader& attributes, int32 formatType, PMReal abs
     point = shown->CharCount();
   }
   bool16 grouped = kFalse;
-  if (!attributes.Read(kUseThousandsSeparator, IID_ITEXTATTRBOOLEAN, "useThousandsSeparatorAttrData", &grouped)) {
+  if (!attributes.Read(kUseThousandsSeparator, "useThousandsSeparatorAttrData", &grouped)) {
     return false;
   }
   if (grouped) {
@@ -533,7 +540,7 @@ bool FormatFixed(const AttributeReader& attributes, int32 formatType, PMReal abs
   if (formatType == IZelcorFormulaFormatType::kCurrency || formatType == IZelcorFormulaFormatType::kPercentage) {
     const Answer patternClass = formatType == IZelcorFormulaFormatType::kCurrency ? kCurrencyFormat : kPercentageFormat;
     PMString pattern;
-    if (!attributes.Read(patternClass, IID_ITEXTATTRSTRING, "formatStringAttrData", &pattern)) return false;
+    if (!attributes.Read(patternClass, "formatStringAttrData", &pattern)) return false;
     ApplyPattern(pattern, shown);
   }
   return true;
@@ -541,7 +548,7 @@ bool FormatFixed(const AttributeReader& attributes, int32 formatType, PMReal abs
 
 bool FormatCustom(const AttributeReader& attributes, PMReal absolute, WideString* shown) {
   PMString customFormat;
-  if (!attributes.Read(kCustomFormat, IID_ITEXTATTRSTRING, "customFormatAttrData", &customFormat)) {
+  if (!attributes.Read(kCustomFormat, "customFormatAttrData", &customFormat)) {
     return false;
   }
   ZelcorFormula::ConvertStringFromMetaChars(customFormat);
@@ -596,8 +603,7 @@ ErrorCode ZelcorFormula::FormatResult(ZelcorTerm* result, const IComposeScanner*
     }
     if (showable) {
       PMString signFormat;
-      if (!attributes.Read(negative ? kNegativeFormat : kPositiveFormat, IID_ITEXTATTRSTRING, "formatStringAttrData",
-                           &signFormat)) {
+      if (!attributes.Read(negative ? kNegativeFormat : kPositiveFormat, "formatStringAttrData", &signFormat)) {
         *text = std::move(shown);  // the text without its sign format
         return kFailure;
       }
@@ -610,16 +616,15 @@ ErrorCode ZelcorFormula::FormatResult(ZelcorTerm* result, const IComposeScanner*
 
   if (charStyle != nullptr) {
     UID style = kInvalidUID;
-    if (!attributes.Read(negative ? kNegativeCharStyle : kPositiveCharStyle, IID_ITEXTATTRUID,
-                         "formulaCharStyleAttrData", &style)) {
+    if (!attributes.Read(negative ? kNegativeCharStyle : kPositiveCharStyle, "formulaCharStyleAttrData", &style)) {
       return kFailure;
     }
     *charStyle = style;
   }
   if (cellStyle != nullptr) {
     UID style = kInvalidUID;
-    if (!attributes.Read(negative ? kNegativeCellStyle : kPositiveCellStyle, IID_ITEXTATTRUID,
-                         "formulaNegativeCellStyleAttrData", &style)) {
+    if (!attributes.Read(negative ? kNegativeCellStyle : kPositiveCellStyle, "formulaNegativeCellStyleAttrData",
+                         &style)) {
       return kFailure;
     }
     *cellStyle = style;

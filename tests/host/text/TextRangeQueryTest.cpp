@@ -76,6 +76,23 @@ void ExpectSameAnswers(const StoryFixture& f, const char* what) {
         }
         EXPECT_EQ(found, expected) << what << " at " << at;
         EXPECT_EQ(many.back(), nullptr) << "nothing written past the count";
+        // Each answer as one of its interfaces, or nil when it has none; asked after the plain list.
+        const PMIID kinds[] = {IID_ITEXTATTRINT16, IID_IPMPERSIST, IID_ITEXTATTRINT32, IID_ITEXTATTRSTRING};
+        std::vector<PMIID> interfaces;
+        for (size_t i = 0; i < classes.size(); ++i) interfaces.push_back(kinds[(i + round) % 4]);
+        std::vector<IPMUnknown*> faces(classes.size() + 1, nullptr);
+        const int32 facesFound = scanner->QueryAttributeInterfacesAt(at, at + 3, classes.data(), interfaces.data(),
+                                                                     static_cast<int32>(classes.size()), faces.data());
+        int32 facesExpected = 0;
+        for (size_t i = 0; i < classes.size(); ++i) {
+          InterfacePtr<IPMUnknown> face(single[i] ? single[i]->QueryInterface(interfaces[i]) : nullptr);
+          EXPECT_EQ(faces[i], face.get())
+              << what << ", class " << classes[i].Get() << " as interface " << interfaces[i].Get() << " at " << at;
+          if (face) ++facesExpected;
+          if (faces[i] != nullptr) faces[i]->Release();
+        }
+        EXPECT_EQ(facesFound, facesExpected) << what << " at " << at;
+        EXPECT_EQ(faces.back(), nullptr) << "nothing written past the count";
       }
     }
   }
