@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 
@@ -265,7 +266,8 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
   struct Combined {
     UID charStyle;
     UID paraStyle;
-    int32 count = 0;  // 0: empty
+    int32 count = 0;    // 0: empty
+    bool plain = true;  // asked without interfaces: each as IID_IPMPERSIST
     ClassID classes[kCombinedClasses];
     PMIID interfaces[kCombinedClasses];
     IPMUnknown* found[kCombinedClasses];  // the interfaces of objects the kept single answers hold
@@ -302,10 +304,10 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
     if (combined.count != count || combined.charStyle != key.charStyle || combined.paraStyle != key.paraStyle) {
       return false;
     }
-    for (int32 i = 0; i < count; ++i) {
-      if (combined.classes[i] != classes[i] || combined.interfaces[i] != InterfaceOf(interfaces, i)) return false;
-    }
-    return true;
+    if (combined.plain != (interfaces == nullptr)) return false;
+    const size_t size = static_cast<size_t>(count);
+    return std::memcmp(combined.classes, classes, size * sizeof(ClassID)) == 0 &&
+           (interfaces == nullptr || std::memcmp(combined.interfaces, interfaces, size * sizeof(PMIID)) == 0);
   }
   // Resolves each class and keeps the answers together, or nil when one is not to be kept or they
   // read too many objects to check at once; the kept answers are checked already.
@@ -338,6 +340,7 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
     combined.paraStyle = key.paraStyle;
     combined.readCount = readCount;
     combined.foundCount = 0;
+    combined.plain = interfaces == nullptr;
     for (int32 i = 0; i < count; ++i) {
       combined.classes[i] = classes[i];
       combined.interfaces[i] = InterfaceOf(interfaces, i);
