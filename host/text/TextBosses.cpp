@@ -468,7 +468,7 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
   mutable std::unordered_map<Key, Resolved, KeyHash> mResolved;
   static constexpr size_t kRecent = 32;
   mutable std::array<Recent, kRecent> mRecent{};
-  static constexpr size_t kCombined = 16;
+  static constexpr size_t kCombined = 8;
   mutable std::unique_ptr<std::array<Combined, kCombined>> mCombined;  // made on first use
   mutable std::array<uint8, kCombined / 2> mCombinedLast{};            // the way of each set used last
   mutable uint64 mStyles = 0;
