@@ -16,6 +16,20 @@ class IComposeScanner : public IPMUnknown {
   // end, classes[i]) answers, counted, or nil. Answers how many are not nil.
   virtual int32 QueryAttributesAt(TextIndex start, TextIndex end, const ClassID* classes, int32 count,
                                   IPMUnknown** out) const = 0;
+  // The same with out[i] the counted interface interfaces[i] of the attribute, or nil when the attribute
+  // has none.
+  virtual int32 QueryAttributeInterfacesAt(TextIndex start, TextIndex end, const ClassID* classes,
+                                           const PMIID* interfaces, int32 count, IPMUnknown** out) const {
+    QueryAttributesAt(start, end, classes, count, out);
+    int32 found = 0;
+    for (int32 i = 0; i < count; ++i) {
+      if (out[i] == nullptr) continue;
+      IPMUnknown* face = out[i]->QueryInterface(interfaces[i]);
+      out[i]->Release();
+      if ((out[i] = face) != nullptr) ++found;
+    }
+    return found;
+  }
   // Whether the character at index has no attribute of its own but its styles, with its character and
   // paragraph styles: two such characters of the story with the same styles have the same attributes
   // until the story, its styles or the document change. False for a character with other attributes.

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <memory>
 #include <unordered_map>
 
 #include "host/commands/CmdUtils.h"
@@ -119,73 +121,11 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
   }
   int32 QueryAttributesAt(TextIndex start, TextIndex, const ClassID* classes, int32 count,
                           IPMUnknown** out) const override {
-    for (int32 i = 0; i < count; ++i) out[i] = nullptr;
-    TextModel* model = Model();
-    if (model == nullptr || count <= 0) return 0;
-    // The character's run and the kept answers' check serve every class.
-    Key key{kInvalidUID, kInvalidUID, kInvalidClass};
-    const AttributeBossList* own = model->GetAttributesAt(start, &key.charStyle, &key.paraStyle);
-    if (own == nullptr) return 0;
-    IDataBase* db = nullptr;
-    // A character without overrides takes the answers kept for its style pair as they are.
-    if (own->CountBosses() == 0 && count <= kCombinedClasses) {
-      db = mModel.GetDataBase(this);
-      if (db == nullptr) return 0;
-      CheckKept(db);
-      if (const Combined* combined = FindCombined(key, classes, count)) {
-        for (int32 i = 0; i < count; ++i) {
-          if ((out[i] = combined->found[i]) != nullptr) out[i]->AddRef();
-        }
-        return combined->foundCount;
-      }
-    }
-    // The character's own overrides first.
-    int32 found = 0;
-    bool styled = false;  // whether a class is left to the styles
-    for (int32 i = 0; i < count; ++i) {
-      out[i] = own->CountBosses() != 0 ? own->QueryByClassID(classes[i], IID_IPMPERSIST) : nullptr;
-      if (out[i] != nullptr) {
-        ++found;
-      } else {
-        styled = true;
-      }
-    }
-    if (!styled) return found;
-    if (db == nullptr) {
-      db = mModel.GetDataBase(this);
-      if (db == nullptr) return found;
-      CheckKept(db);
-    }
-    // The styles' answers for the whole list under the character's style pair, kept together.
-    const Resolved* resolved[kCombinedClasses] = {};
-    bool combine = count <= kCombinedClasses;
-    if (combine) {
-      if (const Combined* combined = FindCombined(key, classes, count)) {
-        for (int32 i = 0; i < count; ++i) resolved[i] = combined->resolved[i];
-        combine = false;
-      } else {
-        for (int32 i = 0; i < count && combine; ++i) {
-          key.attrClass = classes[i];
-          resolved[i] = Kept(db, key);
-          combine = resolved[i]->keep;
-        }
-        if (combine) Combine(key, classes, count, resolved);
-      }
-    }
-    for (int32 i = 0; i < count; ++i) {
-      if (out[i] != nullptr) continue;
-      const Resolved* kept = i < kCombinedClasses ? resolved[i] : nullptr;
-      if (kept == nullptr) {
-        key.attrClass = classes[i];
-        kept = Kept(db, key);
-      }
-      IPMUnknown* answer = kept->found.get();
-      if (answer == nullptr) continue;
-      answer->AddRef();
-      out[i] = answer;
-      ++found;
-    }
-    return found;
+    return Query(start, classes, nullptr, count, out);
+  }
+  int32 QueryAttributeInterfacesAt(TextIndex start, TextIndex, const ClassID* classes, const PMIID* interfaces,
+                                   int32 count, IPMUnknown** out) const override {
+    return Query(start, classes, interfaces, count, out);
   }
   bool16 GetStylesAt(TextIndex index, UID* charStyle, UID* paraStyle) const override {
     TextModel* model = Model();
@@ -201,6 +141,63 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
   }
 
  private:
+  // The interface asked for of the i-th answer: without a list, what the single query hands out.
+  static PMIID InterfaceOf(const PMIID* interfaces, int32 i) {
+    return interfaces != nullptr ? interfaces[i] : IID_IPMPERSIST;
+  }
+
+  int32 Query(TextIndex start, const ClassID* classes, const PMIID* interfaces, int32 count, IPMUnknown** out) const {
+    for (int32 i = 0; i < count; ++i) out[i] = nullptr;
+    TextModel* model = Model();
+    if (model == nullptr || count <= 0) return 0;
+    // The character's run and the kept answers' check serve every class.
+    Key key{kInvalidUID, kInvalidUID, kInvalidClass};
+    const AttributeBossList* own = model->GetAttributesAt(start, &key.charStyle, &key.paraStyle);
+    if (own == nullptr) return 0;
+    IDataBase* db = mModel.GetDataBase(this);
+    if (db == nullptr) return OwnAnswers(own, classes, interfaces, count, out);
+    CheckKept(db);
+    // The styles' answers for the whole list under the character's style pair, kept together; the
+    // character's own attributes go over them.
+    const Combined* combined = count <= kCombinedClasses ? FindCombined(key, classes, interfaces, count) : nullptr;
+    if (combined == nullptr && count <= kCombinedClasses) combined = Combine(db, key, classes, interfaces, count);
+    if (combined != nullptr) {
+      int32 found = combined->foundCount;
+      for (int32 i = 0; i < count; ++i) {
+        if ((out[i] = combined->found[i]) != nullptr) out[i]->AddRef();
+      }
+      for (int32 n = 0, owned = own->CountBosses(); n < owned; ++n) {
+        const ClassID attrClass = own->GetClassN(n);
+        for (int32 i = 0; i < count; ++i) {
+          if (classes[i] != attrClass) continue;
+          if (out[i] != nullptr) {
+            out[i]->Release();
+            --found;
+          }
+          if ((out[i] = own->QueryBossN(n, InterfaceOf(interfaces, i))) != nullptr) ++found;
+        }
+      }
+      return found;
+    }
+    // Too many classes or objects to keep together: the character's own overrides, then each class's
+    // kept answer.
+    int32 found = OwnAnswers(own, classes, interfaces, count, out);
+    for (int32 i = 0; i < count; ++i) {
+      if (out[i] != nullptr) continue;
+      key.attrClass = classes[i];
+      IPMUnknown* answer = Kept(db, key)->found.get();
+      if (answer == nullptr) continue;
+      if (interfaces != nullptr) {
+        answer = answer->QueryInterface(interfaces[i]);
+        if (answer == nullptr) continue;
+      } else {
+        answer->AddRef();
+      }
+      out[i] = answer;
+      ++found;
+    }
+    return found;
+  }
   // What the styles and the workspace answer for a class under a character and a paragraph style, with
   // the objects the walk read, whose deletion would change the answer.
   struct Key {
@@ -250,49 +247,92 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
     return resolved != nullptr ? resolved : Resolve(db, key);
   }
 
-  // The answers for a list of classes under a style pair, kept together: a cell read asks for the same
-  // few classes in cell after cell of the same styles. They point at kept answers and go with them.
-  static constexpr int32 kCombinedClasses = 12;
-  static constexpr int32 kCombinedRead = 8;
+  // What the character's own attributes answer for the classes, counted.
+  static int32 OwnAnswers(const AttributeBossList* own, const ClassID* classes, const PMIID* interfaces, int32 count,
+                          IPMUnknown** out) {
+    int32 found = 0;
+    if (own->CountBosses() == 0) return 0;
+    for (int32 i = 0; i < count; ++i) {
+      if ((out[i] = own->QueryByClassID(classes[i], InterfaceOf(interfaces, i))) != nullptr) ++found;
+    }
+    return found;
+  }
+
+  // The styles' answers for a list of classes under a style pair, kept together: a cell read asks for
+  // the same few classes in cell after cell of the same styles, a result's formatting for the same
+  // dozen or more. They hold what they found and the objects read, as the single answers do.
+  static constexpr int32 kCombinedClasses = 24;
+  static constexpr int32 kCombinedRead = 16;
   struct Combined {
     UID charStyle;
     UID paraStyle;
-    int32 count = 0;  // 0: empty
+    int32 count = 0;    // 0: empty
+    bool plain = true;  // asked without interfaces: each as IID_IPMPERSIST
     ClassID classes[kCombinedClasses];
-    const Resolved* resolved[kCombinedClasses];
-    IPMUnknown* found[kCombinedClasses];  // what each answer found, held by it
-    int32 foundCount;
-    // The objects the answers read, each once; the answers hold them.
+    PMIID interfaces[kCombinedClasses];
+    IPMUnknown* found[kCombinedClasses];  // the interfaces of objects the kept single answers hold
+    int32 foundCount = 0;
+    // The objects the answers read, each once; the single answers hold them.
     int32 readCount = 0;
     const IPMPersist* read[kCombinedRead];
   };
-  static size_t CombinedSlot(const Key& key, const ClassID* classes, int32 count) {
+  // Two places for each hash, the one used less recently taken by a new list: a cell read's and a
+  // result's lists of the same styles may share a hash.
+  static size_t CombinedSet(const Key& key, const ClassID* classes, int32 count) {
     Key first = key;
     first.attrClass = classes[0];
-    return (KeyHash()(first) + static_cast<size_t>(count)) % kCombined;
+    const size_t last = classes[count - 1].Get();
+    return (KeyHash()(first) + last * 0x9E3779B1u + static_cast<size_t>(count)) % (kCombined / 2) * 2;
   }
-  const Combined* FindCombined(const Key& key, const ClassID* classes, int32 count) const {
-    const Combined& combined = mCombined[CombinedSlot(key, classes, count)];
+  const Combined* FindCombined(const Key& key, const ClassID* classes, const PMIID* interfaces, int32 count) const {
+    if (!mCombined) return nullptr;
+    const size_t set = CombinedSet(key, classes, count);
+    for (size_t way = set; way < set + 2; ++way) {
+      if (!Matches((*mCombined)[way], key, classes, interfaces, count)) continue;
+      mCombinedLast[set / 2] = static_cast<uint8>(way - set);
+      // As a kept answer: only while none of the objects read was deleted.
+      const Combined& combined = (*mCombined)[way];
+      for (int32 i = 0; i < combined.readCount; ++i) {
+        if (combined.read[i]->GetDataBase() == nullptr) return nullptr;
+      }
+      return &combined;
+    }
+    return nullptr;
+  }
+  static bool Matches(const Combined& combined, const Key& key, const ClassID* classes, const PMIID* interfaces,
+                      int32 count) {
     if (combined.count != count || combined.charStyle != key.charStyle || combined.paraStyle != key.paraStyle) {
-      return nullptr;
+      return false;
     }
-    for (int32 i = 0; i < count; ++i) {
-      if (combined.classes[i] != classes[i]) return nullptr;
-    }
-    // As a kept answer: only while none of the objects read was deleted.
-    for (int32 i = 0; i < combined.readCount; ++i) {
-      if (combined.read[i]->GetDataBase() == nullptr) return nullptr;
-    }
-    return &combined;
+    if (combined.plain != (interfaces == nullptr)) return false;
+    const size_t size = static_cast<size_t>(count);
+    return std::memcmp(combined.classes, classes, size * sizeof(ClassID)) == 0 &&
+           (interfaces == nullptr || std::memcmp(combined.interfaces, interfaces, size * sizeof(PMIID)) == 0);
   }
-  void Combine(const Key& key, const ClassID* classes, int32 count, const Resolved* const* resolved) const {
-    Combined& combined = mCombined[CombinedSlot(key, classes, count)];
+  // Resolves each class and keeps the answers together, or nil when one is not to be kept or they
+  // read too many objects to check at once; the kept answers are checked already.
+  const Combined* Combine(IDataBase* db, const Key& key, const ClassID* classes, const PMIID* interfaces,
+                          int32 count) const {
+    const Resolved* resolved[kCombinedClasses];
+    Key each = key;
+    for (int32 i = 0; i < count; ++i) {
+      each.attrClass = classes[i];
+      resolved[i] = Kept(db, each);
+      if (!resolved[i]->keep) return nullptr;
+    }
+    if (!mCombined) mCombined = std::make_unique<std::array<Combined, kCombined>>();
+    const size_t set = CombinedSet(key, classes, count);
+    size_t way = set + (mCombinedLast[set / 2] ^ 1u);
+    if (Matches((*mCombined)[set], key, classes, interfaces, count) || (*mCombined)[set].count == 0) way = set;
+    if (Matches((*mCombined)[set + 1], key, classes, interfaces, count)) way = set + 1;
+    mCombinedLast[set / 2] = static_cast<uint8>(way - set);
+    Combined& combined = (*mCombined)[way];
     combined.count = 0;
     int32 readCount = 0;
     for (int32 i = 0; i < count; ++i) {
       for (const auto& object : resolved[i]->read) {
         if (std::find(combined.read, combined.read + readCount, object.get()) != combined.read + readCount) continue;
-        if (readCount == kCombinedRead) return;  // too many to check at once: left to the single answers
+        if (readCount == kCombinedRead) return nullptr;
         combined.read[readCount++] = object.get();
       }
     }
@@ -300,13 +340,20 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
     combined.paraStyle = key.paraStyle;
     combined.readCount = readCount;
     combined.foundCount = 0;
+    combined.plain = interfaces == nullptr;
     for (int32 i = 0; i < count; ++i) {
       combined.classes[i] = classes[i];
-      combined.resolved[i] = resolved[i];
-      combined.found[i] = resolved[i]->found.get();
-      if (combined.found[i] != nullptr) ++combined.foundCount;
+      combined.interfaces[i] = InterfaceOf(interfaces, i);
+      IPMUnknown* found = resolved[i]->found.get();
+      if (found != nullptr && combined.interfaces[i] != IID_IPMPERSIST) {
+        // Another interface of the same object, which lives as long as the answer holds it.
+        if ((found = found->QueryInterface(combined.interfaces[i])) != nullptr) found->Release();
+      }
+      combined.found[i] = found;
+      if (found != nullptr) ++combined.foundCount;
     }
     combined.count = count;
+    return &combined;
   }
 
   // Drops the kept answers when something they depend on may have changed.
@@ -354,7 +401,9 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
   void Remember(const Key& key, const Resolved* resolved) const { mRecent[RecentSlot(key)] = Recent{key, resolved}; }
   void Forget() const {
     for (auto& recent : mRecent) recent.resolved = nullptr;
-    for (auto& combined : mCombined) combined.count = 0;
+    if (mCombined) {
+      for (auto& combined : *mCombined) combined.count = 0;
+    }
   }
 
   const Resolved* Resolve(IDataBase* db, const Key& key) const {
@@ -420,7 +469,8 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
   static constexpr size_t kRecent = 32;
   mutable std::array<Recent, kRecent> mRecent{};
   static constexpr size_t kCombined = 8;
-  mutable std::array<Combined, kCombined> mCombined{};
+  mutable std::unique_ptr<std::array<Combined, kCombined>> mCombined;  // made on first use
+  mutable std::array<uint8, kCombined / 2> mCombinedLast{};            // the way of each set used last
   mutable uint64 mStyles = 0;
   mutable uint64 mClasses = 0;
   mutable uint64 mDocument = 0;

@@ -231,28 +231,72 @@ std::vector<PictureElement> ReadPicture(const PMString& format) {
 
 // ---- number-format attributes
 
+// The attributes a result's formatting may read, asked for in one query.
+enum Answer {
+  kFormatType,
+  kDecimalPlaces,
+  kLeadingZeros,
+  kDecimalSymbol,
+  kUseThousandsSeparator,
+  kThousandsSymbol,
+  kCurrencyFormat,
+  kPercentageFormat,
+  kCustomFormat,
+  kPositiveFormat,
+  kNegativeFormat,
+  kPositiveCharStyle,
+  kNegativeCharStyle,
+  kPositiveCellStyle,
+  kNegativeCellStyle,
+  kAnswerCount
+};
+
+constexpr ClassID kAnswerClasses[kAnswerCount] = {
+    kZelcorFormulaFormatTypeAttrBoss,
+    kZelcorFormulaDecimalPlacesAttrBoss,
+    kZelcorFormulaLeadingZerosAttrBoss,
+    kZelcorFormulaDecimalSymbolAttrBoss,
+    kZelcorFormulaUseThousandsSeparatorAttrBoss,
+    kZelcorFormulaThousandsSymbolAttrBoss,
+    kZelcorFormulaCurrencyFormatAttrBoss,
+    kZelcorFormulaPercentageFormatAttrBoss,
+    kZelcorFormulaCustomFormatAttrBoss,
+    kZelcorFormulaPositiveFormatAttrBoss,
+    kZelcorFormulaNegativeFormatAttrBoss,
+    kZelcorFormulaPositiveCharStyleAttrBoss,
+    kZelcorFormulaNegativeCharStyleAttrBoss,
+    kZelcorFormulaPositiveCellStyleAttrBoss,
+    kZelcorFormulaNegativeCellStyleAttrBoss,
+};
+
+// The value interface each attribute is read by.
+constexpr PMIID kAnswerInterfaces[kAnswerCount] = {
+    IID_IZELCORFORMULAFORMATTYPE, IID_ITEXTATTRINT16,  IID_ITEXTATTRINT16,  IID_ITEXTATTRINT32,  IID_ITEXTATTRBOOLEAN,
+    IID_ITEXTATTRINT32,           IID_ITEXTATTRSTRING, IID_ITEXTATTRSTRING, IID_ITEXTATTRSTRING, IID_ITEXTATTRSTRING,
+    IID_ITEXTATTRSTRING,          IID_ITEXTATTRUID,    IID_ITEXTATTRUID,    IID_ITEXTATTRUID,    IID_ITEXTATTRUID,
+};
+
 // The number-format attributes in force over the range of a formula's span. A value that cannot be
-// read logs the expression it is known by. The attributes a result needs are asked for in one query
-// beforehand; each answer serves one read, later reads ask the scanner again.
+// read logs the expression it is known by. Every attribute is asked for in one query at the start;
+// each answer serves one read, a later read of the same attribute asks the scanner again.
 class AttributeReader {
  public:
   AttributeReader(const IComposeScanner* scanner, TextIndex start, TextIndex end)
-      : mScanner(scanner), mStart(start), mEnd(end) {}
-  ~AttributeReader() { Drop(); }
+      : mScanner(scanner), mStart(start), mEnd(end) {
+    mScanner->QueryAttributeInterfacesAt(mStart, mEnd, kAnswerClasses, kAnswerInterfaces, kAnswerCount, mFound);
+  }
+  ~AttributeReader() {
+    for (IPMUnknown* found : mFound) {
+      if (found != nullptr) found->Release();
+    }
+  }
   AttributeReader(const AttributeReader&) = delete;
   AttributeReader& operator=(const AttributeReader&) = delete;
 
-  void Prefetch(const ClassID* classes, int32 count) const {
-    Drop();
-    mCount = std::min<int32>(count, kMaxKept);
-    std::copy(classes, classes + mCount, mClasses);
-    mScanner->QueryAttributesAt(mStart, mEnd, mClasses, mCount, mFound);
-  }
-
+  // Reads an attribute whose value interface is ITextAttrValue<T>.
   template <class T>
-  bool Read(ClassID attrClass, PMIID valueInterface, const char* expression, T* value) const {
-    InterfacePtr<IPMUnknown> attribute(Query(attrClass));
-    InterfacePtr<ITextAttrValue<T>> data(attribute, valueInterface);
+  bool Read(Answer answer, const char* expression, T* value) const {
+    InterfacePtr<ITextAttrValue<T>> data(static_cast<ITextAttrValue<T>*>(Query(answer)));
     if (!data) {
       ZELCOR_LOG_NIL(expression);
       return false;
@@ -262,8 +306,7 @@ class AttributeReader {
   }
 
   bool ReadFormatType(int32* formatType) const {
-    InterfacePtr<IPMUnknown> attribute(Query(kZelcorFormulaFormatTypeAttrBoss));
-    InterfacePtr<IZelcorFormulaFormatType> data(attribute, IID_IZELCORFORMULAFORMATTYPE);
+    InterfacePtr<IZelcorFormulaFormatType> data(static_cast<IZelcorFormulaFormatType*>(Query(kFormatType)));
     if (!data) {
       ZELCOR_LOG_NIL("formulaFormatTypeAttrData");
       return false;
@@ -273,42 +316,33 @@ class AttributeReader {
   }
 
   // A symbol attribute holds a character code; one that names no character stands for the usual symbol.
-  bool ReadSymbol(ClassID attrClass, const char* expression, char32_t usual, UTF32TextChar* symbol) const {
+  bool ReadSymbol(Answer answer, const char* expression, char32_t usual, UTF32TextChar* symbol) const {
     int32 code = 0;
-    if (!Read(attrClass, IID_ITEXTATTRINT32, expression, &code)) return false;
+    if (!Read(answer, expression, &code)) return false;
     const bool isCharacter = code > 0 && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
     *symbol = isCharacter ? UTF32TextChar(static_cast<uint32>(code)) : UTF32TextChar(usual);
     return true;
   }
 
  private:
-  static constexpr int32 kMaxKept = 12;
-
-  // The counted attribute of the class: a prefetched answer is handed over once.
-  IPMUnknown* Query(ClassID attrClass) const {
-    for (int32 i = 0; i < mCount; ++i) {
-      if (mClasses[i] != attrClass) continue;
-      IPMUnknown* found = mFound[i];
-      mFound[i] = nullptr;
-      mClasses[i] = kInvalidClass;
+  // The counted value interface of the attribute: the prefetched answer is handed over once.
+  IPMUnknown* Query(Answer answer) const {
+    const uint32 bit = 1u << answer;
+    if ((mTaken & bit) == 0) {
+      mTaken |= bit;
+      IPMUnknown* found = mFound[answer];
+      mFound[answer] = nullptr;
       return found;
     }
-    return mScanner->QueryAttributeAt(mStart, mEnd, attrClass);
-  }
-
-  void Drop() const {
-    for (int32 i = 0; i < mCount; ++i) {
-      if (mFound[i] != nullptr) mFound[i]->Release();
-    }
-    mCount = 0;
+    InterfacePtr<IPMUnknown> attribute(mScanner->QueryAttributeAt(mStart, mEnd, kAnswerClasses[answer]));
+    return attribute ? attribute->QueryInterface(kAnswerInterfaces[answer]) : nullptr;
   }
 
   const IComposeScanner* mScanner;
   TextIndex mStart;
   TextIndex mEnd;
-  mutable ClassID mClasses[kMaxKept];
-  mutable IPMUnknown* mFound[kMaxKept];
-  mutable int32 mCount = 0;
+  mutable IPMUnknown* mFound[kAnswerCount];
+  mutable uint32 mTaken = 0;
 };
 
 // Puts text in place of the pattern's first "#"; a pattern without one leaves text as it is.
@@ -467,8 +501,7 @@ namespace {
 // Number, Currency, Percentage and Scientific: the absolute value with its places, zeros and symbols.
 bool FormatFixed(const AttributeReader& attributes, int32 formatType, PMReal absolute, WideString* shown) {
   int16 decimalPlaces = 0;
-  if (!attributes.Read(kZelcorFormulaDecimalPlacesAttrBoss, IID_ITEXTATTRINT16, "formulaDecimalPlacesAttrData",
-                       &decimalPlaces)) {
+  if (!attributes.Read(kDecimalPlaces, "formulaDecimalPlacesAttrData", &decimalPlaces)) {
     return false;
   }
   const int places = ClampCount(decimalPlaces);
@@ -477,14 +510,14 @@ bool FormatFixed(const AttributeReader& attributes, int32 formatType, PMReal abs
     return true;
   }
   int16 leadingZeros = 0;
-  if (!attributes.Read(kZelcorFormulaLeadingZerosAttrBoss, IID_ITEXTATTRINT16, "leadingZerosAttrData", &leadingZeros)) {
+  if (!attributes.Read(kLeadingZeros, "leadingZerosAttrData", &leadingZeros)) {
     return false;
   }
   const int zeros = ClampCount(leadingZeros);
   *shown = FromASCII(PrintFixed(absolute, zeros + (places > 0 ? places + 1 : 0), places));
 
   UTF32TextChar decimalSymbol;
-  if (!attributes.ReadSymbol(kZelcorFormulaDecimalSymbolAttrBoss, "decimalSymbolAttrData", U'.', &decimalSymbol)) {
+  if (!attributes.ReadSymbol(kDecimalSymbol, "decimalSymbolAttrData", U'.', &decimalSymbol)) {
     return false;
   }
   int32 point = shown->IndexOf(UTF32TextChar(U'.'));
@@ -494,24 +527,20 @@ bool FormatFixed(const AttributeReader& attributes, int32 formatType, PMReal abs
     point = shown->CharCount();
   }
   bool16 grouped = kFalse;
-  if (!attributes.Read(kZelcorFormulaUseThousandsSeparatorAttrBoss, IID_ITEXTATTRBOOLEAN,
-                       "useThousandsSeparatorAttrData", &grouped)) {
+  if (!attributes.Read(kUseThousandsSeparator, "useThousandsSeparatorAttrData", &grouped)) {
     return false;
   }
   if (grouped) {
     UTF32TextChar thousandsSymbol;
-    if (!attributes.ReadSymbol(kZelcorFormulaThousandsSymbolAttrBoss, "thousandsSymbolAttrData", U',',
-                               &thousandsSymbol)) {
+    if (!attributes.ReadSymbol(kThousandsSymbol, "thousandsSymbolAttrData", U',', &thousandsSymbol)) {
       return false;
     }
     for (int32 at = point - 3; at > 0; at -= 3) shown->InsertUTF32TextChar(thousandsSymbol, at);
   }
   if (formatType == IZelcorFormulaFormatType::kCurrency || formatType == IZelcorFormulaFormatType::kPercentage) {
-    const ClassID patternClass = formatType == IZelcorFormulaFormatType::kCurrency
-                                     ? kZelcorFormulaCurrencyFormatAttrBoss
-                                     : kZelcorFormulaPercentageFormatAttrBoss;
+    const Answer patternClass = formatType == IZelcorFormulaFormatType::kCurrency ? kCurrencyFormat : kPercentageFormat;
     PMString pattern;
-    if (!attributes.Read(patternClass, IID_ITEXTATTRSTRING, "formatStringAttrData", &pattern)) return false;
+    if (!attributes.Read(patternClass, "formatStringAttrData", &pattern)) return false;
     ApplyPattern(pattern, shown);
   }
   return true;
@@ -519,17 +548,14 @@ bool FormatFixed(const AttributeReader& attributes, int32 formatType, PMReal abs
 
 bool FormatCustom(const AttributeReader& attributes, PMReal absolute, WideString* shown) {
   PMString customFormat;
-  if (!attributes.Read(kZelcorFormulaCustomFormatAttrBoss, IID_ITEXTATTRSTRING, "customFormatAttrData",
-                       &customFormat)) {
+  if (!attributes.Read(kCustomFormat, "customFormatAttrData", &customFormat)) {
     return false;
   }
   ZelcorFormula::ConvertStringFromMetaChars(customFormat);
   UTF32TextChar decimalSymbol;
   UTF32TextChar thousandsSymbol;
-  if (!attributes.ReadSymbol(kZelcorFormulaDecimalSymbolAttrBoss, "formulaDecimalSymbolAttrData", U'.',
-                             &decimalSymbol) ||
-      !attributes.ReadSymbol(kZelcorFormulaThousandsSymbolAttrBoss, "formulaThousandsSymbolAttrData", U',',
-                             &thousandsSymbol)) {
+  if (!attributes.ReadSymbol(kDecimalSymbol, "formulaDecimalSymbolAttrData", U'.', &decimalSymbol) ||
+      !attributes.ReadSymbol(kThousandsSymbol, "formulaThousandsSymbolAttrData", U',', &thousandsSymbol)) {
     return false;
   }
   ZelcorFormula::ApplyCustomFormat(customFormat, absolute, decimalSymbol, thousandsSymbol, *shown);
@@ -552,38 +578,6 @@ ErrorCode ZelcorFormula::FormatResult(ZelcorTerm* result, const IComposeScanner*
     const bool general = formatType == IZelcorFormulaFormatType::kGeneral;
     const bool generalText = general && result->GetType() != ZelcorTerm::kNumber;
     const bool formatsNumber = !general && result->CanGetAsNumber();
-    // What the branches below read, in one query.
-    ClassID classes[12];
-    int32 count = 0;
-    if (formatsNumber && formatType == IZelcorFormulaFormatType::kCustom) {
-      classes[count++] = kZelcorFormulaCustomFormatAttrBoss;
-      classes[count++] = kZelcorFormulaDecimalSymbolAttrBoss;
-      classes[count++] = kZelcorFormulaThousandsSymbolAttrBoss;
-    } else if (formatsNumber) {
-      classes[count++] = kZelcorFormulaDecimalPlacesAttrBoss;
-      if (formatType != IZelcorFormulaFormatType::kScientific) {
-        classes[count++] = kZelcorFormulaLeadingZerosAttrBoss;
-        classes[count++] = kZelcorFormulaDecimalSymbolAttrBoss;
-        classes[count++] = kZelcorFormulaUseThousandsSeparatorAttrBoss;
-        classes[count++] = kZelcorFormulaThousandsSymbolAttrBoss;
-        if (formatType == IZelcorFormulaFormatType::kCurrency) classes[count++] = kZelcorFormulaCurrencyFormatAttrBoss;
-        if (formatType == IZelcorFormulaFormatType::kPercentage) {
-          classes[count++] = kZelcorFormulaPercentageFormatAttrBoss;
-        }
-      }
-    }
-    const bool signNegative = negative && !generalText;
-    classes[count++] = signNegative ? kZelcorFormulaNegativeFormatAttrBoss : kZelcorFormulaPositiveFormatAttrBoss;
-    if (charStyle != nullptr) {
-      classes[count++] =
-          signNegative ? kZelcorFormulaNegativeCharStyleAttrBoss : kZelcorFormulaPositiveCharStyleAttrBoss;
-    }
-    if (cellStyle != nullptr) {
-      classes[count++] =
-          signNegative ? kZelcorFormulaNegativeCellStyleAttrBoss : kZelcorFormulaPositiveCellStyleAttrBoss;
-    }
-    attributes.Prefetch(classes, count);
-
     bool showable = true;
     WideString shown;
     if (generalText) {
@@ -608,41 +602,29 @@ ErrorCode ZelcorFormula::FormatResult(ZelcorTerm* result, const IComposeScanner*
       }
     }
     if (showable) {
-      *text = shown;  // stays when the sign format cannot be read
       PMString signFormat;
-      if (!attributes.Read(negative ? kZelcorFormulaNegativeFormatAttrBoss : kZelcorFormulaPositiveFormatAttrBoss,
-                           IID_ITEXTATTRSTRING, "formatStringAttrData", &signFormat)) {
+      if (!attributes.Read(negative ? kNegativeFormat : kPositiveFormat, "formatStringAttrData", &signFormat)) {
+        *text = std::move(shown);  // the text without its sign format
         return kFailure;
       }
       ApplyPattern(signFormat, &shown);
-      *text = shown;
+      *text = std::move(shown);
     } else {
       *text = WideString("?");
     }
-  } else {
-    ClassID classes[2];
-    int32 count = 0;
-    if (charStyle != nullptr) {
-      classes[count++] = negative ? kZelcorFormulaNegativeCharStyleAttrBoss : kZelcorFormulaPositiveCharStyleAttrBoss;
-    }
-    if (cellStyle != nullptr) {
-      classes[count++] = negative ? kZelcorFormulaNegativeCellStyleAttrBoss : kZelcorFormulaPositiveCellStyleAttrBoss;
-    }
-    attributes.Prefetch(classes, count);
   }
 
   if (charStyle != nullptr) {
     UID style = kInvalidUID;
-    if (!attributes.Read(negative ? kZelcorFormulaNegativeCharStyleAttrBoss : kZelcorFormulaPositiveCharStyleAttrBoss,
-                         IID_ITEXTATTRUID, "formulaCharStyleAttrData", &style)) {
+    if (!attributes.Read(negative ? kNegativeCharStyle : kPositiveCharStyle, "formulaCharStyleAttrData", &style)) {
       return kFailure;
     }
     *charStyle = style;
   }
   if (cellStyle != nullptr) {
     UID style = kInvalidUID;
-    if (!attributes.Read(negative ? kZelcorFormulaNegativeCellStyleAttrBoss : kZelcorFormulaPositiveCellStyleAttrBoss,
-                         IID_ITEXTATTRUID, "formulaNegativeCellStyleAttrData", &style)) {
+    if (!attributes.Read(negative ? kNegativeCellStyle : kPositiveCellStyle, "formulaNegativeCellStyleAttrData",
+                         &style)) {
       return kFailure;
     }
     *cellStyle = style;

@@ -41,12 +41,20 @@ InterfacePtr<IPMUnknown> Int32Value(int32 v) {
 // the other, so that each finds what the other kept.
 void ExpectSameAnswers(const StoryFixture& f, const char* what) {
   InterfacePtr<IComposeScanner> scanner(f.db, f.story, IID_ICOMPOSESCANNER);
-  const std::vector<std::vector<ClassID>> lists = {
+  std::vector<std::vector<ClassID>> lists = {
       {kTextAttrInt16Boss},
       {kTextAttrInt16Boss, kTextAttrInt32Boss, kTextAttrBooleanBoss},
       {kTextAttrInt32Boss, kCharStyleAttrBoss, kParaStyleAttrBoss, kTextAttrInt16Boss},
       {kTextAttrInt16Boss, kTextAttrInt16Boss, kInvalidClass, ClassID(0x7FFF0001), kTextAttrStringBoss},
   };
+  // Lists of a dozen and more classes, kept together or too long to keep so.
+  const std::vector<ClassID> few = {kTextAttrInt16Boss,  kTextAttrInt32Boss, kTextAttrBooleanBoss,
+                                    kTextAttrStringBoss, kCharStyleAttrBoss, kParaStyleAttrBoss};
+  for (size_t size : {13, 15, 24, 25, 40}) {
+    std::vector<ClassID> classes;
+    for (size_t i = 0; i < size; ++i) classes.push_back(few[(i * 5 + size) % few.size()]);
+    lists.push_back(classes);
+  }
   const TextIndex total = f.Model()->TotalLength();
   for (int round = 0; round < 2; ++round) {
     for (const auto& classes : lists) {
@@ -68,6 +76,23 @@ void ExpectSameAnswers(const StoryFixture& f, const char* what) {
         }
         EXPECT_EQ(found, expected) << what << " at " << at;
         EXPECT_EQ(many.back(), nullptr) << "nothing written past the count";
+        // Each answer as one of its interfaces, or nil when it has none; asked after the plain list.
+        const PMIID kinds[] = {IID_ITEXTATTRINT16, IID_IPMPERSIST, IID_ITEXTATTRINT32, IID_ITEXTATTRSTRING};
+        std::vector<PMIID> interfaces;
+        for (size_t i = 0; i < classes.size(); ++i) interfaces.push_back(kinds[(i + round) % 4]);
+        std::vector<IPMUnknown*> faces(classes.size() + 1, nullptr);
+        const int32 facesFound = scanner->QueryAttributeInterfacesAt(at, at + 3, classes.data(), interfaces.data(),
+                                                                     static_cast<int32>(classes.size()), faces.data());
+        int32 facesExpected = 0;
+        for (size_t i = 0; i < classes.size(); ++i) {
+          InterfacePtr<IPMUnknown> face(single[i] ? single[i]->QueryInterface(interfaces[i]) : nullptr);
+          EXPECT_EQ(faces[i], face.get())
+              << what << ", class " << classes[i].Get() << " as interface " << interfaces[i].Get() << " at " << at;
+          if (face) ++facesExpected;
+          if (faces[i] != nullptr) faces[i]->Release();
+        }
+        EXPECT_EQ(facesFound, facesExpected) << what << " at " << at;
+        EXPECT_EQ(faces.back(), nullptr) << "nothing written past the count";
       }
     }
   }
@@ -126,6 +151,15 @@ TEST(TextRangeQueryTest, SeveralAttributesInOneCallAnswerWhatSingleQueriesAnswer
        }},
       {"the deletion undone", [&] { f.db->Undo(); }},
       {"text inserted into the styled run", [&] { f.Insert(7, "xyz"); }},
+      {"a paragraph style based on a long chain of styles",
+       [&] {
+         UID basedOn = body;
+         for (int i = 0; i < 20; ++i) {
+           basedOn = styles->CreateStyle(IStyleInfo::kParagraph, ("Chain " + std::to_string(i)).c_str(), basedOn);
+         }
+         EXPECT_EQ(f.Run(f.Cmds()->ApplyStyleCmd(0, 2, basedOn, kTrue)), kSuccess);
+       }},
+      {"the chain's first style's value changed", [&] { set(body, Int32Value(8)); }},
       {"overrides cleared",
        [&] { EXPECT_EQ(f.Run(f.Cmds()->ClearOverridesCmd(0, 8, boost::shared_ptr<AttributeBossList>())), kSuccess); }},
   };
