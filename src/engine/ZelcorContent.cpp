@@ -252,36 +252,6 @@ ZelcorTerm* NewCellTerm(CellValue* value) {
                               value->keptFormat != nullptr ? *value->keptFormat : value->negativeFormat);
 }
 
-bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
-
-// What the string term reads from a text of up to 16 characters of at most 15 digits and at most one
-// decimal symbol, when neither symbol is a digit: the division of its digits. False for other texts.
-bool ReadPlainNumber(const char32_t* text, size_t length, UTF32TextChar decimalSymbol, UTF32TextChar thousandsSymbol,
-                     double* number) {
-  const char32_t decimal = decimalSymbol.GetValue() != 0 ? decimalSymbol.GetValue() : U'.';
-  const char32_t thousands = thousandsSymbol.GetValue() != 0 ? thousandsSymbol.GetValue() : U',';
-  if (length == 0 || length > 16 || IsDigit(decimal) || IsDigit(thousands)) return false;
-  int64 digits = 0;
-  int32 count = 0, places = -1;
-  for (size_t k = 0; k < length; ++k) {
-    const char32_t c = text[k];
-    if (IsDigit(c)) {
-      digits = digits * 10 + (c - U'0');
-      ++count;
-      if (places >= 0) ++places;
-    } else if (c == decimal && places < 0) {
-      places = 0;
-    } else {
-      return false;
-    }
-  }
-  if (count == 0 || count > 15) return false;
-  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  *number = static_cast<double>(digits) / kPowers[places > 0 ? places : 0];
-  return true;
-}
-
 }  // namespace
 
 ZelcorCellReads::ZelcorCellReads() = default;
@@ -298,7 +268,8 @@ ZelcorTerm* ZelcorContent::ReadAsTerm(ZelcorCellReads* reads) {
 bool ZelcorContent::ReadAsNumber(ZelcorCellReads* reads, double* number, ZelcorTerm** term) {
   CellValue value;
   ReadCellValue(this, &value, reads);
-  if (ReadPlainNumber(value.chars, value.length, value.decimalSymbol, value.thousandsSymbol, number)) return true;
+  if (ZelcorStringTerm::ReadPlainNumber(value.chars, value.length, value.decimalSymbol, value.thousandsSymbol, number))
+    return true;
   *term = NewCellTerm(&value);
   return false;
 }

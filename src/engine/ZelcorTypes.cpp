@@ -215,34 +215,40 @@ bool IsSpaceChar(char32_t c) {
 
 }  // namespace
 
-PMReal ZelcorStringTerm::GetAsNumber(int16* error) {
-  const char32_t decimal = mDecimalSymbol.GetValue() != 0 ? mDecimalSymbol.GetValue() : U'.';
-  const char32_t thousands = mThousandsSymbol.GetValue() != 0 ? mThousandsSymbol.GetValue() : U',';
-  const std::u32string& text = mText.GetChars();
-  // Most cells hold a few digits, perhaps with one decimal symbol, which read as the division of their
-  // digits (as the conversion below rounds them) whatever the format, unless a symbol is itself a digit.
-  if (!text.empty() && text.size() <= 16 && !IsDigit(decimal) && !IsDigit(thousands)) {
-    int64 digits = 0;
-    int32 count = 0, places = -1;
-    size_t k = 0;
-    for (; k < text.size(); ++k) {
-      const char32_t c = text[k];
-      if (IsDigit(c)) {
-        digits = digits * 10 + (c - U'0');
-        ++count;
-        if (places >= 0) ++places;
-      } else if (c == decimal && places < 0) {
-        places = 0;
-      } else {
-        break;
-      }
-    }
-    if (k == text.size() && count > 0 && count <= 15) {
-      static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                           1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-      return static_cast<double>(digits) / kPowers[places > 0 ? places : 0];
+bool ZelcorStringTerm::ReadPlainNumber(const char32_t* text, size_t length, UTF32TextChar decimalSymbol,
+                                       UTF32TextChar thousandsSymbol, double* number) {
+  const char32_t decimal = decimalSymbol.GetValue() != 0 ? decimalSymbol.GetValue() : U'.';
+  const char32_t thousands = thousandsSymbol.GetValue() != 0 ? thousandsSymbol.GetValue() : U',';
+  if (length == 0 || length > 16 || IsDigit(decimal) || IsDigit(thousands)) return false;
+  int64 digits = 0;
+  int32 count = 0, places = -1;
+  for (size_t k = 0; k < length; ++k) {
+    const char32_t c = text[k];
+    if (IsDigit(c)) {
+      digits = digits * 10 + (c - U'0');
+      ++count;
+      if (places >= 0) ++places;
+    } else if (c == decimal && places < 0) {
+      places = 0;
+    } else {
+      return false;
     }
   }
+  if (count == 0 || count > 15) return false;
+  // Both exact in a double, so the division rounds as a full conversion of the text would.
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  *number = static_cast<double>(digits) / kPowers[places > 0 ? places : 0];
+  return true;
+}
+
+PMReal ZelcorStringTerm::GetAsNumber(int16* error) {
+  const std::u32string& text = mText.GetChars();
+  // Most cells hold a few digits, perhaps with one decimal symbol.
+  double plain = 0;
+  if (ReadPlainNumber(text.data(), text.size(), mDecimalSymbol, mThousandsSymbol, &plain)) return plain;
+  const char32_t decimal = mDecimalSymbol.GetValue() != 0 ? mDecimalSymbol.GetValue() : U'.';
+  const char32_t thousands = mThousandsSymbol.GetValue() != 0 ? mThousandsSymbol.GetValue() : U',';
   const bool parentheses = mNegativeFormat.GetChars() == U"(#)";
   size_t position = 0;
   bool openingBracket = false;

@@ -135,6 +135,11 @@ class ZelcorStringTerm : public ZelcorTerm {
   bool16 CanGetAsNumber() override;
   // Reads the first number in the text by the term's symbols and negative format.
   PMReal GetAsNumber(int16* error) override;
+  // The number of a text of up to 16 characters of at most 15 digits and at most one decimal symbol, when
+  // neither symbol is a digit: the division of its digits, as GetAsNumber reads it whatever the format.
+  // False for other texts.
+  static bool ReadPlainNumber(const char32_t* text, size_t length, UTF32TextChar decimalSymbol,
+                              UTF32TextChar thousandsSymbol, double* number);
   ZelcorTerm* Duplicate() override;
   bool16 IsEqual(ZelcorTerm* other) override;
 
