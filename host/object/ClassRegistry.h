@@ -35,12 +35,15 @@ struct ClassLayout {
     uint32 offset;
   };
   std::vector<Placing> placing;
-  // A boss's first words for the layout, prepared by the first boss made with it: its memory size,
-  // where its placed implementations start, and its slots before any implementation is made.
+  // What a boss needs of the layout, prepared by the first boss made with it: its memory size, where
+  // its placed implementations start, and the implementation IDs of its slots. The IDs of each filling
+  // stay where they are for the life of the layout, since bosses made before a change still use them.
   mutable uint32 bossSize = 0;
   mutable uint32 bossPlacedStart = 0;
+  mutable uint32 bossImplementationsStart = 0;
   mutable uint32 slotCount = 0;  // implementations.size()
-  mutable std::vector<unsigned char> bossSlots;
+  mutable const ImplementationID* bossIDs = nullptr;
+  mutable std::vector<std::unique_ptr<ImplementationID[]>> bossIDsMade;
   std::vector<Face> faces;  // open addressing, a power of two long
   uint32 shift = 32;
   uint32 mask = 0;                  // faces.size() - 1

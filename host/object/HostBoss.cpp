@@ -15,7 +15,7 @@
 
 HostBoss::HostBoss(ClassID classID, DataBase* db, UID uid, uint32 blockSize)
     : mClass(classID), mUID(uid), mDataBase(db), mBlockSize(blockSize) {
-  mSlots = InlineSlots();
+  mImplementations = reinterpret_cast<IPMUnknown**>(this + 1);
 }
 
 HostBoss::HostBoss(ClassID classID, DataBase* db, UID uid, const ClassLayout* layout, char* memory)
@@ -23,13 +23,13 @@ HostBoss::HostBoss(ClassID classID, DataBase* db, UID uid, const ClassLayout* la
       mUID(uid),
       mDataBase(db),
       mBlockSize(layout->bossSize),
+      mPlacedStart(layout->bossPlacedStart),
       mSlotCount(static_cast<uint16>(layout->slotCount)),
       mSlotCapacity(static_cast<uint16>(layout->slotCount)),
-      mSlots(reinterpret_cast<Slot*>(memory + sizeof(HostBoss))),
+      mImplementations(reinterpret_cast<IPMUnknown**>(memory + layout->bossImplementationsStart)),
+      mIDs(layout->bossIDs),
       mLayout(layout),
-      mLayoutGeneration(layout->generation),
-      mPlaced(layout->bossPlacedStart != 0 ? memory + layout->bossPlacedStart : nullptr),
-      mPlacedGeneration(layout->generation) {}
+      mLayoutGeneration(layout->generation) {}
 
 namespace {
 // The memory of bosses gone, by size, for the next boss of that size: commands are made and let go one
@@ -69,17 +69,18 @@ void HostBoss::Prepare(const ClassLayout* layout) {
   const size_t count = layout->implementations.size();
   if (count >= kNoSlot) std::abort();  // no class has that many implementations
   constexpr size_t kAlign = alignof(std::max_align_t);
-  const size_t placedStart = (sizeof(HostBoss) + count * sizeof(Slot) + kAlign - 1) / kAlign * kAlign;
+  const size_t implementationsStart = sizeof(HostBoss) + MarksSize(count);
+  const size_t slotsEnd = implementationsStart + count * sizeof(IPMUnknown*);
+  const size_t placedStart = (slotsEnd + kAlign - 1) / kAlign * kAlign;
   const size_t placedSize = layout->placedSize;
   layout->bossPlacedStart = placedSize != 0 ? static_cast<uint32>(placedStart) : 0;
-  layout->bossSlots.resize(count * sizeof(Slot));
-  for (size_t i = 0; i < count; ++i) {
-    const Slot slot{layout->implementations[i], false, kNoSlot, nullptr};
-    std::memcpy(layout->bossSlots.data() + i * sizeof(Slot), &slot, sizeof(Slot));
-  }
+  layout->bossImplementationsStart = static_cast<uint32>(implementationsStart);
+  auto ids = std::make_unique<ImplementationID[]>(count);
+  std::copy(layout->implementations.begin(), layout->implementations.end(), ids.get());
+  layout->bossIDs = ids.get();
+  layout->bossIDsMade.push_back(std::move(ids));
   layout->slotCount = static_cast<uint32>(count);
-  layout->bossSize = static_cast<uint32>(
-      BlockSize(placedSize != 0 ? placedStart + placedSize : sizeof(HostBoss) + count * sizeof(Slot)));
+  layout->bossSize = static_cast<uint32>(BlockSize(placedSize != 0 ? placedStart + placedSize : slotsEnd));
 }
 
 HostBoss* HostBoss::Make(ClassID classID, DataBase* db, UID uid) {
@@ -91,9 +92,9 @@ HostBoss* HostBoss::Make(ClassID classID, DataBase* db, UID uid) {
   if (layout->bossSize == 0) Prepare(layout);
   auto* memory = static_cast<char*>(TakeBlock(layout->bossSize));
   auto* boss = new (memory) HostBoss(classID, db, uid, layout, memory);
-  if (layout->slotCount != 0) {
-    std::memcpy(static_cast<void*>(boss->mSlots), layout->bossSlots.data(), layout->slotCount * sizeof(Slot));
-  }
+  // No implementation made, no place taken.
+  std::memset(memory + sizeof(HostBoss), 0,
+              layout->bossImplementationsStart - sizeof(HostBoss) + layout->slotCount * sizeof(IPMUnknown*));
   return boss;
 }
 
@@ -102,17 +103,16 @@ HostBoss::~HostBoss() {
   mRefCount = 1 << 20;
   // The last made goes first: an implementation made while another was made goes after it.
   for (uint32 i = mLastMade; i != kNoSlot;) {
-    const Slot& slot = mSlots[i];
-    IPMUnknown* implementation = slot.implementation;
-    const bool placed = slot.placed;
-    i = slot.prevMade;
-    if (placed) {
+    IPMUnknown* implementation = mImplementations[i];
+    const uint16 mark = Mark(i);
+    i = mark & kNoSlot;
+    if ((mark & kPlaced) != 0) {
       implementation->~IPMUnknown();
     } else {
       delete implementation;
     }
   }
-  if (mSlots != InlineSlots()) ::operator delete(mSlots);
+  if (mSlotsApart) FreeApartSlots();
 }
 
 // The size of a boss's memory is its own; only Destroy knows it.
@@ -136,7 +136,7 @@ IPMUnknown* HostBoss::QueryNew(PMIID interfaceID) const {
   if (mLayout == nullptr) return nullptr;
   const int32 slot = mLayout->FindSlot(interfaceID);
   if (slot < 0) return nullptr;
-  IPMUnknown* implementation = mSlots[slot].implementation;
+  IPMUnknown* implementation = mImplementations[slot];
   if (implementation == nullptr) return QueryMade(slot);
   AddRef();
   return implementation;
@@ -147,19 +147,20 @@ IPMUnknown* HostBoss::QueryMade(int32 slot) const {
   // here; the rest goes the long way (a boss whose stored data is all loaded too, which is rare).
   const auto index = static_cast<uint32>(slot);
   const ClassLayout::Placing& placing = mLayout->placing[index];
-  if (placing.place == nullptr || mSlots[index].placed || mPlacedGeneration != mLayoutGeneration ||
-      mStored != nullptr) {
+  uint16& mark = Mark(index);
+  if (placing.place == nullptr || (mark & kPlaced) != 0 || mPlacedStart == 0 || mStored != nullptr) {
     return QueryMadeApart(slot);
   }
-  const ImplementationID id = mSlots[index].id;
-  mSlots[index].placed = true;  // taken, also for a constructor that asks for itself
-  IPMUnknown* implementation = placing.place(mPlaced + placing.offset, const_cast<HostBoss*>(this));
-  // The constructor may have asked for other implementations, or the layout may have moved meanwhile.
-  Slot& made = mSlots[index];
-  if (index < mSlotCount && made.id == id && made.implementation == nullptr) {
-    made.prevMade = mLastMade;
+  const ImplementationID id = mIDs[index];
+  mark = kPlaced;  // taken, also for a constructor that asks for itself
+  char* memory = reinterpret_cast<char*>(const_cast<HostBoss*>(this)) + mPlacedStart + placing.offset;
+  IPMUnknown* implementation = placing.place(memory, const_cast<HostBoss*>(this));
+  // The constructor may have asked for other implementations, or the boss may follow another layout
+  // since (its slots stand as they did while the generation stays).
+  if (mLayoutGeneration == ClassRegistry::GetGeneration() && mImplementations[index] == nullptr) {
+    Mark(index) = static_cast<uint16>(kPlaced | mLastMade);
     mLastMade = static_cast<uint16>(index);
-    made.implementation = implementation;
+    mImplementations[index] = implementation;
   } else {
     StoreMade(slot, id, implementation, true);
   }
@@ -171,90 +172,130 @@ IPMUnknown* HostBoss::QueryMadeApart(int32 slot) const {
   const auto index = static_cast<uint32>(slot);
   const ImplementationFactory* factory = mLayout->factories[index];
   if (factory == nullptr) return nullptr;
-  IPMUnknown* implementation = MakeImplementation(slot, mSlots[index].id, factory);
+  IPMUnknown* implementation = MakeImplementation(slot, mIDs[index], factory);
   AddRef();
   return implementation;
 }
 
-void HostBoss::SetSlots(Slot* slots, uint32 count, uint32 capacity) const {
-  if (mSlots != slots && mSlots != InlineSlots()) ::operator delete(mSlots);
-  mSlots = slots;
+IPMUnknown** HostBoss::NewApartSlots(uint32 capacity) {
+  const size_t marks = MarksSize(capacity);
+  auto* block = static_cast<char*>(::operator new(marks + capacity * (sizeof(IPMUnknown*) + sizeof(ImplementationID))));
+  return reinterpret_cast<IPMUnknown**>(block + marks);
+}
+
+void HostBoss::FreeApartSlots() const {
+  ::operator delete(reinterpret_cast<char*>(mImplementations) - MarksSize(mSlotCapacity));
+}
+
+void HostBoss::SetSlots(IPMUnknown** slots, const ImplementationID* ids, uint32 count, uint32 capacity,
+                        bool apart) const {
+  if (mSlotsApart && mImplementations != slots) FreeApartSlots();
+  mImplementations = slots;
+  mIDs = ids;
   mSlotCount = static_cast<uint16>(count);
   mSlotCapacity = static_cast<uint16>(capacity);
+  mSlotsApart = apart;
+}
+
+int32 HostBoss::FindSlotOf(ImplementationID id) const {
+  for (uint32 i = 0; i < mSlotCount; ++i) {
+    if (mIDs[i] == id) return static_cast<int32>(i);
+  }
+  return -1;
 }
 
 void HostBoss::Relayout() const {
   const ClassLayout* layout = ClassRegistry::Instance().GetLayout(mClass);
-  const std::vector<Slot> old(mSlots, mSlots + mSlotCount);
-  std::vector<Slot> slots;
-  if (layout != nullptr) {
-    for (ImplementationID id : layout->implementations) slots.push_back(Slot{id, false, kNoSlot, nullptr});
-  }
+  if (layout != nullptr && layout->bossSize == 0) Prepare(layout);
+  std::vector<ImplementationID> ids;
+  if (layout != nullptr) ids = layout->implementations;
+  const size_t listed = ids.size();
+  std::vector<IPMUnknown*> implementations(listed, nullptr);
+  std::vector<uint16> marks(listed, 0);
   // The made ones keep their making order.
   std::vector<uint32> made;
-  for (uint32 i = mLastMade; i != kNoSlot; i = old[i].prevMade) made.push_back(i);
+  for (uint32 i = mLastMade; i != kNoSlot; i = Mark(i) & kNoSlot) made.push_back(i);
   uint16 last = kNoSlot;
   for (auto it = made.rbegin(); it != made.rend(); ++it) {
-    const Slot& was = old[*it];
-    auto listed = std::find_if(slots.begin(), slots.end(), [&](const Slot& slot) { return slot.id == was.id; });
-    if (listed == slots.end()) listed = slots.insert(slots.end(), was);
-    listed->implementation = was.implementation;
-    listed->placed = was.placed;
-    listed->prevMade = last;
-    last = static_cast<uint16>(listed - slots.begin());
+    const ImplementationID id = mIDs[*it];
+    size_t at = static_cast<size_t>(std::find(ids.begin(), ids.end(), id) - ids.begin());
+    if (at == ids.size()) {
+      ids.push_back(id);
+      implementations.push_back(nullptr);
+      marks.push_back(0);
+    }
+    implementations[at] = mImplementations[*it];
+    marks[at] = static_cast<uint16>((Mark(*it) & kPlaced) | last);
+    last = static_cast<uint16>(at);
   }
   mLastMade = last;
-  if (slots.size() >= kNoSlot) std::abort();  // no class has that many implementations
-  const auto count = static_cast<uint32>(slots.size());
-  Slot* into = mSlots;
+  if (ids.size() >= kNoSlot) std::abort();  // no class has that many implementations
+  const auto count = static_cast<uint32>(ids.size());
+  // Slots in the boss keep the layout's IDs; slots apart, or beyond the layout's, keep their own.
+  IPMUnknown** into = mImplementations;
   uint32 capacity = mSlotCapacity;
-  if (count > mSlotCapacity) {
-    into = static_cast<Slot*>(::operator new(count * sizeof(Slot)));
+  const bool inBoss = !mSlotsApart && count == listed && count <= capacity;
+  if (!inBoss && (!mSlotsApart || count > capacity)) {
     capacity = count;
+    into = NewApartSlots(capacity);
   }
-  std::copy(slots.begin(), slots.end(), into);
-  SetSlots(into, count, capacity);
+  std::copy(implementations.begin(), implementations.end(), into);
+  for (uint32 i = 0; i < count; ++i) reinterpret_cast<uint16*>(into)[-1 - static_cast<std::ptrdiff_t>(i)] = marks[i];
+  const ImplementationID* intoIDs = layout != nullptr ? layout->bossIDs : nullptr;
+  if (!inBoss) {
+    ImplementationID* own = ApartIDs(into, capacity);
+    std::copy(ids.begin(), ids.end(), own);
+    intoIDs = own;
+  }
+  SetSlots(into, intoIDs, count, capacity, !inBoss);
   mLayout = layout;
+  // The boss's memory for implementations follows the layout it was made with only.
+  mPlacedStart = 0;
   // Without a layout the boss stays off QueryInterface's quick path.
   mLayoutGeneration = layout != nullptr ? ClassRegistry::GetGeneration() : 0;
 }
 
 void HostBoss::StoreMade(int32 slot, ImplementationID id, IPMUnknown* implementation, bool placed) const {
   // The constructor may have asked for other implementations, or the layout may have moved meanwhile.
-  Slot* place = nullptr;
-  if (slot >= 0 && static_cast<uint32>(slot) < mSlotCount && mSlots[slot].id == id) {
-    place = &mSlots[slot];
-  } else {
-    for (uint32 i = 0; i < mSlotCount && place == nullptr; ++i) {
-      if (mSlots[i].id == id) place = &mSlots[i];
-    }
-  }
-  if (place == nullptr) {
-    if (mSlotCount == mSlotCapacity) {
+  int32 at = slot >= 0 && static_cast<uint32>(slot) < mSlotCount && mIDs[slot] == id ? slot : FindSlotOf(id);
+  if (at < 0) {
+    // A slot of its own, apart, where the IDs are the boss's own.
+    if (mSlotCount == mSlotCapacity || !mSlotsApart) {
       if (mSlotCount >= kNoSlot - 1) std::abort();  // no boss has that many implementations
       const uint32 capacity = std::min<uint32>(mSlotCapacity * 2 + 2, kNoSlot - 1);
-      auto* grown = static_cast<Slot*>(::operator new(capacity * sizeof(Slot)));
-      std::copy(mSlots, mSlots + mSlotCount, grown);
-      SetSlots(grown, mSlotCount, capacity);
+      IPMUnknown** grown = NewApartSlots(capacity);
+      std::copy(mImplementations, mImplementations + mSlotCount, grown);
+      for (uint32 i = 0; i < mSlotCount; ++i)
+        reinterpret_cast<uint16*>(grown)[-1 - static_cast<std::ptrdiff_t>(i)] = Mark(i);
+      ImplementationID* ids = ApartIDs(grown, capacity);
+      std::copy(mIDs, mIDs + mSlotCount, ids);
+      SetSlots(grown, ids, mSlotCount, capacity, true);
     }
-    place = &mSlots[mSlotCount++];
-    place->id = id;
-    place->implementation = nullptr;
+    at = mSlotCount++;
+    const_cast<ImplementationID*>(mIDs)[at] = id;
+    mImplementations[at] = nullptr;
+    Mark(at) = 0;
   }
-  if (place->implementation == nullptr) Chain(static_cast<uint32>(place - mSlots));
-  place->implementation = implementation;
-  place->placed = placed;
+  uint16& mark = Mark(at);
+  uint16 prev = mark & kNoSlot;
+  if (mImplementations[at] == nullptr) {
+    prev = mLastMade;
+    mLastMade = static_cast<uint16>(at);
+  }
+  mImplementations[at] = implementation;
+  mark = static_cast<uint16>((placed ? kPlaced : 0) | prev);
 }
 
 IPMUnknown* HostBoss::MakeImplementation(int32 slot, ImplementationID id, const ImplementationFactory* factory) const {
   // In the boss's own memory when the layout it was made with has room for it there.
   IPMUnknown* implementation = nullptr;
   bool placed = false;
-  if (mPlaced != nullptr && slot >= 0 && mLayoutGeneration == mPlacedGeneration && mLayout != nullptr &&
-      factory->place != nullptr && mSlots[slot].id == id && !mSlots[slot].placed &&
-      mLayout->offsets[static_cast<size_t>(slot)] != ClassLayout::kNotPlaced) {
-    mSlots[slot].placed = true;  // taken, also for a constructor that asks for itself
-    implementation = factory->place(mPlaced + mLayout->offsets[static_cast<size_t>(slot)], const_cast<HostBoss*>(this));
+  if (mPlacedStart != 0 && slot >= 0 && mLayout != nullptr && factory->place != nullptr && mIDs[slot] == id &&
+      (Mark(slot) & kPlaced) == 0 && mLayout->offsets[static_cast<size_t>(slot)] != ClassLayout::kNotPlaced) {
+    Mark(slot) = kPlaced;  // taken, also for a constructor that asks for itself
+    char* memory = reinterpret_cast<char*>(const_cast<HostBoss*>(this)) + mPlacedStart +
+                   mLayout->offsets[static_cast<size_t>(slot)];
+    implementation = factory->place(memory, const_cast<HostBoss*>(this));
     placed = true;
   } else {
     implementation = factory->create(const_cast<HostBoss*>(this));
@@ -277,30 +318,23 @@ void HostBoss::LoadStored(ImplementationID id, IPMUnknown* implementation, const
 
 IPMUnknown* HostBoss::GetImplementation(ImplementationID id) const {
   if (mLayoutGeneration != ClassRegistry::GetGeneration()) Relayout();
-  for (uint32 i = 0; i < mSlotCount; ++i) {
-    if (mSlots[i].id != id) continue;
-    if (mSlots[i].implementation != nullptr) return mSlots[i].implementation;
-    break;
-  }
+  const int32 slot = FindSlotOf(id);
+  if (slot >= 0 && mImplementations[slot] != nullptr) return mImplementations[slot];
   const ImplementationFactory* factory = FactoryRegistry::Instance().Find(id);
   if (factory == nullptr) return nullptr;
-  int32 slot = -1;
-  for (uint32 i = 0; i < mSlotCount && slot < 0; ++i) {
-    if (mSlots[i].id == id) slot = static_cast<int32>(i);
-  }
   return MakeImplementation(slot, id, factory);
 }
 
 bool HostBoss::HasImplementation(ImplementationID id) const {
   for (uint32 i = 0; i < mSlotCount; ++i) {
-    if (mSlots[i].id == id && mSlots[i].implementation != nullptr) return true;
+    if (mIDs[i] == id && mImplementations[i] != nullptr) return true;
   }
   return false;
 }
 
 ImplementationID HostBoss::FindImplementationID(const IPMUnknown* implementation) const {
   for (uint32 i = 0; i < mSlotCount; ++i) {
-    if (mSlots[i].implementation == implementation) return mSlots[i].id;
+    if (mImplementations[i] == implementation) return mIDs[i];
   }
   return kInvalidImpl;
 }
@@ -313,13 +347,7 @@ const std::vector<ImplementationID>& HostBoss::GetPersistentImplementations() co
 
 bool HostBoss::ReadWriteImplementation(ImplementationID id, IPMStream* stream) const {
   if (mLayoutGeneration != ClassRegistry::GetGeneration()) Relayout();
-  int32 slot = -1;
-  for (uint32 i = 0; i < mSlotCount; ++i) {
-    if (mSlots[i].id == id) {
-      slot = static_cast<int32>(i);
-      break;
-    }
-  }
+  const int32 slot = FindSlotOf(id);
   // A slot that follows the layout has its factory there.
   const ImplementationFactory* factory = nullptr;
   if (slot >= 0 && mLayout != nullptr && static_cast<size_t>(slot) < mLayout->factories.size()) {
@@ -328,7 +356,7 @@ bool HostBoss::ReadWriteImplementation(ImplementationID id, IPMStream* stream) c
     factory = FactoryRegistry::Instance().Find(id);
   }
   if (factory == nullptr || factory->readWrite == nullptr) return false;
-  IPMUnknown* implementation = slot >= 0 ? mSlots[slot].implementation : nullptr;
+  IPMUnknown* implementation = slot >= 0 ? mImplementations[slot] : nullptr;
   if (implementation == nullptr) implementation = MakeImplementation(slot, id, factory);
   if (implementation == nullptr) return false;
   factory->readWrite(implementation, stream, id);

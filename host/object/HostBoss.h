@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <vector>
@@ -32,7 +33,7 @@ class HostBoss final : public IPMPersist {
     if (mLayoutGeneration == ClassRegistry::GetGeneration()) {
       const int32 slot = mLayout->FindSlot(interfaceID);
       if (slot >= 0) {
-        IPMUnknown* implementation = mSlots[slot].implementation;
+        IPMUnknown* implementation = mImplementations[slot];
         if (implementation == nullptr) return QueryMade(slot);
         ++mRefCount;
         return implementation;
@@ -76,24 +77,27 @@ class HostBoss final : public IPMPersist {
   bool HadLoadError() const { return mLoadError; }
 
  private:
-  // An implementation of the boss; the first slots follow the class layout, slot for slot, and the rest
-  // hold implementations the layout no longer lists.
-  // The made slots are chained from the last made to the first, so that they go in reverse making order.
+  // A boss has slots: per slot its implementation (nil until made), a mark and an implementation ID.
+  // The first slots follow the class layout, slot for slot, and the rest hold implementations the layout
+  // no longer lists. The marks go down from the implementations, the last slot's lowest, so that either
+  // is found from the same address. The IDs are those of the layout the boss was made with (which stay
+  // unchanged) until the slots move apart, where they follow the implementations.
+  // A mark holds the slot made before (the made slots are chained from the last made to the first, so
+  // that they go in reverse making order) and whether the slot's place in the boss's memory is taken.
   // A boss has a slot per implementation asked for: far fewer than kNoSlot.
-  static constexpr uint16 kNoSlot = 0xFFFF;
-  struct Slot {
-    ImplementationID id;
-    bool placed;  // the implementation lives in the boss's memory
-    uint16 prevMade;
-    IPMUnknown* implementation;
-  };
+  static constexpr uint16 kNoSlot = 0x7FFF;
+  static constexpr uint16 kPlaced = 0x8000;
 
   HostBoss(ClassID classID, DataBase* db, UID uid, uint32 blockSize);
-  // A boss following the layout, its slots still to be filled.
+  // A boss following the layout, its slots still to be cleared.
   HostBoss(ClassID classID, DataBase* db, UID uid, const ClassLayout* layout, char* memory);
   // Fills the layout's boss words.
   static void Prepare(const ClassLayout* layout);
-  Slot* InlineSlots() const { return reinterpret_cast<Slot*>(const_cast<HostBoss*>(this) + 1); }
+  uint16& Mark(uint32 slot) const {
+    return reinterpret_cast<uint16*>(mImplementations)[-1 - static_cast<std::ptrdiff_t>(slot)];
+  }
+  // The room for the marks of the capacity, below the implementations.
+  static size_t MarksSize(size_t capacity) { return (capacity * sizeof(uint16) + 7) / 8 * 8; }
   // QueryInterface when the implementation is not made yet or the layout has moved.
   IPMUnknown* QueryNew(PMIID interfaceID) const;
   // QueryInterface for a slot of the current layout whose implementation is not made yet.
@@ -109,28 +113,34 @@ class HostBoss final : public IPMPersist {
   IPMUnknown* MakeImplementation(int32 slot, ImplementationID id, const ImplementationFactory* factory) const;
   // Puts a new implementation into its slot, or into one for its ID (added when there is none).
   void StoreMade(int32 slot, ImplementationID id, IPMUnknown* implementation, bool placed) const;
-  void SetSlots(Slot* slots, uint32 count, uint32 capacity) const;
-  // Chains the slot, whose implementation was just made, as the last made.
-  void Chain(uint32 slot) const {
-    mSlots[slot].prevMade = mLastMade;
-    mLastMade = static_cast<uint16>(slot);
+  // The slot of the ID, or -1.
+  int32 FindSlotOf(ImplementationID id) const;
+  // Slots apart from the boss, with room for the capacity: the marks, implementations and IDs.
+  static IPMUnknown** NewApartSlots(uint32 capacity);
+  static ImplementationID* ApartIDs(IPMUnknown** slots, uint32 capacity) {
+    return reinterpret_cast<ImplementationID*>(slots + capacity);
   }
+  void FreeApartSlots() const;
+  // Takes the slots of count; apart ones have their own IDs.
+  void SetSlots(IPMUnknown** slots, const ImplementationID* ids, uint32 count, uint32 capacity, bool apart) const;
 
   ClassID mClass;
   UID mUID;
   DataBase* mDataBase;
   mutable int32 mRefCount = 0;
   uint32 mBlockSize = 0;  // the memory the boss was made in
+  // Where the memory for implementations starts in the boss's, laid out by the layout the boss was made
+  // with; 0 when there is none or the boss follows another layout since.
+  mutable uint32 mPlacedStart = 0;
   mutable uint16 mLastMade = kNoSlot;
   mutable uint16 mSlotCount = 0;  // below kNoSlot, as the chain of made slots needs
   mutable uint16 mSlotCapacity = 0;
   mutable bool mLoadError = false;
-  mutable Slot* mSlots = nullptr;
+  mutable bool mSlotsApart = false;
+  mutable IPMUnknown** mImplementations = nullptr;
+  mutable const ImplementationID* mIDs = nullptr;
   mutable const ClassLayout* mLayout = nullptr;
   mutable uint64 mLayoutGeneration = 0;
-  // The memory for implementations, laid out by the class layout of that generation.
-  char* mPlaced = nullptr;
-  uint64 mPlacedGeneration = 0;
   // Only bosses of opened documents and of undone deletions have some: apart, so that bosses stay small.
   mutable std::unique_ptr<std::map<ImplementationID, std::vector<uint8>>> mStored;
 };

@@ -114,7 +114,7 @@ void ClassRegistry::FillLayout(ClassID id, ClassLayout* layout) const {
   layout->placing.clear();
   layout->placedSize = 0;
   layout->bossSize = 0;
-  layout->bossSlots.clear();
+  layout->bossIDs = nullptr;
   for (ImplementationID implementation : layout->implementations) {
     const ImplementationFactory* factory = FactoryRegistry::Instance().Find(implementation);
     layout->factories.push_back(factory);

@@ -161,6 +161,7 @@ TEST(ClassLayoutTest, ImplementationsInTheBossMemoryLiveAndGoWithIt) {
           InterfacePtr<IIntData> data(first, face);
           ASSERT_TRUE(data);
           data->Set(value);
+          EXPECT_EQ(static_cast<const HostBoss*>(first.get())->FindImplementationID(data), ImplementationID(id));
           // Each Sized<N> is a ValueDataImpl<int32, false> first; the ID tells them apart when they go.
           if (auto* small = dynamic_cast<Sized<8>*>(data.get())) small->SetID(id);
           if (auto* medium = dynamic_cast<Sized<64>*>(data.get())) medium->SetID(id);
@@ -361,6 +362,74 @@ TEST(ClassLayoutTest, BossesMadeWhereOthersWereStartAfresh) {
       number->Set(static_cast<int32>(i) + 1);
       // Every other boss lives on, so that freed memory is met at different sizes.
       if (i % 2 == static_cast<size_t>(round % 2)) alive.push_back(number);
+    }
+  }
+}
+
+// A boss keeps the IDs of the implementations it made whatever the layout of its class turns into
+// meanwhile: also when the layout is filled anew several times before the boss is asked again, and for
+// an implementation its class does not list.
+struct KeptCase {
+  const char* name;
+  bool unlistedBefore;  // an implementation the class does not list is made before the changes
+  int32 additions;      // interfaces added to the class, each followed by another boss of the class
+  bool replaceInt;      // IIntData served by another implementation at the end
+};
+
+const KeptCase kKeptCases[] = {
+    {"one interface added", false, 1, false},
+    {"interfaces added twice before the boss is asked", false, 2, false},
+    {"an unlisted implementation, then an interface added", true, 1, false},
+    {"the implementation replaced after two additions", false, 2, true},
+    {"an unlisted implementation, then the implementation replaced", true, 0, true},
+};
+
+TEST(ClassLayoutTest, BossesKeepTheIDsOfWhatTheyMadeThroughDefinitionChanges) {
+  ClassRegistry& classes = ClassRegistry::Instance();
+  for (const KeptCase& c : kKeptCases) {
+    for (bool stored : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (stored ? ", stored" : ", not stored"));
+      const ClassID boss(gNextID++);
+      ASSERT_TRUE(classes.DefineClass(boss, "kept"));
+      classes.AddInterface(boss, IID_IINTDATA, kPersistIntDataImpl);
+      classes.AddInterface(boss, IID_ISTRINGDATA, kStringDataImpl);
+      std::unique_ptr<DataBase> db = DataBase::New(kDocBoss);
+      InterfacePtr<IPMUnknown> object(stored ? db->Instantiate(db->NewUID(boss), IID_IPMPERSIST)
+                                             : CreateObject(boss, IID_IPMPERSIST));
+      ASSERT_TRUE(object);
+      const auto* host = static_cast<const HostBoss*>(object.get());
+      InterfacePtr<IIntData> number(object, IID_IINTDATA);
+      ASSERT_TRUE(number);
+      number->Set(5);
+      const IPMUnknown* unlisted = c.unlistedBefore ? host->GetImplementation(kBoolDataImpl) : nullptr;
+      if (c.unlistedBefore) {
+        ASSERT_NE(unlisted, nullptr);
+      }
+
+      for (int32 i = 0; i < c.additions; ++i) {
+        classes.AddInterface(boss, PMIID(gNextID++), kIntDataImpl);
+        InterfacePtr<IIntData> other(static_cast<IIntData*>(CreateObject(boss, IID_IINTDATA)));
+        ASSERT_TRUE(other) << "another boss fills the layout anew";
+      }
+      if (c.replaceInt) classes.AddInterface(boss, IID_IINTDATA, kIntDataImpl);
+      EXPECT_EQ(host->FindImplementationID(number), kPersistIntDataImpl) << "before the boss follows the change";
+
+      InterfacePtr<IStringData> text(object, IID_ISTRINGDATA);
+      ASSERT_TRUE(text);
+      EXPECT_EQ(host->FindImplementationID(text), kStringDataImpl);
+      EXPECT_TRUE(host->HasImplementation(kPersistIntDataImpl));
+      EXPECT_EQ(host->FindImplementationID(number), kPersistIntDataImpl);
+      EXPECT_EQ(host->GetImplementation(kPersistIntDataImpl), number.get());
+      EXPECT_EQ(number->Get(), 5);
+      InterfacePtr<IIntData> again(object, IID_IINTDATA);
+      ASSERT_TRUE(again);
+      EXPECT_EQ(again.get() == number.get(), !c.replaceInt);
+      EXPECT_EQ(host->FindImplementationID(again), c.replaceInt ? kIntDataImpl : kPersistIntDataImpl);
+      if (unlisted != nullptr) {
+        EXPECT_EQ(host->GetImplementation(kBoolDataImpl), unlisted);
+        EXPECT_EQ(host->FindImplementationID(unlisted), kBoolDataImpl);
+      }
+      EXPECT_EQ(::GetClass(again), boss);
     }
   }
 }
