@@ -151,7 +151,8 @@ ErrorCode CmdUtils::ProcessCommand(ICommand* command) {
   }
   command->AddRef();
   InterfacePtr<ICommand> keep(command);  // the command lives through its notification
-  IDataBase* db = command->GetTargetDataBase();
+  // Every database is the host's.
+  auto* db = static_cast<DataBase*>(command->GetTargetDataBase());
   if (db != nullptr && !DataBase::IsLive(db)) {
     HostDiagnostics::Log("a command for a closed database was dropped");
     ErrorUtils::PMSetGlobalErrorCode(kFailure);
@@ -162,18 +163,26 @@ ErrorCode CmdUtils::ProcessCommand(ICommand* command) {
   if (topLevel) state.serialAtStart = DataBase::GetNextSerial();
   int32 stepsBefore = 0;
   const uint64 serial = DataBase::GetLiveSerial(db);
+  // Whether the command's transaction is nested in another on its database.
+  bool nested = false;
   if (db != nullptr) {
-    // A name only names a step that opens here; commands inside a step need none.
-    std::string name;
-    bool named = false;
-    const auto nameOf = [&]() -> const std::string& {
-      if (!named) name = command->GetName().GetUTF8String();
-      named = true;
-      return name;
-    };
-    if (!state.sequences.empty()) JoinSequences(state, db, nameOf);
-    static const std::string kNoName;
-    db->BeginTransaction(db->GetTransactionDepth() == 0 ? nameOf() : kNoName);
+    if (!state.sequences.empty()) {
+      // A name only names a step that opens here; commands inside a step need none.
+      std::string name;
+      bool named = false;
+      const auto nameOf = [&]() -> const std::string& {
+        if (!named) name = command->GetName().GetUTF8String();
+        named = true;
+        return name;
+      };
+      JoinSequences(state, db, nameOf);
+    }
+    nested = db->GetTransactionDepth() != 0;
+    if (nested) {
+      db->BeginNestedTransaction();
+    } else {
+      db->BeginTransaction(command->GetName().GetUTF8String());
+    }
     stepsBefore = db->GetUndoStepCount();
   }
   state.running.push_back(command);
@@ -195,7 +204,11 @@ ErrorCode CmdUtils::ProcessCommand(ICommand* command) {
     return result;
   }
   if (db != nullptr) {
-    db->EndTransaction();
+    if (nested) {
+      db->EndInnerTransaction();
+    } else {
+      db->EndTransaction();
+    }
     // Only a step of its own can join the one before it; a command that changed nothing made none.
     if (topLevel && command->GetUndoability() == ICommand::kAutoUndo && db->GetUndoStepCount() > stepsBefore) {
       db->MergeLastStepWithPrevious();

@@ -32,6 +32,26 @@ class DataBase final : public IDataBase {
 
   void BeginTransaction(const std::string& name) override;
   void EndTransaction() override;
+  // A transaction inside an open one, which names no step.
+  void BeginNestedTransaction() {
+    const size_t depth = mMarks.size() + 1;
+    if (depth == 1 || mLevelSerials.size() <= depth) {
+      BeginTransaction(std::string());
+      return;
+    }
+    mMarks.push_back(mOpen.actions.size());
+    mLevelSerials[depth] = mNextLevelSerial++;
+    mLevelFirstUIDs[depth] = mNextUID;
+    mLogMarks[depth] = mDirtyLog.size();
+  }
+  // EndTransaction where the open transaction is nested in another.
+  void EndInnerTransaction() {
+    if (mMarks.size() < 2) {
+      EndTransaction();
+      return;
+    }
+    mMarks.pop_back();
+  }
   void AbortTransaction() override;
   int32 GetTransactionDepth() const override { return static_cast<int32>(mMarks.size()); }
   void MergeLastStepWithPrevious() override;
