@@ -1,6 +1,7 @@
 #include "host/commands/CmdUtils.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "host/commands/CommandIDs.h"
@@ -47,11 +48,25 @@ struct ProcessorState {
   int32 idleRun = 0;  // commands run by the current outermost idle call
   int32 idleCap = kDefaultIdleCap;
   int32 capHits = 0;
+  // The name of the command that opened a step last, and its UTF-8 form: commands of a kind follow one
+  // another.
+  std::u32string lastNameChars;
+  std::string lastNameUTF8;
 };
 
 [[gnu::always_inline]] inline ProcessorState& State() {
   static ProcessorState state;
   return state;
+}
+
+// The command's name as a step's name.
+const std::string& StepNameOf(ProcessorState& state, ICommand* command) {
+  const PMString& name = command->GetName();
+  if (name.GetChars() != state.lastNameChars) {
+    state.lastNameChars = name.GetChars();
+    state.lastNameUTF8 = name.GetUTF8String();
+  }
+  return state.lastNameUTF8;
 }
 
 // Every open sequence level holds its own transaction on the database, outer levels first, so that
@@ -181,7 +196,7 @@ ErrorCode CmdUtils::ProcessCommand(ICommand* command) {
     if (nested) {
       db->BeginNestedTransaction();
     } else {
-      db->BeginTransaction(command->GetName().GetUTF8String());
+      db->BeginTransaction(StepNameOf(state, command));
     }
     stepsBefore = db->GetUndoStepCount();
   }

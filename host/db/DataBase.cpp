@@ -494,7 +494,7 @@ void DataBase::ActionList::MoveTailTo(size_t from, ActionList* into) {
 
 void DataBase::CloseLooseStep() {
   if (mLoose.actions.empty()) return;
-  mLoose.name = "Change";
+  mLoose.name = ShareName("Change");
   mUndo.push_back(std::move(mLoose));
   mLoose = Step();
   ClearDirtied();
@@ -513,7 +513,7 @@ void DataBase::BeginTransaction(const std::string& name) {
 void DataBase::BeginStep(const std::string& name) {
   CloseLooseStep();
   mOpen.actions.clear();
-  mOpen.name = name;
+  mOpen.name = ShareName(name);
   mOpen.mergeWithPrevious = false;
   mModifiedBeforeTransaction = mModified;
 }
@@ -550,7 +550,7 @@ void DataBase::EndStep() {
     mUndo.push_back(std::move(done));
   }
   mOpen.actions.clear();
-  mOpen.name.clear();
+  mOpen.name = nullptr;
   mOpen.mergeWithPrevious = false;
 }
 
@@ -603,7 +603,7 @@ bool16 DataBase::Redo() {
 
 std::string DataBase::GetUndoName() const {
   if (!mLoose.actions.empty()) return "Change";
-  return mUndo.empty() ? std::string() : mUndo.back().name;
+  return mUndo.empty() ? std::string() : NameOf(mUndo.back());
 }
 
 void DataBase::ClearUndo() {

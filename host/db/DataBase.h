@@ -242,8 +242,10 @@ class DataBase final : public IDataBase {
     std::vector<Chunk> mChunks;
     size_t mSize = 0;
   };
+  // Steps of the same name share one text: most steps are named alike, and a document keeps many.
+  using StepName = std::shared_ptr<const std::string>;
   struct Step {
-    std::string name;
+    StepName name;  // nil for the empty name
     ActionList actions;
     bool mergeWithPrevious = false;
   };
@@ -392,6 +394,17 @@ class DataBase final : public IDataBase {
   bool16 mModifiedBeforeTransaction = kFalse;
   bool mApplying = false;
 
+  // The name given last, shared by the steps named alike.
+  StepName ShareName(const std::string& name) {
+    if (name.empty()) return nullptr;
+    if (mLastName == nullptr || *mLastName != name) mLastName = std::make_shared<const std::string>(name);
+    return mLastName;
+  }
+  static const std::string& NameOf(const Step& step) {
+    static const std::string kNone;
+    return step.name != nullptr ? *step.name : kNone;
+  }
+  StepName mLastName;
   Step mOpen;  // the step of the running transaction
   // A finished step of up to this many actions is copied out, and the open step keeps its memory.
   static constexpr size_t kKeptActions = 256;
