@@ -326,9 +326,10 @@ void DataBase::RecordDelta(const HostBoss* boss, ImplementationID id, std::uniqu
   ++ChangeCount(id);
   if (mApplying || delta == nullptr) return;
   BeforeChange();
-  Action action(Action::kDelta, boss->GetUID(), boss->GetClass(), id);
-  action.SetDelta(std::move(delta));
-  Record(std::move(action));
+  // Record, filled in place.
+  mModified = kTrue;
+  if (!mRedo.empty()) ClearRedo();
+  (mMarks.empty() ? mLoose : mOpen).actions.Add().BecomeDelta(boss->GetUID(), boss->GetClass(), id, std::move(delta));
 }
 
 const UndoDelta* DataBase::GetLastDelta(const HostBoss* boss, ImplementationID id) const {

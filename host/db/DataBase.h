@@ -166,6 +166,14 @@ class DataBase final : public IDataBase {
       kind = kDelta;
       mPayload = delta.release();
     }
+    // An empty action (one that holds no payload) becomes the delta's.
+    void BecomeDelta(UID uid_, ClassID classID_, ImplementationID implementation_, std::unique_ptr<UndoDelta> delta) {
+      kind = kDelta;
+      uid = uid_;
+      classID = classID_;
+      implementation = implementation_;
+      mPayload = delta.release();
+    }
 
    private:
     static constexpr size_t kBytesStart = sizeof(size_t);
@@ -205,6 +213,18 @@ class DataBase final : public IDataBase {
         }
       }
       PushBackGrowing(std::move(action));
+    }
+    // A new empty action at the end, to be filled in place.
+    Action& Add() {
+      if (!mChunks.empty()) {
+        Chunk& last = mChunks.back();
+        if (last.count < last.capacity) {
+          ++mSize;
+          return last.actions[last.count++];
+        }
+      }
+      PushBackGrowing(Action());
+      return back();
     }
     // Room for a short list in one piece.
     void reserve(size_t count);
