@@ -299,6 +299,7 @@ TextModel::ThreadData* TextModel::ThreadByID(int32 id, size_t* slot) const {
 }
 
 size_t TextModel::NextLive(size_t slot) const {
+  if (slot + 1 < mSlots.size() && mSlots[slot + 1].data != nullptr) return slot + 1;
   // Through the counts of live slots, so that the empty slots of removed threads cost nothing to skip.
   const int64 before = mLive.Prefix(slot + 1);
   return before < mLive.Total() ? mLive.Find(before, nullptr) : mSlots.size();
@@ -520,11 +521,16 @@ WideString TextModel::GetText(TextIndex start, int32 length) const {
   const TextIndex end =
       static_cast<TextIndex>(std::min<int64>(TotalLength(), length < 0 ? begin : static_cast<int64>(start) + length));
   if (end <= begin) return WideString();
-  std::u32string text;
-  text.reserve(static_cast<size_t>(end - begin));
   size_t slot = 0;
   TextIndex position = 0;
   ThreadAt(begin, &slot, &position);
+  const Chars& first = mSlots[slot].data->chars;
+  if (end <= position + static_cast<TextIndex>(first.size())) {
+    // Within one thread, as most reads are: the text in one go.
+    return WideString(std::u32string(first.data() + (begin - position), static_cast<size_t>(end - begin)));
+  }
+  std::u32string text;
+  text.reserve(static_cast<size_t>(end - begin));
   while (slot < mSlots.size() && position < end) {
     const Chars& chars = mSlots[slot].data->chars;
     const TextIndex threadEnd = position + static_cast<TextIndex>(chars.size());
@@ -761,6 +767,9 @@ ErrorCode TextModel::InsertTexts(const std::vector<IInsertTextsCmdData::Insertio
   if (record) pieces.reserve(insertions.size());
   const char32_t* chars = texts.GetChars().data();
   size_t end = texts.GetChars().size();
+  // The spans change together after the texts are in: nothing below reads them.
+  std::vector<std::pair<size_t, int64>> spans;
+  spans.reserve(insertions.size());
   for (size_t i = insertions.size(); i-- > 0;) {
     const int32 count = insertions[i].length;
     end -= static_cast<size_t>(count);
@@ -771,10 +780,11 @@ ErrorCode TextModel::InsertTexts(const std::vector<IInsertTextsCmdData::Insertio
     const size_t run = RunAt(*thread, place.offset > 0 ? place.offset - 1 : place.offset);
     thread->runs[run].length += count;
     thread->chars.insert(static_cast<size_t>(place.offset), chars + end, static_cast<size_t>(count));
-    AddSpan(place.slot, count);
+    spans.emplace_back(place.slot, count);
     ShiftStrand(thread, place.offset, count);
     if (record) pieces.push_back(TextsDelta::Piece{thread->id, place.offset, static_cast<uint32>(run), count, {}});
   }
+  mSpans.AddEach(spans);
   if (!pieces.empty()) HostRecordUndoDelta(mBoss, this, std::make_unique<TextsDelta>(std::move(pieces), mNextThread));
   return kSuccess;
 }
@@ -783,9 +793,12 @@ ErrorCode TextModel::DeleteText(TextIndex start, int32 length, std::vector<UID>*
   if (!IsValidRange(start, length)) return kFailure;
   if (length == 0) return kSuccess;
   IDataBase* db = mOwnBoss.GetDataBase(this);
-  for (const auto& item : GetOwnedItems(start, length)) {
-    if (db != nullptr && db->GetClass(item.second) == kTableModelBoss) return kFailure;
+  bool anchor = false;
+  if (db != nullptr) {
+    ForEachOwnedItem(start, static_cast<int64>(start) + length,
+                     [&](TextIndex, UID uid) { anchor = anchor || db->GetClass(uid) == kTableModelBoss; });
   }
+  if (anchor) return kFailure;
   size_t slot = 0;
   TextIndex threadStart = 0;
   ThreadData* thread = ThreadAt(start, &slot, &threadStart);
