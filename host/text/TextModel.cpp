@@ -26,7 +26,7 @@ const char32_t kTerminator = static_cast<char32_t>(kTextChar_CR.GetValue());
 static_assert(std::is_nothrow_move_constructible<TextModel::Run>::value,
               "runs move, never copy, as their vector grows");
 // Edit records are the most numerous undo records: they stay within a small block of this size.
-constexpr size_t kEditDeltaSize = 144;
+constexpr size_t kEditDeltaSize = 96;
 }  // namespace
 
 // Every delta recorded for the model is one of these: only the model records for its implementation. A
@@ -108,19 +108,21 @@ class TextModel::EditDelta final : public Delta {
     inverse->chars.Assign(thread->chars, static_cast<size_t>(offset), static_cast<size_t>(count));
     Strand& strand = thread->strand;
     const auto first = StrandAt(&strand, offset), last = StrandAt(&strand, offset + itemSpan);
-    inverse->items.assign(first, last);
+    if (first != last) inverse->More().items.assign(first, last);
     for (auto it = first; it != last; ++it) {
       if (model->mOwnedThread.Find(it->second.Get()) == slot) model->mOwnedThread.Erase(it->second.Get());
     }
     for (auto it = last; it != strand.end(); ++it) it->first += restored - count;
     const auto at = strand.erase(first, last);
-    strand.insert(at, items.begin(), items.end());
-    for (const auto& item : items) model->mOwnedThread.Set(item.second.Get(), slot);
+    if (extra != nullptr) {
+      strand.insert(at, extra->items.begin(), extra->items.end());
+      for (const auto& item : extra->items) model->mOwnedThread.Set(item.second.Get(), slot);
+    }
     thread->chars.replace(static_cast<size_t>(offset), static_cast<size_t>(count), chars.data(), chars.size());
     if (wholeRuns) {
       inverse->wholeRuns = true;
-      inverse->runs = std::move(thread->runs);
-      thread->runs = std::move(runs);
+      inverse->More().runs = std::move(thread->runs);
+      thread->runs = std::move(More().runs);
     } else {
       thread->runs[run].length += resize;
       inverse->run = run;
@@ -159,7 +161,7 @@ class TextModel::EditDelta final : public Delta {
     }
 
    private:
-    static constexpr size_t kInPlace = 12;
+    static constexpr size_t kInPlace = 10;
     uint32 mSize = 0;
     union {
       char32_t mInPlace[kInPlace] = {};
@@ -167,9 +169,20 @@ class TextModel::EditDelta final : public Delta {
     };
   };
 
-  Chars chars;   // the characters at offset before the edit
-  Strand items;  // the owned items at offset before the edit, within chars and what follows to itemSpan
-  Runs runs;     // with wholeRuns: the runs before the edit
+  // What few edits need, apart: most records keep neither items nor runs.
+  struct Extra {
+    static void* operator new(size_t size) { return SmallBlocks::Take(size); }
+    static void operator delete(void* block, size_t size) { SmallBlocks::Give(block, size); }
+    Strand items;  // the owned items at offset before the edit, within chars and what follows to itemSpan
+    Runs runs;     // with wholeRuns: the runs before the edit
+  };
+  Extra& More() {
+    if (extra == nullptr) extra.reset(new Extra);
+    return *extra;
+  }
+
+  Chars chars;  // the characters at offset before the edit
+  std::unique_ptr<Extra> extra;
 };
 
 // Texts put into threads by one call, each piece taken out in place, or put back: count characters at
@@ -434,15 +447,16 @@ void TextModel::RecordRemove(const ThreadData& thread, int32 offset, int32 lengt
   if (!RecordingEdit(thread.id, &last)) return;
   auto delta = std::make_unique<EditDelta>(thread.id, mNextThread, offset);
   delta->chars.Assign(thread.chars, static_cast<size_t>(offset), static_cast<size_t>(length));
-  delta->items.assign(StrandAt(thread.strand, offset), StrandAt(thread.strand, offset + length));
+  const auto from = StrandAt(thread.strand, offset), to = StrandAt(thread.strand, offset + length);
+  if (from != to) delta->More().items.assign(from, to);
   if (resize >= 0) {
     delta->run = static_cast<uint32>(resize);
     delta->resize = length;
   } else {
     delta->wholeRuns = true;
-    delta->runs.reserve(thread.runs.size());
-    for (const Run& run : thread.runs)
-      delta->runs.push_back(Run{run.length, AttributeBossList::Sharing(run.attributes)});
+    Runs& runs = delta->More().runs;
+    runs.reserve(thread.runs.size());
+    for (const Run& run : thread.runs) runs.push_back(Run{run.length, AttributeBossList::Sharing(run.attributes)});
   }
   RecordEdit(std::move(delta));
 }
@@ -466,13 +480,13 @@ void TextModel::RecordRuns(ThreadData* thread, size_t room) {
     runs[last->run].length += last->resize;
     last->resize = 0;
     last->wholeRuns = true;
-    last->runs = std::move(runs);
+    last->More().runs = std::move(runs);
     CountEdit();
     return;
   }
   auto delta = std::make_unique<EditDelta>(thread->id, mNextThread, 0);
   delta->wholeRuns = true;
-  delta->runs = std::move(runs);
+  delta->More().runs = std::move(runs);
   RecordEdit(std::move(delta));
 }
 
@@ -488,13 +502,14 @@ void TextModel::RecordBind(const ThreadData& thread, int32 offset) {
   if (last != nullptr && offset == last->offset + last->itemSpan) {
     // Right after the last edit's items: they take this one in, at its offset before that edit.
     ++last->itemSpan;
-    if (bound) last->items.emplace_back(offset - last->count + static_cast<int32>(last->chars.size()), found->second);
+    if (bound)
+      last->More().items.emplace_back(offset - last->count + static_cast<int32>(last->chars.size()), found->second);
     CountEdit();
     return;
   }
   auto delta = std::make_unique<EditDelta>(thread.id, mNextThread, offset);
   delta->itemSpan = 1;
-  if (bound) delta->items.push_back(*found);
+  if (bound) delta->More().items.push_back(*found);
   RecordEdit(std::move(delta));
 }
 
