@@ -98,15 +98,18 @@ ErrorCode InsertTextCmd::Change(TextModel* story, TextIndex start, int32) {
 ErrorCode DeleteTextCmd::Change(TextModel* story, TextIndex start, int32 length) {
   boost::shared_ptr<WideString> text = Data()->GetText();
   if (IsReplace() && !text) return kFailure;
-  IDataBase* db = ::GetDataBase(story);
-  const UIDRef storyRef = ::GetUIDRef(story);
   const int32 newLength = text ? text->CharCount() : 0;
 
   // Every owned item in the range has its say before any text goes.
   K2Vector<InterfacePtr<ICommand>> handedBack;
   K2Vector<Text::StoryRange> ranges;  // made for the first memento
   std::vector<UID> withMemento;
-  for (const auto& item : story->GetOwnedItems(start, length)) {
+  const std::vector<std::pair<TextIndex, UID>> items =
+      length > 0 ? story->GetOwnedItems(start, length) : std::vector<std::pair<TextIndex, UID>>();
+  // Only the owned items need the story's database and reference; the items unbound are among them.
+  IDataBase* db = items.empty() ? nullptr : ::GetDataBase(story);
+  const UIDRef storyRef = items.empty() ? UIDRef() : ::GetUIDRef(story);
+  for (const auto& item : items) {
     InterfacePtr<IOwnedItem> owned(db, item.second, IID_IOWNEDITEM);
     if (!owned) continue;
     InterfacePtr<ITextModelMemento> memento(owned->QueryMemento());
@@ -125,6 +128,7 @@ ErrorCode DeleteTextCmd::Change(TextModel* story, TextIndex start, int32 length)
     if (command) CmdUtils::ProcessCommand(command);
   }
   // Owned items without a memento go with their text, through their own removal command when they have one.
+  if (!unbound.empty() && db == nullptr) db = ::GetDataBase(story);
   for (UID uid : unbound) {
     if (std::find(withMemento.begin(), withMemento.end(), uid) != withMemento.end() || !db->IsValidUID(uid)) continue;
     InterfacePtr<IOwnedItem> owned(db, uid, IID_IOWNEDITEM);

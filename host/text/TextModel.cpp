@@ -25,6 +25,7 @@ constexpr int32 kMaxThreads = 1 << 20;
 const char32_t kTerminator = static_cast<char32_t>(kTextChar_CR.GetValue());
 static_assert(std::is_nothrow_move_constructible<TextModel::Run>::value,
               "runs move, never copy, as their vector grows");
+static_assert(sizeof(TextModel::Run) <= 40, "runs stay small");
 // Edit records are the most numerous undo records: they stay within a small block of this size.
 constexpr size_t kEditDeltaSize = 96;
 }  // namespace
@@ -186,51 +187,55 @@ class TextModel::EditDelta final : public Delta {
 };
 
 // Texts put into threads by one call, each piece taken out in place, or put back: count characters at
-// offset of the thread, which grew or shrank its run as much. Applied, the later pieces go first.
+// offset of the thread, which grew or shrank its run as much. The pieces to put back keep their
+// characters one after another in one string. Applied, the later pieces go first.
 class TextModel::TextsDelta final : public Delta {
  public:
   struct Piece {
     int32 id;
     int32 offset;
     uint32 run;
-    int32 count;           // the characters to take out, when chars is empty
-    std::u32string chars;  // the characters to put back
+    int32 count;
   };
-  TextsDelta(std::vector<Piece> pieces, int32 nextThread)
-      : Delta(-1, true), mPieces(std::move(pieces)), mNextThread(nextThread) {}
+  // chars: empty when the pieces are to be taken out.
+  TextsDelta(std::vector<Piece> pieces, std::u32string chars, int32 nextThread)
+      : Delta(-1, true), mPieces(std::move(pieces)), mChars(std::move(chars)), mNextThread(nextThread) {}
   std::unique_ptr<UndoDelta> Apply(IPMUnknown* implementation) override {
     auto* model = static_cast<TextModel*>(implementation);
+    const bool putBack = !mChars.empty();
     std::vector<Piece> inverse;
     inverse.reserve(mPieces.size());
+    std::u32string back;  // the characters of the inverse's pieces, in the inverse's order
+    size_t end = mChars.size();
     for (auto it = mPieces.rbegin(); it != mPieces.rend(); ++it) {
+      const auto at = static_cast<size_t>(it->offset), count = static_cast<size_t>(it->count);
+      if (putBack) end -= count;
       size_t slot = 0;
       ThreadData* thread = model->ThreadByID(it->id, &slot);
       if (thread == nullptr) continue;
-      Piece back{it->id, it->offset, it->run, 0, {}};
-      const auto at = static_cast<size_t>(it->offset);
-      if (it->chars.empty()) {
+      if (!putBack) {
         // No item is bound in characters that were put in by the edit this takes back.
-        back.chars = std::u32string(std::u32string_view(thread->chars).substr(at, static_cast<size_t>(it->count)));
-        thread->chars.erase(at, static_cast<size_t>(it->count));
+        back.append(std::u32string_view(thread->chars).substr(at, count));
+        thread->chars.erase(at, count);
         thread->runs[it->run].length -= it->count;
         ShiftStrand(thread, it->offset + it->count, -it->count);
         model->AddSpan(slot, -it->count);
       } else {
-        back.count = static_cast<int32>(it->chars.size());
-        thread->chars.insert(at, it->chars);
-        thread->runs[it->run].length += back.count;
-        ShiftStrand(thread, it->offset, back.count);
-        model->AddSpan(slot, back.count);
+        thread->chars.insert(at, mChars.data() + end, count);
+        thread->runs[it->run].length += it->count;
+        ShiftStrand(thread, it->offset, it->count);
+        model->AddSpan(slot, it->count);
       }
-      inverse.push_back(std::move(back));
+      inverse.push_back(*it);
     }
     const int32 next = model->mNextThread;
     model->mNextThread = mNextThread;
-    return std::make_unique<TextsDelta>(std::move(inverse), next);
+    return std::make_unique<TextsDelta>(std::move(inverse), std::move(back), next);
   }
 
  private:
   std::vector<Piece> mPieces;
+  std::u32string mChars;
   int32 mNextThread;
 };
 
@@ -797,10 +802,11 @@ ErrorCode TextModel::InsertTexts(const std::vector<IInsertTextsCmdData::Insertio
     thread->chars.insert(static_cast<size_t>(place.offset), chars + end, static_cast<size_t>(count));
     spans.emplace_back(place.slot, count);
     ShiftStrand(thread, place.offset, count);
-    if (record) pieces.push_back(TextsDelta::Piece{thread->id, place.offset, static_cast<uint32>(run), count, {}});
+    if (record) pieces.push_back(TextsDelta::Piece{thread->id, place.offset, static_cast<uint32>(run), count});
   }
   mSpans.AddEach(spans);
-  if (!pieces.empty()) HostRecordUndoDelta(mBoss, this, std::make_unique<TextsDelta>(std::move(pieces), mNextThread));
+  if (!pieces.empty())
+    HostRecordUndoDelta(mBoss, this, std::make_unique<TextsDelta>(std::move(pieces), std::u32string(), mNextThread));
   return kSuccess;
 }
 
@@ -993,7 +999,7 @@ ErrorCode TextModel::Bind(TextIndex index, UID uid) {
   }
   if (uid != kInvalidUID) {
     if (thread->strand.capacity() == 0) {
-      thread->strand.reserve(4);  // a thread with an item soon has a few
+      thread->strand.reserve(2);  // a thread with an item often has two
       at = thread->strand.begin();
     }
     thread->strand.insert(at, {offset, uid});

@@ -46,9 +46,10 @@ class TextModel : public CPMUnknown<ITextModel> {
     mutable UID paraStyle;
   };
   struct Run {
-    Run(int32 runLength, AttributeBossList runAttributes) : length(runLength), attributes(std::move(runAttributes)) {}
-    int32 length;
+    Run(int32 runLength, AttributeBossList runAttributes) : attributes(std::move(runAttributes)), length(runLength) {}
+    // The length beside the memo, in the list's padding: 40 bytes.
     AttributeBossList attributes;
+    int32 length;
     StyleMemo styles;
   };
   // A thread's text without its terminator, with its runs.
