@@ -147,21 +147,24 @@ class TextModel::EditDelta final : public Delta {
     Chars() = default;
     Chars(const Chars&) = delete;
     Chars& operator=(const Chars&) = delete;
-    ~Chars() {
-      if (mSize > kInPlace) delete[] mHeap;
-    }
+    ~Chars() { Free(); }
     size_t size() const { return mSize; }
     const char32_t* data() const { return mSize <= kInPlace ? mInPlace : mHeap; }
     void Assign(const TextModel::Chars& from, size_t at, size_t count) {
       const size_t size = std::min(count, from.size() - std::min(at, from.size()));
-      if (mSize > kInPlace) delete[] mHeap;
+      Free();
       char32_t* target = mInPlace;
-      if (size > kInPlace) target = mHeap = new char32_t[size];
+      // More from the small blocks, like the record.
+      if (size > kInPlace) target = mHeap = static_cast<char32_t*>(SmallBlocks::Take(size * sizeof(char32_t)));
       std::copy_n(from.data() + at, size, target);
       mSize = static_cast<uint32>(size);
     }
 
    private:
+    void Free() {
+      if (mSize > kInPlace) SmallBlocks::Give(mHeap, mSize * sizeof(char32_t));
+      mSize = 0;
+    }
     static constexpr size_t kInPlace = 10;
     uint32 mSize = 0;
     union {
