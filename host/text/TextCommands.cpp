@@ -55,7 +55,7 @@ void TextCmd::Do() {
   const int32 length = data->GetLength();
   const bool16 valid = InsertsOnly() ? story != nullptr && length == 0 && story->IsValidInsertion(start)
                                      : story != nullptr && story->IsValidRange(start, length);
-  ErrorUtils::PMSetGlobalErrorCode(valid ? Change(story, start, length) : kFailure);
+  ErrorUtils::PMSetGlobalErrorCode(valid ? Change(story, data, start, length) : kFailure);
 }
 
 namespace {
@@ -89,14 +89,14 @@ void TextCmd::DoNotify() {
   NotifyChange(::GetClass(this), this, *items);
 }
 
-ErrorCode InsertTextCmd::Change(TextModel* story, TextIndex start, int32) {
-  boost::shared_ptr<WideString> text = Data()->GetText();
+ErrorCode InsertTextCmd::Change(TextModel* story, ITextCmdData* data, TextIndex start, int32) {
+  boost::shared_ptr<WideString> text = data->GetText();
   if (!text) return kFailure;
   return story->InsertText(start, *text);
 }
 
-ErrorCode DeleteTextCmd::Change(TextModel* story, TextIndex start, int32 length) {
-  boost::shared_ptr<WideString> text = Data()->GetText();
+ErrorCode DeleteTextCmd::Change(TextModel* story, ITextCmdData* data, TextIndex start, int32 length) {
+  boost::shared_ptr<WideString> text = data->GetText();
   if (IsReplace() && !text) return kFailure;
   const int32 newLength = text ? text->CharCount() : 0;
 
@@ -144,19 +144,18 @@ ErrorCode DeleteTextCmd::Change(TextModel* story, TextIndex start, int32 length)
   return kSuccess;
 }
 
-ErrorCode ApplyTextAttrCmd::Change(TextModel* story, TextIndex start, int32 length) {
-  boost::shared_ptr<AttributeBossList> attributes = Data()->GetAttributes();
+ErrorCode ApplyTextAttrCmd::Change(TextModel* story, ITextCmdData* data, TextIndex start, int32 length) {
+  boost::shared_ptr<AttributeBossList> attributes = data->GetAttributes();
   if (!attributes) return kFailure;
   return story->ApplyAttributes(start, length, *attributes);
 }
 
-ErrorCode ApplyTextStyleCmd::Change(TextModel* story, TextIndex start, int32 length) {
-  ITextCmdData* data = Data();
+ErrorCode ApplyTextStyleCmd::Change(TextModel* story, ITextCmdData* data, TextIndex start, int32 length) {
   return story->ApplyStyle(start, length, data->GetStyle(), data->IsParagraphStyle());
 }
 
-ErrorCode ClearTextOverridesCmd::Change(TextModel* story, TextIndex start, int32 length) {
-  boost::shared_ptr<AttributeBossList> classes = Data()->GetAttributes();
+ErrorCode ClearTextOverridesCmd::Change(TextModel* story, ITextCmdData* data, TextIndex start, int32 length) {
+  boost::shared_ptr<AttributeBossList> classes = data->GetAttributes();
   return story->ClearOverrides(start, length, classes.get());
 }
 

@@ -639,8 +639,9 @@ int32 TextModel::NewThread(UID owner) {
   return id;
 }
 
-int32 TextModel::NewThreads(const std::vector<UID>& owners) {
+int32 TextModel::NewThreads(const std::vector<UID>& owners, size_t* firstSlot) {
   const int32 first = mNextThread;
+  if (firstSlot != nullptr) *firstSlot = mSlots.size();
   if (owners.empty()) return first;
   if (HostIsRecordingUndo(mBoss)) {
     std::vector<ThreadsDelta::State> states;

@@ -86,8 +86,8 @@ class TextModel : public CPMUnknown<ITextModel> {
   // A new empty thread (just its terminator) at the end of the story.
   int32 NewThread(UID owner);
   // The same for each owner in order, under one undo record; answers the first one's ID, the others
-  // follow it.
-  int32 NewThreads(const std::vector<UID>& owners);
+  // follow it, as their slots follow firstSlot's.
+  int32 NewThreads(const std::vector<UID>& owners, size_t* firstSlot = nullptr);
   // Takes the thread's characters and terminator out of the story; the owned items bound there are unbound
   // and appended to unbound.
   ErrorCode RemoveThread(int32 id, std::vector<UID>* unbound);
