@@ -72,8 +72,17 @@ class TextModel::ThreadsDelta final : public Delta {
   };
   ThreadsDelta(std::vector<State> states, int32 nextThread)
       : Delta(-1, true), mStates(std::move(states)), mNextThread(nextThread) {}
+  // New threads: count threads from first on, the first at start and each of one character, none there
+  // before; the states are made when applied.
+  ThreadsDelta(int32 first, int32 count, TextIndex start)
+      : Delta(-1, true), mNextThread(first), mFirst(first), mCount(count), mStart(start) {}
   std::unique_ptr<UndoDelta> Apply(IPMUnknown* implementation) override {
     auto* model = static_cast<TextModel*>(implementation);
+    if (mCount > 0) {
+      mStates.reserve(static_cast<size_t>(mCount));
+      for (int32 i = 0; i < mCount; ++i) mStates.push_back(State{mFirst + i, mStart + i, nullptr});
+      mCount = 0;
+    }
     std::vector<State> inverse;
     inverse.reserve(mStates.size());
     for (auto it = mStates.rbegin(); it != mStates.rend(); ++it) {
@@ -89,6 +98,9 @@ class TextModel::ThreadsDelta final : public Delta {
  private:
   std::vector<State> mStates;
   int32 mNextThread;
+  int32 mFirst = 0;
+  int32 mCount = 0;
+  TextIndex mStart = 0;
 };
 
 // One edit of a thread, taken back in place: the count characters at offset give way to the characters
@@ -644,13 +656,8 @@ int32 TextModel::NewThreads(const std::vector<UID>& owners, size_t* firstSlot) {
   if (firstSlot != nullptr) *firstSlot = mSlots.size();
   if (owners.empty()) return first;
   if (HostIsRecordingUndo(mBoss)) {
-    std::vector<ThreadsDelta::State> states;
-    states.reserve(owners.size());
-    const TextIndex start = TotalLength();
-    for (size_t i = 0; i < owners.size(); ++i) {
-      states.push_back(ThreadsDelta::State{first + static_cast<int32>(i), start + static_cast<TextIndex>(i), nullptr});
-    }
-    HostRecordUndoDelta(mBoss, this, std::make_unique<ThreadsDelta>(std::move(states), first));
+    HostRecordUndoDelta(mBoss, this,
+                        std::make_unique<ThreadsDelta>(first, static_cast<int32>(owners.size()), TotalLength()));
   }
   mSlots.reserve(mSlots.size() + owners.size());
   mSlotOf.Reserve(owners.size());
