@@ -45,6 +45,11 @@ class CellStoryThread : public CPMUnknown<ITextStoryThread> {
 
   int32 GetThreadID() const { return mThread; }
   void SetThread(UID story, int32 thread);
+  // The same, with the thread's slot in the story's model.
+  void SetThread(UID story, int32 thread, size_t slot) {
+    SetThread(story, thread);
+    mSlot = slot;
+  }
   // Keeps the story's model another object holds for the same story.
   void KeepModel(const StoryModelCache& model) { mModel.Keep(model); }
   void ReadWrite(IPMStream* stream, ImplementationID id);

@@ -186,10 +186,11 @@ std::vector<UID> TableModel::NewCells(const std::vector<GridAddress>& addresses)
     content->SetPlace(self, address);
     uids.push_back(uid);
   }
-  const int32 first = story->NewThreads(uids);
+  size_t slot = 0;
+  const int32 first = story->NewThreads(uids, &slot);
   for (size_t i = 0; i < threads.size(); ++i) {
     auto* thread = static_cast<CellStoryThread*>(static_cast<ITextStoryThread*>(threads[i].get()));
-    thread->SetThread(mStory, first + static_cast<int32>(i));
+    thread->SetThread(mStory, first + static_cast<int32>(i), slot + i);
     thread->KeepModel(mStoryModel);
   }
   return uids;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "host/object/HostTypes.h"
@@ -34,6 +35,30 @@ class SpanTree {
   void Add(size_t slot, int64 delta) {
     for (size_t i = slot + 1; i < mTree.size(); i += i & (~i + 1)) mTree[i] += delta;
     mTotal += delta;
+    ++mGeneration;
+  }
+  // Adds each delta to its slot. Many at once take two passes over the tree, back to the slots' own
+  // lengths and up again, instead of a walk each.
+  void AddEach(const std::vector<std::pair<size_t, int64>>& deltas) {
+    const size_t size = mTree.size();
+    size_t depth = 1;
+    while ((size_t(1) << depth) < size) ++depth;
+    if (deltas.size() * depth < 2 * size) {
+      for (const auto& delta : deltas) Add(delta.first, delta.second);
+      return;
+    }
+    for (size_t i = size - 1; i > 0; --i) {
+      const size_t parent = i + (i & (~i + 1));
+      if (parent < size) mTree[parent] -= mTree[i];
+    }
+    for (const auto& delta : deltas) {
+      mTree[delta.first + 1] += delta.second;
+      mTotal += delta.second;
+    }
+    for (size_t i = 1; i < size; ++i) {
+      const size_t parent = i + (i & (~i + 1));
+      if (parent < size) mTree[parent] += mTree[i];
+    }
     ++mGeneration;
   }
   // The sum of the slots before slot.

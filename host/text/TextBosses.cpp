@@ -147,20 +147,33 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
   }
 
   int32 Query(TextIndex start, const ClassID* classes, const PMIID* interfaces, int32 count, IPMUnknown** out) const {
-    for (int32 i = 0; i < count; ++i) out[i] = nullptr;
+    // Every answer is nil but those found; the kept answers set them all at once.
+    auto none = [&] {
+      for (int32 i = 0; i < count; ++i) out[i] = nullptr;
+    };
     TextModel* model = Model();
-    if (model == nullptr || count <= 0) return 0;
+    if (model == nullptr || count <= 0) {
+      none();
+      return 0;
+    }
     // The character's run and the kept answers' check serve every class.
     Key key{kInvalidUID, kInvalidUID, kInvalidClass};
     const AttributeBossList* own = model->GetAttributesAt(start, &key.charStyle, &key.paraStyle);
-    if (own == nullptr) return 0;
+    if (own == nullptr) {
+      none();
+      return 0;
+    }
     IDataBase* db = mModel.GetDataBase(this);
-    if (db == nullptr) return OwnAnswers(own, classes, interfaces, count, out);
+    if (db == nullptr) {
+      none();
+      return OwnAnswers(own, classes, interfaces, count, out);
+    }
     CheckKept(db);
     // The styles' answers for the whole list under the character's style pair, kept together; the
     // character's own attributes go over them.
     const Combined* combined = count <= kCombinedClasses ? FindCombined(key, classes, interfaces, count) : nullptr;
     if (combined == nullptr && count <= kCombinedClasses) combined = Combine(db, key, classes, interfaces, count);
+    if (combined == nullptr) none();
     if (combined != nullptr) {
       int32 found = combined->foundCount;
       for (int32 i = 0; i < count; ++i) {

@@ -55,7 +55,7 @@ void TextCmd::Do() {
   const int32 length = data->GetLength();
   const bool16 valid = InsertsOnly() ? story != nullptr && length == 0 && story->IsValidInsertion(start)
                                      : story != nullptr && story->IsValidRange(start, length);
-  ErrorUtils::PMSetGlobalErrorCode(valid ? Change(story, start, length) : kFailure);
+  ErrorUtils::PMSetGlobalErrorCode(valid ? Change(story, data, start, length) : kFailure);
 }
 
 namespace {
@@ -89,24 +89,27 @@ void TextCmd::DoNotify() {
   NotifyChange(::GetClass(this), this, *items);
 }
 
-ErrorCode InsertTextCmd::Change(TextModel* story, TextIndex start, int32) {
-  boost::shared_ptr<WideString> text = Data()->GetText();
+ErrorCode InsertTextCmd::Change(TextModel* story, ITextCmdData* data, TextIndex start, int32) {
+  boost::shared_ptr<WideString> text = data->GetText();
   if (!text) return kFailure;
   return story->InsertText(start, *text);
 }
 
-ErrorCode DeleteTextCmd::Change(TextModel* story, TextIndex start, int32 length) {
-  boost::shared_ptr<WideString> text = Data()->GetText();
+ErrorCode DeleteTextCmd::Change(TextModel* story, ITextCmdData* data, TextIndex start, int32 length) {
+  boost::shared_ptr<WideString> text = data->GetText();
   if (IsReplace() && !text) return kFailure;
-  IDataBase* db = ::GetDataBase(story);
-  const UIDRef storyRef = ::GetUIDRef(story);
   const int32 newLength = text ? text->CharCount() : 0;
 
   // Every owned item in the range has its say before any text goes.
   K2Vector<InterfacePtr<ICommand>> handedBack;
   K2Vector<Text::StoryRange> ranges;  // made for the first memento
   std::vector<UID> withMemento;
-  for (const auto& item : story->GetOwnedItems(start, length)) {
+  const std::vector<std::pair<TextIndex, UID>> items =
+      length > 0 ? story->GetOwnedItems(start, length) : std::vector<std::pair<TextIndex, UID>>();
+  // Only the owned items need the story's database and reference; the items unbound are among them.
+  IDataBase* db = items.empty() ? nullptr : ::GetDataBase(story);
+  const UIDRef storyRef = items.empty() ? UIDRef() : ::GetUIDRef(story);
+  for (const auto& item : items) {
     InterfacePtr<IOwnedItem> owned(db, item.second, IID_IOWNEDITEM);
     if (!owned) continue;
     InterfacePtr<ITextModelMemento> memento(owned->QueryMemento());
@@ -125,6 +128,7 @@ ErrorCode DeleteTextCmd::Change(TextModel* story, TextIndex start, int32 length)
     if (command) CmdUtils::ProcessCommand(command);
   }
   // Owned items without a memento go with their text, through their own removal command when they have one.
+  if (!unbound.empty() && db == nullptr) db = ::GetDataBase(story);
   for (UID uid : unbound) {
     if (std::find(withMemento.begin(), withMemento.end(), uid) != withMemento.end() || !db->IsValidUID(uid)) continue;
     InterfacePtr<IOwnedItem> owned(db, uid, IID_IOWNEDITEM);
@@ -140,19 +144,18 @@ ErrorCode DeleteTextCmd::Change(TextModel* story, TextIndex start, int32 length)
   return kSuccess;
 }
 
-ErrorCode ApplyTextAttrCmd::Change(TextModel* story, TextIndex start, int32 length) {
-  boost::shared_ptr<AttributeBossList> attributes = Data()->GetAttributes();
+ErrorCode ApplyTextAttrCmd::Change(TextModel* story, ITextCmdData* data, TextIndex start, int32 length) {
+  boost::shared_ptr<AttributeBossList> attributes = data->GetAttributes();
   if (!attributes) return kFailure;
   return story->ApplyAttributes(start, length, *attributes);
 }
 
-ErrorCode ApplyTextStyleCmd::Change(TextModel* story, TextIndex start, int32 length) {
-  ITextCmdData* data = Data();
+ErrorCode ApplyTextStyleCmd::Change(TextModel* story, ITextCmdData* data, TextIndex start, int32 length) {
   return story->ApplyStyle(start, length, data->GetStyle(), data->IsParagraphStyle());
 }
 
-ErrorCode ClearTextOverridesCmd::Change(TextModel* story, TextIndex start, int32 length) {
-  boost::shared_ptr<AttributeBossList> classes = Data()->GetAttributes();
+ErrorCode ClearTextOverridesCmd::Change(TextModel* story, ITextCmdData* data, TextIndex start, int32 length) {
+  boost::shared_ptr<AttributeBossList> classes = data->GetAttributes();
   return story->ClearOverrides(start, length, classes.get());
 }
 

@@ -21,8 +21,8 @@ class TextCmd : public Command {
  protected:
   void Do() override;
   void DoNotify() override;
-  // The change itself, on a story whose range has been checked.
-  virtual ErrorCode Change(TextModel* story, TextIndex start, int32 length) = 0;
+  // The change itself, on a story whose range has been checked, with the command's arguments.
+  virtual ErrorCode Change(TextModel* story, ITextCmdData* data, TextIndex start, int32 length) = 0;
   virtual bool16 InsertsOnly() const { return kFalse; }
   // The command's arguments, found once: they live as long as the command's boss.
   ITextCmdData* Data() const;
@@ -42,7 +42,7 @@ class InsertTextCmd : public TextCmd {
   explicit InsertTextCmd(IPMUnknown* boss) : TextCmd(boss) {}
 
  protected:
-  ErrorCode Change(TextModel* story, TextIndex start, int32 length) override;
+  ErrorCode Change(TextModel* story, ITextCmdData* data, TextIndex start, int32 length) override;
   bool16 InsertsOnly() const override { return kTrue; }
   PMString* CreateName() override { return new PMString("Insert Text"); }
 };
@@ -54,7 +54,7 @@ class DeleteTextCmd : public TextCmd {
   explicit DeleteTextCmd(IPMUnknown* boss) : TextCmd(boss) {}
 
  protected:
-  ErrorCode Change(TextModel* story, TextIndex start, int32 length) override;
+  ErrorCode Change(TextModel* story, ITextCmdData* data, TextIndex start, int32 length) override;
   PMString* CreateName() override { return new PMString("Delete Text"); }
   virtual bool16 IsReplace() const { return kFalse; }
 };
@@ -73,7 +73,7 @@ class ApplyTextAttrCmd : public TextCmd {
   explicit ApplyTextAttrCmd(IPMUnknown* boss) : TextCmd(boss) {}
 
  protected:
-  ErrorCode Change(TextModel* story, TextIndex start, int32 length) override;
+  ErrorCode Change(TextModel* story, ITextCmdData* data, TextIndex start, int32 length) override;
   PMString* CreateName() override { return new PMString("Apply Attributes"); }
 };
 
@@ -82,7 +82,7 @@ class ApplyTextStyleCmd : public TextCmd {
   explicit ApplyTextStyleCmd(IPMUnknown* boss) : TextCmd(boss) {}
 
  protected:
-  ErrorCode Change(TextModel* story, TextIndex start, int32 length) override;
+  ErrorCode Change(TextModel* story, ITextCmdData* data, TextIndex start, int32 length) override;
   PMString* CreateName() override { return new PMString("Apply Style"); }
 };
 
@@ -91,7 +91,7 @@ class ClearTextOverridesCmd : public TextCmd {
   explicit ClearTextOverridesCmd(IPMUnknown* boss) : TextCmd(boss) {}
 
  protected:
-  ErrorCode Change(TextModel* story, TextIndex start, int32 length) override;
+  ErrorCode Change(TextModel* story, ITextCmdData* data, TextIndex start, int32 length) override;
   PMString* CreateName() override { return new PMString("Clear Overrides"); }
 };
 

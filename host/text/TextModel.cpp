@@ -25,8 +25,9 @@ constexpr int32 kMaxThreads = 1 << 20;
 const char32_t kTerminator = static_cast<char32_t>(kTextChar_CR.GetValue());
 static_assert(std::is_nothrow_move_constructible<TextModel::Run>::value,
               "runs move, never copy, as their vector grows");
+static_assert(sizeof(TextModel::Run) <= 40, "runs stay small");
 // Edit records are the most numerous undo records: they stay within a small block of this size.
-constexpr size_t kEditDeltaSize = 144;
+constexpr size_t kEditDeltaSize = 96;
 }  // namespace
 
 // Every delta recorded for the model is one of these: only the model records for its implementation. A
@@ -71,8 +72,17 @@ class TextModel::ThreadsDelta final : public Delta {
   };
   ThreadsDelta(std::vector<State> states, int32 nextThread)
       : Delta(-1, true), mStates(std::move(states)), mNextThread(nextThread) {}
+  // New threads: count threads from first on, the first at start and each of one character, none there
+  // before; the states are made when applied.
+  ThreadsDelta(int32 first, int32 count, TextIndex start)
+      : Delta(-1, true), mNextThread(first), mFirst(first), mCount(count), mStart(start) {}
   std::unique_ptr<UndoDelta> Apply(IPMUnknown* implementation) override {
     auto* model = static_cast<TextModel*>(implementation);
+    if (mCount > 0) {
+      mStates.reserve(static_cast<size_t>(mCount));
+      for (int32 i = 0; i < mCount; ++i) mStates.push_back(State{mFirst + i, mStart + i, nullptr});
+      mCount = 0;
+    }
     std::vector<State> inverse;
     inverse.reserve(mStates.size());
     for (auto it = mStates.rbegin(); it != mStates.rend(); ++it) {
@@ -88,6 +98,9 @@ class TextModel::ThreadsDelta final : public Delta {
  private:
   std::vector<State> mStates;
   int32 mNextThread;
+  int32 mFirst = 0;
+  int32 mCount = 0;
+  TextIndex mStart = 0;
 };
 
 // One edit of a thread, taken back in place: the count characters at offset give way to the characters
@@ -108,19 +121,21 @@ class TextModel::EditDelta final : public Delta {
     inverse->chars.Assign(thread->chars, static_cast<size_t>(offset), static_cast<size_t>(count));
     Strand& strand = thread->strand;
     const auto first = StrandAt(&strand, offset), last = StrandAt(&strand, offset + itemSpan);
-    inverse->items.assign(first, last);
+    if (first != last) inverse->More().items.assign(first, last);
     for (auto it = first; it != last; ++it) {
       if (model->mOwnedThread.Find(it->second.Get()) == slot) model->mOwnedThread.Erase(it->second.Get());
     }
     for (auto it = last; it != strand.end(); ++it) it->first += restored - count;
     const auto at = strand.erase(first, last);
-    strand.insert(at, items.begin(), items.end());
-    for (const auto& item : items) model->mOwnedThread.Set(item.second.Get(), slot);
+    if (extra != nullptr) {
+      strand.insert(at, extra->items.begin(), extra->items.end());
+      for (const auto& item : extra->items) model->mOwnedThread.Set(item.second.Get(), slot);
+    }
     thread->chars.replace(static_cast<size_t>(offset), static_cast<size_t>(count), chars.data(), chars.size());
     if (wholeRuns) {
       inverse->wholeRuns = true;
-      inverse->runs = std::move(thread->runs);
-      thread->runs = std::move(runs);
+      inverse->More().runs = std::move(thread->runs);
+      thread->runs = std::move(More().runs);
     } else {
       thread->runs[run].length += resize;
       inverse->run = run;
@@ -144,22 +159,25 @@ class TextModel::EditDelta final : public Delta {
     Chars() = default;
     Chars(const Chars&) = delete;
     Chars& operator=(const Chars&) = delete;
-    ~Chars() {
-      if (mSize > kInPlace) delete[] mHeap;
-    }
+    ~Chars() { Free(); }
     size_t size() const { return mSize; }
     const char32_t* data() const { return mSize <= kInPlace ? mInPlace : mHeap; }
     void Assign(const TextModel::Chars& from, size_t at, size_t count) {
       const size_t size = std::min(count, from.size() - std::min(at, from.size()));
-      if (mSize > kInPlace) delete[] mHeap;
+      Free();
       char32_t* target = mInPlace;
-      if (size > kInPlace) target = mHeap = new char32_t[size];
+      // More from the small blocks, like the record.
+      if (size > kInPlace) target = mHeap = static_cast<char32_t*>(SmallBlocks::Take(size * sizeof(char32_t)));
       std::copy_n(from.data() + at, size, target);
       mSize = static_cast<uint32>(size);
     }
 
    private:
-    static constexpr size_t kInPlace = 12;
+    void Free() {
+      if (mSize > kInPlace) SmallBlocks::Give(mHeap, mSize * sizeof(char32_t));
+      mSize = 0;
+    }
+    static constexpr size_t kInPlace = 10;
     uint32 mSize = 0;
     union {
       char32_t mInPlace[kInPlace] = {};
@@ -167,57 +185,72 @@ class TextModel::EditDelta final : public Delta {
     };
   };
 
-  Chars chars;   // the characters at offset before the edit
-  Strand items;  // the owned items at offset before the edit, within chars and what follows to itemSpan
-  Runs runs;     // with wholeRuns: the runs before the edit
+  // What few edits need, apart: most records keep neither items nor runs.
+  struct Extra {
+    static void* operator new(size_t size) { return SmallBlocks::Take(size); }
+    static void operator delete(void* block, size_t size) { SmallBlocks::Give(block, size); }
+    Strand items;  // the owned items at offset before the edit, within chars and what follows to itemSpan
+    Runs runs;     // with wholeRuns: the runs before the edit
+  };
+  Extra& More() {
+    if (extra == nullptr) extra.reset(new Extra);
+    return *extra;
+  }
+
+  Chars chars;  // the characters at offset before the edit
+  std::unique_ptr<Extra> extra;
 };
 
 // Texts put into threads by one call, each piece taken out in place, or put back: count characters at
-// offset of the thread, which grew or shrank its run as much. Applied, the later pieces go first.
+// offset of the thread, which grew or shrank its run as much. The pieces to put back keep their
+// characters one after another in one string. Applied, the later pieces go first.
 class TextModel::TextsDelta final : public Delta {
  public:
   struct Piece {
     int32 id;
     int32 offset;
     uint32 run;
-    int32 count;           // the characters to take out, when chars is empty
-    std::u32string chars;  // the characters to put back
+    int32 count;
   };
-  TextsDelta(std::vector<Piece> pieces, int32 nextThread)
-      : Delta(-1, true), mPieces(std::move(pieces)), mNextThread(nextThread) {}
+  // chars: empty when the pieces are to be taken out.
+  TextsDelta(std::vector<Piece> pieces, std::u32string chars, int32 nextThread)
+      : Delta(-1, true), mPieces(std::move(pieces)), mChars(std::move(chars)), mNextThread(nextThread) {}
   std::unique_ptr<UndoDelta> Apply(IPMUnknown* implementation) override {
     auto* model = static_cast<TextModel*>(implementation);
+    const bool putBack = !mChars.empty();
     std::vector<Piece> inverse;
     inverse.reserve(mPieces.size());
+    std::u32string back;  // the characters of the inverse's pieces, in the inverse's order
+    size_t end = mChars.size();
     for (auto it = mPieces.rbegin(); it != mPieces.rend(); ++it) {
+      const auto at = static_cast<size_t>(it->offset), count = static_cast<size_t>(it->count);
+      if (putBack) end -= count;
       size_t slot = 0;
       ThreadData* thread = model->ThreadByID(it->id, &slot);
       if (thread == nullptr) continue;
-      Piece back{it->id, it->offset, it->run, 0, {}};
-      const auto at = static_cast<size_t>(it->offset);
-      if (it->chars.empty()) {
+      if (!putBack) {
         // No item is bound in characters that were put in by the edit this takes back.
-        back.chars = std::u32string(std::u32string_view(thread->chars).substr(at, static_cast<size_t>(it->count)));
-        thread->chars.erase(at, static_cast<size_t>(it->count));
+        back.append(std::u32string_view(thread->chars).substr(at, count));
+        thread->chars.erase(at, count);
         thread->runs[it->run].length -= it->count;
         ShiftStrand(thread, it->offset + it->count, -it->count);
         model->AddSpan(slot, -it->count);
       } else {
-        back.count = static_cast<int32>(it->chars.size());
-        thread->chars.insert(at, it->chars);
-        thread->runs[it->run].length += back.count;
-        ShiftStrand(thread, it->offset, back.count);
-        model->AddSpan(slot, back.count);
+        thread->chars.insert(at, mChars.data() + end, count);
+        thread->runs[it->run].length += it->count;
+        ShiftStrand(thread, it->offset, it->count);
+        model->AddSpan(slot, it->count);
       }
-      inverse.push_back(std::move(back));
+      inverse.push_back(*it);
     }
     const int32 next = model->mNextThread;
     model->mNextThread = mNextThread;
-    return std::make_unique<TextsDelta>(std::move(inverse), next);
+    return std::make_unique<TextsDelta>(std::move(inverse), std::move(back), next);
   }
 
  private:
   std::vector<Piece> mPieces;
+  std::u32string mChars;
   int32 mNextThread;
 };
 
@@ -299,6 +332,7 @@ TextModel::ThreadData* TextModel::ThreadByID(int32 id, size_t* slot) const {
 }
 
 size_t TextModel::NextLive(size_t slot) const {
+  if (slot + 1 < mSlots.size() && mSlots[slot + 1].data != nullptr) return slot + 1;
   // Through the counts of live slots, so that the empty slots of removed threads cost nothing to skip.
   const int64 before = mLive.Prefix(slot + 1);
   return before < mLive.Total() ? mLive.Find(before, nullptr) : mSlots.size();
@@ -433,15 +467,16 @@ void TextModel::RecordRemove(const ThreadData& thread, int32 offset, int32 lengt
   if (!RecordingEdit(thread.id, &last)) return;
   auto delta = std::make_unique<EditDelta>(thread.id, mNextThread, offset);
   delta->chars.Assign(thread.chars, static_cast<size_t>(offset), static_cast<size_t>(length));
-  delta->items.assign(StrandAt(thread.strand, offset), StrandAt(thread.strand, offset + length));
+  const auto from = StrandAt(thread.strand, offset), to = StrandAt(thread.strand, offset + length);
+  if (from != to) delta->More().items.assign(from, to);
   if (resize >= 0) {
     delta->run = static_cast<uint32>(resize);
     delta->resize = length;
   } else {
     delta->wholeRuns = true;
-    delta->runs.reserve(thread.runs.size());
-    for (const Run& run : thread.runs)
-      delta->runs.push_back(Run{run.length, AttributeBossList::Sharing(run.attributes)});
+    Runs& runs = delta->More().runs;
+    runs.reserve(thread.runs.size());
+    for (const Run& run : thread.runs) runs.push_back(Run{run.length, AttributeBossList::Sharing(run.attributes)});
   }
   RecordEdit(std::move(delta));
 }
@@ -465,13 +500,13 @@ void TextModel::RecordRuns(ThreadData* thread, size_t room) {
     runs[last->run].length += last->resize;
     last->resize = 0;
     last->wholeRuns = true;
-    last->runs = std::move(runs);
+    last->More().runs = std::move(runs);
     CountEdit();
     return;
   }
   auto delta = std::make_unique<EditDelta>(thread->id, mNextThread, 0);
   delta->wholeRuns = true;
-  delta->runs = std::move(runs);
+  delta->More().runs = std::move(runs);
   RecordEdit(std::move(delta));
 }
 
@@ -487,13 +522,14 @@ void TextModel::RecordBind(const ThreadData& thread, int32 offset) {
   if (last != nullptr && offset == last->offset + last->itemSpan) {
     // Right after the last edit's items: they take this one in, at its offset before that edit.
     ++last->itemSpan;
-    if (bound) last->items.emplace_back(offset - last->count + static_cast<int32>(last->chars.size()), found->second);
+    if (bound)
+      last->More().items.emplace_back(offset - last->count + static_cast<int32>(last->chars.size()), found->second);
     CountEdit();
     return;
   }
   auto delta = std::make_unique<EditDelta>(thread.id, mNextThread, offset);
   delta->itemSpan = 1;
-  if (bound) delta->items.push_back(*found);
+  if (bound) delta->More().items.push_back(*found);
   RecordEdit(std::move(delta));
 }
 
@@ -520,11 +556,16 @@ WideString TextModel::GetText(TextIndex start, int32 length) const {
   const TextIndex end =
       static_cast<TextIndex>(std::min<int64>(TotalLength(), length < 0 ? begin : static_cast<int64>(start) + length));
   if (end <= begin) return WideString();
-  std::u32string text;
-  text.reserve(static_cast<size_t>(end - begin));
   size_t slot = 0;
   TextIndex position = 0;
   ThreadAt(begin, &slot, &position);
+  const Chars& first = mSlots[slot].data->chars;
+  if (end <= position + static_cast<TextIndex>(first.size())) {
+    // Within one thread, as most reads are: the text in one go.
+    return WideString(std::u32string(first.data() + (begin - position), static_cast<size_t>(end - begin)));
+  }
+  std::u32string text;
+  text.reserve(static_cast<size_t>(end - begin));
   while (slot < mSlots.size() && position < end) {
     const Chars& chars = mSlots[slot].data->chars;
     const TextIndex threadEnd = position + static_cast<TextIndex>(chars.size());
@@ -610,17 +651,13 @@ int32 TextModel::NewThread(UID owner) {
   return id;
 }
 
-int32 TextModel::NewThreads(const std::vector<UID>& owners) {
+int32 TextModel::NewThreads(const std::vector<UID>& owners, size_t* firstSlot) {
   const int32 first = mNextThread;
+  if (firstSlot != nullptr) *firstSlot = mSlots.size();
   if (owners.empty()) return first;
   if (HostIsRecordingUndo(mBoss)) {
-    std::vector<ThreadsDelta::State> states;
-    states.reserve(owners.size());
-    const TextIndex start = TotalLength();
-    for (size_t i = 0; i < owners.size(); ++i) {
-      states.push_back(ThreadsDelta::State{first + static_cast<int32>(i), start + static_cast<TextIndex>(i), nullptr});
-    }
-    HostRecordUndoDelta(mBoss, this, std::make_unique<ThreadsDelta>(std::move(states), first));
+    HostRecordUndoDelta(mBoss, this,
+                        std::make_unique<ThreadsDelta>(first, static_cast<int32>(owners.size()), TotalLength()));
   }
   mSlots.reserve(mSlots.size() + owners.size());
   mSlotOf.Reserve(owners.size());
@@ -761,6 +798,9 @@ ErrorCode TextModel::InsertTexts(const std::vector<IInsertTextsCmdData::Insertio
   if (record) pieces.reserve(insertions.size());
   const char32_t* chars = texts.GetChars().data();
   size_t end = texts.GetChars().size();
+  // The spans change together after the texts are in: nothing below reads them.
+  std::vector<std::pair<size_t, int64>> spans;
+  spans.reserve(insertions.size());
   for (size_t i = insertions.size(); i-- > 0;) {
     const int32 count = insertions[i].length;
     end -= static_cast<size_t>(count);
@@ -771,11 +811,13 @@ ErrorCode TextModel::InsertTexts(const std::vector<IInsertTextsCmdData::Insertio
     const size_t run = RunAt(*thread, place.offset > 0 ? place.offset - 1 : place.offset);
     thread->runs[run].length += count;
     thread->chars.insert(static_cast<size_t>(place.offset), chars + end, static_cast<size_t>(count));
-    AddSpan(place.slot, count);
+    spans.emplace_back(place.slot, count);
     ShiftStrand(thread, place.offset, count);
-    if (record) pieces.push_back(TextsDelta::Piece{thread->id, place.offset, static_cast<uint32>(run), count, {}});
+    if (record) pieces.push_back(TextsDelta::Piece{thread->id, place.offset, static_cast<uint32>(run), count});
   }
-  if (!pieces.empty()) HostRecordUndoDelta(mBoss, this, std::make_unique<TextsDelta>(std::move(pieces), mNextThread));
+  mSpans.AddEach(spans);
+  if (!pieces.empty())
+    HostRecordUndoDelta(mBoss, this, std::make_unique<TextsDelta>(std::move(pieces), std::u32string(), mNextThread));
   return kSuccess;
 }
 
@@ -783,9 +825,12 @@ ErrorCode TextModel::DeleteText(TextIndex start, int32 length, std::vector<UID>*
   if (!IsValidRange(start, length)) return kFailure;
   if (length == 0) return kSuccess;
   IDataBase* db = mOwnBoss.GetDataBase(this);
-  for (const auto& item : GetOwnedItems(start, length)) {
-    if (db != nullptr && db->GetClass(item.second) == kTableModelBoss) return kFailure;
+  bool anchor = false;
+  if (db != nullptr) {
+    ForEachOwnedItem(start, static_cast<int64>(start) + length,
+                     [&](TextIndex, UID uid) { anchor = anchor || db->GetClass(uid) == kTableModelBoss; });
   }
+  if (anchor) return kFailure;
   size_t slot = 0;
   TextIndex threadStart = 0;
   ThreadData* thread = ThreadAt(start, &slot, &threadStart);
@@ -965,7 +1010,7 @@ ErrorCode TextModel::Bind(TextIndex index, UID uid) {
   }
   if (uid != kInvalidUID) {
     if (thread->strand.capacity() == 0) {
-      thread->strand.reserve(4);  // a thread with an item soon has a few
+      thread->strand.reserve(2);  // a thread with an item often has two
       at = thread->strand.begin();
     }
     thread->strand.insert(at, {offset, uid});

@@ -46,9 +46,10 @@ class TextModel : public CPMUnknown<ITextModel> {
     mutable UID paraStyle;
   };
   struct Run {
-    Run(int32 runLength, AttributeBossList runAttributes) : length(runLength), attributes(std::move(runAttributes)) {}
-    int32 length;
+    Run(int32 runLength, AttributeBossList runAttributes) : attributes(std::move(runAttributes)), length(runLength) {}
+    // The length beside the memo, in the list's padding: 40 bytes.
     AttributeBossList attributes;
+    int32 length;
     StyleMemo styles;
   };
   // A thread's text without its terminator, with its runs.
@@ -85,8 +86,8 @@ class TextModel : public CPMUnknown<ITextModel> {
   // A new empty thread (just its terminator) at the end of the story.
   int32 NewThread(UID owner);
   // The same for each owner in order, under one undo record; answers the first one's ID, the others
-  // follow it.
-  int32 NewThreads(const std::vector<UID>& owners);
+  // follow it, as their slots follow firstSlot's.
+  int32 NewThreads(const std::vector<UID>& owners, size_t* firstSlot = nullptr);
   // Takes the thread's characters and terminator out of the story; the owned items bound there are unbound
   // and appended to unbound.
   ErrorCode RemoveThread(int32 id, std::vector<UID>* unbound);

@@ -66,4 +66,54 @@ TEST(SpanTreeTest, AnswersAsAPlainListThroughAppendsAndChanges) {
   }
 }
 
+// Changes of many slots at once (two passes over the tree) and of a few (a walk each) leave the sums
+// and searches a plain list gives, and the generation grows.
+TEST(SpanTreeTest, ChangesAtOnceAnswerAsAPlainList) {
+  const struct {
+    const char* what;
+    size_t slots;
+    size_t changes;  // with repeats of a slot
+  } cases[] = {
+      {"one slot, one change", 1, 1},           {"a few of many", 1000, 3},
+      {"every slot of a power of two", 64, 64}, {"every slot past a power of two", 65, 65},
+      {"more changes than slots", 333, 1000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SpanTree tree;
+    std::vector<int64> lengths;
+    std::mt19937 random(5);
+    for (size_t i = 0; i < c.slots; ++i) {
+      lengths.push_back(static_cast<int64>(random() % 4));
+      tree.Append(lengths.back());
+    }
+    std::vector<std::pair<size_t, int64>> deltas;
+    for (size_t i = 0; i < c.changes; ++i) {
+      const size_t slot = c.changes >= c.slots && i < c.slots ? i : random() % c.slots;
+      const int64 delta = static_cast<int64>(random() % 7);
+      deltas.emplace_back(slot, delta);
+      lengths[slot] += delta;
+    }
+    const uint64 generation = tree.Generation();
+    tree.AddEach(deltas);
+    EXPECT_GT(tree.Generation(), generation);
+    int64 before = 0;
+    for (size_t slot = 0; slot <= lengths.size(); ++slot) {
+      ASSERT_EQ(tree.Prefix(slot), before) << "slot " << slot;
+      if (slot == lengths.size()) break;
+      if (lengths[slot] > 0) {
+        int64 found = -1;
+        ASSERT_EQ(tree.Find(before + lengths[slot] - 1, &found), slot);
+        ASSERT_EQ(found, before);
+      }
+      before += lengths[slot];
+    }
+    ASSERT_EQ(tree.Total(), before);
+    // Appends after the change build on the changed lengths.
+    tree.Append(3);
+    ASSERT_EQ(tree.Prefix(lengths.size()), before);
+    ASSERT_EQ(tree.Total(), before + 3);
+  }
+}
+
 }  // namespace

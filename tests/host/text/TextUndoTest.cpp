@@ -158,6 +158,14 @@ TEST(TextUndoTest, EditsInOneStepUndoAndRedoExactly) {
          f.Bind(2, kInvalidUID);
          f.Bind(7, f.items[0]);
        }},
+      {"a long text with an item in it deleted across runs, then put back and formatted",
+       [](EditFixture& f) {
+         f.Insert(7, "0123456789ABCDEF");
+         f.Bind(10, f.items[2]);
+         f.Delete(1, 20);
+         f.Insert(1, "0123456789ABCDEF");
+         f.Apply(2, 12, 3);
+       }},
       {"insert, then attributes over it",
        [](EditFixture& f) {
          f.Insert(5, "xyz");
