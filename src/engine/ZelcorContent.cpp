@@ -72,9 +72,14 @@ struct CellValue {
   std::u32string text;
   UTF32TextChar decimalSymbol{0};
   UTF32TextChar thousandsSymbol{0};
-  WideString negativeFormat;
-  const WideString* keptFormat = nullptr;  // in place of negativeFormat: the evaluation's kept one
+  // The negative format in its attribute, which held or the reads keep; nil: none was read.
+  const PMString* negativeFormat = nullptr;
+  InterfacePtr<IPMUnknown> held[3];
 };
+
+WideString NegativeFormat(const CellValue& value) {
+  return value.negativeFormat != nullptr ? WideString(*value.negativeFormat) : WideString();
+}
 
 // The symbols and the negative format from the three attributes, logging what is missing; false when
 // one was missing.
@@ -88,9 +93,10 @@ bool ReadSymbols(IPMUnknown* const* reports, CellValue* value) {
     ZELCOR_LOG_NIL("negativeFormatStringAttrReport");
     return false;
   }
+  // The attribute is held while the value is used, so its string is taken in place.
   InterfacePtr<ITextAttrString> attrString(report, IID_ITEXTATTRSTRING);
   if (attrString != nullptr) {
-    value->negativeFormat = WideString(attrString->Get());
+    value->negativeFormat = &attrString->Get();
     return true;
   }
   InterfacePtr<IStringData> stringData(report, IID_ISTRINGDATA);
@@ -98,16 +104,11 @@ bool ReadSymbols(IPMUnknown* const* reports, CellValue* value) {
     ZELCOR_LOG_NIL("negativeFormatStringAttr");
     return false;
   }
-  value->negativeFormat = WideString(stringData->Get());
+  value->negativeFormat = &stringData->Get();
   return true;
 }
 
-void ReadCellValue(const IPMUnknown* content, CellValue* value, ZelcorCellReads* reads) {
-  InterfacePtr<ITextStoryThread> textStoryThread(content, IID_ITEXTSTORYTHREAD);
-  if (textStoryThread == nullptr) {
-    ZELCOR_LOG_NIL("textStoryThread");
-    return;
-  }
+void ReadCellValue(const ITextStoryThread* textStoryThread, CellValue* value, ZelcorCellReads* reads) {
   // The model, the thread's place and its characters (without the terminator) in one lookup, the
   // characters seen where the story keeps them.
   TextIndex start = -1;
@@ -206,7 +207,7 @@ void ReadCellValue(const IPMUnknown* content, CellValue* value, ZelcorCellReads*
     if (styled && reads->mStyled && reads->mCharStyle == charStyle && reads->mParaStyle == paraStyle) {
       value->decimalSymbol = reads->mDecimalSymbol;
       value->thousandsSymbol = reads->mThousandsSymbol;
-      value->keptFormat = &reads->mNegativeFormat;
+      value->negativeFormat = reads->mNegativeFormat;
       return;
     }
   }
@@ -219,14 +220,14 @@ void ReadCellValue(const IPMUnknown* content, CellValue* value, ZelcorCellReads*
   const ClassID classes[] = {kDecimalSymbolAttr, kThousandsSymbolAttr, kNegativeFormatAttr};
   IPMUnknown* reports[3] = {nullptr, nullptr, nullptr};
   composeScanner->QueryAttributesAt(numberIndex, end, classes, 3, reports);
-  const InterfacePtr<IPMUnknown> held[3] = {InterfacePtr<IPMUnknown>(reports[0]), InterfacePtr<IPMUnknown>(reports[1]),
-                                            InterfacePtr<IPMUnknown>(reports[2])};
+  InterfacePtr<IPMUnknown>* held = value->held;
+  for (int i = 0; i < 3; ++i) held[i].reset(reports[i]);
   // The same three attributes as the cell read last: the same values.
   if (reads != nullptr && reports[0] != nullptr && reads->mReports[0].get() == reports[0] &&
       reads->mReports[1].get() == reports[1] && reads->mReports[2].get() == reports[2]) {
     value->decimalSymbol = reads->mDecimalSymbol;
     value->thousandsSymbol = reads->mThousandsSymbol;
-    value->keptFormat = &reads->mNegativeFormat;
+    value->negativeFormat = reads->mNegativeFormat;
     keepStyles();
     return;
   }
@@ -248,11 +249,41 @@ std::u32string TakeText(CellValue* value) {
 }
 
 ZelcorTerm* NewCellTerm(CellValue* value) {
-  return new ZelcorStringTerm(TakeText(value), value->decimalSymbol, value->thousandsSymbol,
-                              value->keptFormat != nullptr ? *value->keptFormat : value->negativeFormat);
+  return new ZelcorStringTerm(TakeText(value), value->decimalSymbol, value->thousandsSymbol, NegativeFormat(*value));
+}
+
+bool ReadThreadNumber(const ITextStoryThread* thread, ZelcorCellReads* reads, double* number, ZelcorTerm** term) {
+  CellValue value;
+  if (thread == nullptr) {
+    ZELCOR_LOG_NIL("textStoryThread");
+  } else {
+    ReadCellValue(thread, &value, reads);
+  }
+  if (ZelcorStringTerm::ReadPlainNumber(value.chars, value.length, value.decimalSymbol, value.thousandsSymbol, number))
+    return true;
+  *term = NewCellTerm(&value);
+  return false;
+}
+
+// The cell's thread, logged when missing.
+InterfacePtr<ITextStoryThread> ThreadOf(const IPMUnknown* content) {
+  InterfacePtr<ITextStoryThread> thread(content, IID_ITEXTSTORYTHREAD);
+  if (thread == nullptr) ZELCOR_LOG_NIL("textStoryThread");
+  return thread;
+}
+
+// A read of a cell without its thread finds no text and no symbols.
+void ReadCellValue(const IPMUnknown* content, CellValue* value, ZelcorCellReads* reads) {
+  InterfacePtr<ITextStoryThread> thread = ThreadOf(content);
+  if (thread != nullptr) ReadCellValue(thread.get(), value, reads);
 }
 
 }  // namespace
+
+bool ZelcorContent::ReadThreadAsNumber(const ITextStoryThread* thread, ZelcorCellReads* reads, double* number,
+                                       ZelcorTerm** term) {
+  return ReadThreadNumber(thread, reads, number, term);
+}
 
 ZelcorCellReads::ZelcorCellReads() = default;
 ZelcorCellReads::~ZelcorCellReads() = default;
@@ -266,12 +297,8 @@ ZelcorTerm* ZelcorContent::ReadAsTerm(ZelcorCellReads* reads) {
 }
 
 bool ZelcorContent::ReadAsNumber(ZelcorCellReads* reads, double* number, ZelcorTerm** term) {
-  CellValue value;
-  ReadCellValue(this, &value, reads);
-  if (ZelcorStringTerm::ReadPlainNumber(value.chars, value.length, value.decimalSymbol, value.thousandsSymbol, number))
-    return true;
-  *term = NewCellTerm(&value);
-  return false;
+  InterfacePtr<ITextStoryThread> thread(this, IID_ITEXTSTORYTHREAD);
+  return ReadThreadAsNumber(thread.get(), reads, number, term);
 }
 
 PMReal ZelcorContent::GetAsNumber(int16* error) {
@@ -279,7 +306,7 @@ PMReal ZelcorContent::GetAsNumber(int16* error) {
   CellValue value;
   ReadCellValue(this, &value, nullptr);
   ZelcorStringTerm term(WideString(TakeText(&value)), value.decimalSymbol, value.thousandsSymbol,
-                        std::move(value.negativeFormat));
+                        NegativeFormat(value));
   int16 failed = 0;
   const PMReal number = term.GetAsNumber(&failed);
   if (failed != 0 && error != nullptr) *error = 1;
@@ -290,7 +317,7 @@ WideString ZelcorContent::GetAsString() {
   CellValue value;
   ReadCellValue(this, &value, nullptr);
   ZelcorStringTerm term(WideString(TakeText(&value)), value.decimalSymbol, value.thousandsSymbol,
-                        std::move(value.negativeFormat));
+                        NegativeFormat(value));
   return term.GetAsString(1);
 }
 

@@ -9,6 +9,8 @@
 class IComposeScanner;
 class ITableModel;
 class ITextModel;
+class ITextStoryThread;
+class PMString;
 
 // What the cell reads of one evaluation share. Nothing changes a document while it evaluates, so the
 // scanner of the story last read and the values read from the number-format attributes last found serve
@@ -33,7 +35,7 @@ struct ZelcorCellReads {
   UID mParaStyle;
   UTF32TextChar mDecimalSymbol{0};
   UTF32TextChar mThousandsSymbol{0};
-  WideString mNegativeFormat;
+  const PMString* mNegativeFormat = nullptr;  // in the third attribute
 };
 
 // A table cell seen as a formula operand; a view of the cell-content object, with no data of its own.
@@ -46,5 +48,8 @@ class ZelcorContent : public CPMUnknown<IZelcorContent> {
   ZelcorTerm* GetAsTerm() override;
   ZelcorTerm* ReadAsTerm(ZelcorCellReads* reads) override;
   bool ReadAsNumber(ZelcorCellReads* reads, double* number, ZelcorTerm** term) override;
+  // ReadAsNumber of the cell whose thread is given, read without asking the cell for it.
+  static bool ReadThreadAsNumber(const ITextStoryThread* thread, ZelcorCellReads* reads, double* number,
+                                 ZelcorTerm** term);
   UIDList GetFormulaList() override;
 };

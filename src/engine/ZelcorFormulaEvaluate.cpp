@@ -1602,16 +1602,11 @@ namespace {
 ZelcorTerm* ReadCellNumber(ZelcorFormula* formula, IZelcorAddressResolver* resolver, const UIDRef& context,
                            ZelcorAddressTerm* address) {
   ZelcorCellReads* reads = gScope != nullptr ? &gScope->mCellReads : nullptr;
-  InterfacePtr<IZelcorContent> content(resolver != nullptr ? resolver->QueryContent(address, reads) : nullptr);
-  // The read tells why there is no cell.
-  if (content == nullptr) return formula->ReadCell(resolver, context, address);
   double number = 0.0;
   ZelcorTerm* term = nullptr;
-  if (content->ReadAsNumber(reads, &number, &term)) return new ZelcorNumberTerm(number);
-  if (term == nullptr) {
-    ZELCOR_LOG_NIL("result");
-    return NewFixedError(kZelcorGeneralAddressError, "General Address Error");
-  }
+  if (resolver != nullptr && resolver->ReadNumber(address, reads, &number, &term)) return new ZelcorNumberTerm(number);
+  // The read tells why there is no cell.
+  if (term == nullptr) return formula->ReadCell(resolver, context, address);
   return term;
 }
 
@@ -1896,19 +1891,10 @@ bool ReadAddressNumber(ZelcorFormula* formula, ZelcorAddressTerm* address, doubl
     last = nullptr;
   }
   if (gScope != nullptr) reads = &gScope->mCellReads;
-  InterfacePtr<IZelcorContent> content(resolver != nullptr ? resolver->QueryContent(address, reads) : nullptr);
-  if (content == nullptr) {
-    // The read tells why there is no cell.
+  if (resolver != nullptr && resolver->ReadNumber(address, reads, number, value)) return true;
+  // The read tells why there is no cell.
+  if (*value == nullptr)
     *value = formula->ReadCell(resolver, last != nullptr ? last->mContext : read.mContext, address);
-    return false;
-  }
-  ZelcorTerm* term = nullptr;
-  if (content->ReadAsNumber(reads, number, &term)) return true;
-  if (term == nullptr) {
-    ZELCOR_LOG_NIL("result");
-    term = NewFixedError(kZelcorGeneralAddressError, "General Address Error");
-  }
-  *value = term;
   return false;
 }
 
