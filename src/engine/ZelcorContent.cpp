@@ -157,9 +157,11 @@ void ReadCellValue(const ITextStoryThread* textStoryThread, CellValue* value, Ze
     for (size_t i = plain; i < length; ++i) {
       char32_t c = chars[i];
       const TextIndex at = index++;
-      if (c == U'\r') break;
-      if (c == 0x08 || c == 0x09) c = U' ';
-      if (c == 0x18 || c == 0x04 || c == 0x07 || c == 0x16 || c == 0x17 || c == 0xFFFC || c == kMarkerChar) continue;
+      if (special(c)) {
+        if (c == U'\r') break;
+        if (c != 0x08 && c != 0x09) continue;
+        c = U' ';
+      }
       if (!spilled && count == CellValue::kFew) {
         text.reserve(length);
         text.assign(few, count);
