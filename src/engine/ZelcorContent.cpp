@@ -199,14 +199,17 @@ void ReadCellValue(const ITextStoryThread* textStoryThread, CellValue* value, Ze
     ZELCOR_LOG_NIL("composeScanner");
     return;
   }
-  // A character with no attribute of its own and the styles of the one read last has its values. The
-  // styles are asked for from the second cell an evaluation reads on: most read a single cell.
+  // A character with none of the three attributes of its own and the styles of the one the values were
+  // read at has those values. The styles are asked for while the thread just read is the story's last
+  // found, so that the lookup is short.
+  const ClassID classes[] = {kDecimalSymbolAttr, kThousandsSymbolAttr, kNegativeFormatAttr};
   UID charStyle = kInvalidUID;
   UID paraStyle = kInvalidUID;
   bool styled = false;
-  if (reads != nullptr && reads->mScanner.get() == composeScanner && reads->mReports[0] != nullptr) {
-    styled = composeScanner->GetStylesAt(numberIndex, &charStyle, &paraStyle) != kFalse;
-    if (styled && reads->mStyled && reads->mCharStyle == charStyle && reads->mParaStyle == paraStyle) {
+  if (reads != nullptr && reads->mScanner.get() == composeScanner) {
+    styled = composeScanner->GetStylesFor(numberIndex, classes, 3, &charStyle, &paraStyle) != kFalse;
+    if (styled && reads->mReports[0] != nullptr && reads->mStyled && reads->mCharStyle == charStyle &&
+        reads->mParaStyle == paraStyle) {
       value->decimalSymbol = reads->mDecimalSymbol;
       value->thousandsSymbol = reads->mThousandsSymbol;
       value->negativeFormat = reads->mNegativeFormat;
@@ -219,7 +222,6 @@ void ReadCellValue(const ITextStoryThread* textStoryThread, CellValue* value, Ze
     reads->mParaStyle = paraStyle;
   };
   // The three values are asked for at once; they are used in this order, each only after the one before.
-  const ClassID classes[] = {kDecimalSymbolAttr, kThousandsSymbolAttr, kNegativeFormatAttr};
   IPMUnknown* reports[3] = {nullptr, nullptr, nullptr};
   composeScanner->QueryAttributesAt(numberIndex, end, classes, 3, reports);
   InterfacePtr<IPMUnknown>* held = value->held;

@@ -27,9 +27,8 @@ struct ZelcorCellReads {
   InterfacePtr<ITextModel> mModel;
   InterfacePtr<IComposeScanner> mScanner;
   InterfacePtr<IPMUnknown> mReports[3];  // all three set: the values below are theirs
-  // The styles of the character the values below were read at, when it had no attribute of its own
-  // but them:
-  // another such character of the same story with these styles reads the same values.
+  // The styles of the character the values below were read at, when it had none of the three attributes
+  // of its own: another such character of the same story with these styles reads the same values.
   bool mStyled = false;
   UID mCharStyle;
   UID mParaStyle;
