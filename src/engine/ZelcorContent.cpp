@@ -153,27 +153,39 @@ void ReadCellValue(const ITextStoryThread* textStoryThread, CellValue* value, Ze
       std::copy(chars, chars + plain, few);
     }
     count = plain;
-    TextIndex index = start + static_cast<TextIndex>(plain);
-    for (size_t i = plain; i < length; ++i) {
-      char32_t c = chars[i];
-      const TextIndex at = index++;
-      if (special(c)) {
-        if (c == U'\r') break;
-        if (c != 0x08 && c != 0x09) continue;
-        c = U' ';
-      }
-      if (!spilled && count == CellValue::kFew) {
+    // Runs of other characters are taken whole.
+    auto append = [&](const char32_t* from, size_t n) {
+      if (!spilled && count + n > CellValue::kFew) {
         text.reserve(length);
         text.assign(few, count);
         spilled = true;
       }
       if (spilled) {
-        text.push_back(c);
+        text.append(from, n);
       } else {
-        few[count] = c;
+        std::copy(from, from + n, few + count);
       }
-      ++count;
-      if (numberIndex < 0 && IsNumberChar(c)) numberIndex = at;
+      count += n;
+    };
+    size_t i = plain;
+    while (i < length) {
+      const char32_t c = chars[i];
+      if (special(c)) {
+        if (c == U'\r') break;
+        if (c == 0x08 || c == 0x09) {
+          const char32_t blank = U' ';
+          append(&blank, 1);
+        }
+        ++i;
+        continue;
+      }
+      size_t next = i + 1;
+      while (next < length && !special(chars[next])) ++next;
+      for (size_t k = i; numberIndex < 0 && k < next; ++k) {
+        if (IsNumberChar(chars[k])) numberIndex = start + static_cast<TextIndex>(k);
+      }
+      append(chars + i, next - i);
+      i = next;
     }
     value->chars = spilled ? text.data() : few;
     value->length = count;
