@@ -27,6 +27,16 @@ InterfacePtr<ICellContent> CellContentOf(ITableModel* tableModel, ZelcorAddressT
   return cellContent;
 }
 
+bool HasContentView(const ICellContent* cellContent) {
+  IPMUnknown* view = cellContent->QueryInterface(IID_IZELCORCONTENT);
+  if (view == nullptr) {
+    ZELCOR_LOG_NIL("content");
+    return false;
+  }
+  view->Release();
+  return true;
+}
+
 IZelcorContent* ContentOf(ITableModel* tableModel, ZelcorAddressTerm* address) {
   InterfacePtr<ICellContent> cellContent = CellContentOf(tableModel, address);
   if (cellContent == nullptr) return nullptr;
@@ -71,9 +81,11 @@ bool ZelcorAddressResolver::ReadNumber(ZelcorAddressTerm* address, ZelcorCellRea
   ZELCOR_CHECK_NIL(address, false);
   ITableModel* tableModel = KeptTable(this, reads);
   if (tableModel == nullptr) return false;
-  // The cell's thread is all the read needs of the cell.
   InterfacePtr<ICellContent> cellContent = CellContentOf(tableModel, address);
   if (cellContent == nullptr) return false;
+  // A cell without the operand view is no cell to read, as for QueryContent; else its thread is all the
+  // read needs of it.
+  if (!HasContentView(cellContent.get())) return false;
   InterfacePtr<ITextStoryThread> thread(cellContent, IID_ITEXTSTORYTHREAD);
   return ZelcorContent::ReadThreadAsNumber(thread.get(), reads, number, term);
 }
