@@ -4,8 +4,6 @@
 #include "host/tables/ICellContent.h"
 #include "host/tables/ITableModel.h"
 #include "host/tables/TableIDs.h"
-#include "host/text/ITextStoryThread.h"
-#include "host/text/TextIDs.h"
 #include "src/common/ZelcorLog.h"
 #include "src/engine/IZelcorContent.h"
 #include "src/engine/ZelcorContent.h"
@@ -25,16 +23,6 @@ InterfacePtr<ICellContent> CellContentOf(ITableModel* tableModel, ZelcorAddressT
     ZELCOR_LOG_NIL("cellContent");
   }
   return cellContent;
-}
-
-bool HasContentView(const ICellContent* cellContent) {
-  IPMUnknown* view = cellContent->QueryInterface(IID_IZELCORCONTENT);
-  if (view == nullptr) {
-    ZELCOR_LOG_NIL("content");
-    return false;
-  }
-  view->Release();
-  return true;
 }
 
 IZelcorContent* ContentOf(ITableModel* tableModel, ZelcorAddressTerm* address) {
@@ -74,18 +62,6 @@ IZelcorContent* ZelcorAddressResolver::QueryContent(ZelcorAddressTerm* address, 
 bool ZelcorAddressResolver::ReadNumber(ZelcorAddressTerm* address, ZelcorCellReads* reads, double* number,
                                        ZelcorTerm** term) {
   *term = nullptr;
-  if (reads == nullptr) {
-    InterfacePtr<IZelcorContent> content(QueryContent(address));
-    return content != nullptr && content->ReadAsNumber(nullptr, number, term);
-  }
-  ZELCOR_CHECK_NIL(address, false);
-  ITableModel* tableModel = KeptTable(this, reads);
-  if (tableModel == nullptr) return false;
-  InterfacePtr<ICellContent> cellContent = CellContentOf(tableModel, address);
-  if (cellContent == nullptr) return false;
-  // A cell without the operand view is no cell to read, as for QueryContent; else its thread is all the
-  // read needs of it.
-  if (!HasContentView(cellContent.get())) return false;
-  InterfacePtr<ITextStoryThread> thread(cellContent, IID_ITEXTSTORYTHREAD);
-  return ZelcorContent::ReadThreadAsNumber(thread.get(), reads, number, term);
+  InterfacePtr<IZelcorContent> content(QueryContent(address, reads));
+  return content != nullptr && content->ReadAsNumber(reads, number, term);
 }

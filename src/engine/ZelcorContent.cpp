@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/db/IPMPersist.h"
+#include "host/object/ClassRegistry.h"
 #include "host/object/HostClassIDs.h"
 #include "host/object/IDataInterfaces.h"
 #include "host/object/InterfacePtr.h"
@@ -268,37 +269,26 @@ ZelcorTerm* NewCellTerm(CellValue* value) {
   return new ZelcorStringTerm(TakeText(value), value->decimalSymbol, value->thousandsSymbol, NegativeFormat(*value));
 }
 
-bool ReadThreadNumber(const ITextStoryThread* thread, ZelcorCellReads* reads, double* number, ZelcorTerm** term) {
-  CellValue value;
+// A read of a cell without its thread finds no text and no symbols.
+void ReadThreadValue(const ITextStoryThread* thread, CellValue* value, ZelcorCellReads* reads) {
   if (thread == nullptr) {
     ZELCOR_LOG_NIL("textStoryThread");
-  } else {
-    ReadCellValue(thread, &value, reads);
+    return;
   }
-  if (ZelcorStringTerm::ReadPlainNumber(value.chars, value.length, value.decimalSymbol, value.thousandsSymbol, number))
-    return true;
-  *term = NewCellTerm(&value);
-  return false;
-}
-
-// The cell's thread, logged when missing.
-InterfacePtr<ITextStoryThread> ThreadOf(const IPMUnknown* content) {
-  InterfacePtr<ITextStoryThread> thread(content, IID_ITEXTSTORYTHREAD);
-  if (thread == nullptr) ZELCOR_LOG_NIL("textStoryThread");
-  return thread;
-}
-
-// A read of a cell without its thread finds no text and no symbols.
-void ReadCellValue(const IPMUnknown* content, CellValue* value, ZelcorCellReads* reads) {
-  InterfacePtr<ITextStoryThread> thread = ThreadOf(content);
-  if (thread != nullptr) ReadCellValue(thread.get(), value, reads);
+  ReadCellValue(thread, value, reads);
 }
 
 }  // namespace
 
-bool ZelcorContent::ReadThreadAsNumber(const ITextStoryThread* thread, ZelcorCellReads* reads, double* number,
-                                       ZelcorTerm** term) {
-  return ReadThreadNumber(thread, reads, number, term);
+const ITextStoryThread* ZelcorContent::Thread() const {
+  const uint64 generation = ClassRegistry::GetGeneration();
+  if (mThread == nullptr || mThreadGeneration != generation) {
+    IPMUnknown* thread = QueryInterface(IID_ITEXTSTORYTHREAD);
+    if (thread != nullptr) thread->Release();  // the thread lives as long as the boss
+    mThread = static_cast<const ITextStoryThread*>(thread);
+    mThreadGeneration = generation;
+  }
+  return mThread;
 }
 
 ZelcorCellReads::ZelcorCellReads() = default;
@@ -308,19 +298,23 @@ ZelcorTerm* ZelcorContent::GetAsTerm() { return ReadAsTerm(nullptr); }
 
 ZelcorTerm* ZelcorContent::ReadAsTerm(ZelcorCellReads* reads) {
   CellValue value;
-  ReadCellValue(this, &value, reads);
+  ReadThreadValue(Thread(), &value, reads);
   return NewCellTerm(&value);
 }
 
 bool ZelcorContent::ReadAsNumber(ZelcorCellReads* reads, double* number, ZelcorTerm** term) {
-  InterfacePtr<ITextStoryThread> thread(this, IID_ITEXTSTORYTHREAD);
-  return ReadThreadAsNumber(thread.get(), reads, number, term);
+  CellValue value;
+  ReadThreadValue(Thread(), &value, reads);
+  if (ZelcorStringTerm::ReadPlainNumber(value.chars, value.length, value.decimalSymbol, value.thousandsSymbol, number))
+    return true;
+  *term = NewCellTerm(&value);
+  return false;
 }
 
 PMReal ZelcorContent::GetAsNumber(int16* error) {
   // Read as the term would be, without making one to free again.
   CellValue value;
-  ReadCellValue(this, &value, nullptr);
+  ReadThreadValue(Thread(), &value, nullptr);
   ZelcorStringTerm term(WideString(TakeText(&value)), value.decimalSymbol, value.thousandsSymbol,
                         NegativeFormat(value));
   int16 failed = 0;
@@ -331,7 +325,7 @@ PMReal ZelcorContent::GetAsNumber(int16* error) {
 
 WideString ZelcorContent::GetAsString() {
   CellValue value;
-  ReadCellValue(this, &value, nullptr);
+  ReadThreadValue(Thread(), &value, nullptr);
   ZelcorStringTerm term(WideString(TakeText(&value)), value.decimalSymbol, value.thousandsSymbol,
                         NegativeFormat(value));
   return term.GetAsString(1);

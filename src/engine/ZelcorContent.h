@@ -47,8 +47,13 @@ class ZelcorContent : public CPMUnknown<IZelcorContent> {
   ZelcorTerm* GetAsTerm() override;
   ZelcorTerm* ReadAsTerm(ZelcorCellReads* reads) override;
   bool ReadAsNumber(ZelcorCellReads* reads, double* number, ZelcorTerm** term) override;
-  // ReadAsNumber of the cell whose thread is given, read without asking the cell for it.
-  static bool ReadThreadAsNumber(const ITextStoryThread* thread, ZelcorCellReads* reads, double* number,
-                                 ZelcorTerm** term);
   UIDList GetFormulaList() override;
+
+ private:
+  // The cell's thread, nil when it has none; an implementation of the same boss, it lives as long as the
+  // boss, and only a change of the class definitions could make it another.
+  const ITextStoryThread* Thread() const;
+
+  mutable const ITextStoryThread* mThread = nullptr;
+  mutable uint64 mThreadGeneration = 0;
 };
