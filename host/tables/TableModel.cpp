@@ -132,14 +132,16 @@ ICellContent* TableModel::QueryCellContent(const GridAddress& cell) const {
   if (db == nullptr || anchor == kBadGridAddress) return nullptr;
   const UID uid = At(anchor.row, anchor.col).content;
   const size_t index = static_cast<size_t>(anchor.row * mCols + anchor.col);
-  const uint64 generation = ClassRegistry::Instance().GetGeneration();
+  const uint64 generation = ClassRegistry::GetGeneration();
   if (generation != mHandedGeneration || mHanded.size() != mGrid.size()) {
     mHanded.clear();
     mHanded.resize(mGrid.size());
     mHandedGeneration = generation;
   }
   Handed& handed = mHanded[index];
-  if (handed.content == nullptr || handed.uid != uid || handed.boss->GetDataBase() == nullptr) {
+  // The host's persistent bosses are HostBosses: whether it is still in the database, without a call.
+  if (handed.content == nullptr || handed.uid != uid ||
+      static_cast<const HostBoss*>(handed.boss.get())->GetHostDataBase() == nullptr) {
     handed = Handed{};
     auto* content = static_cast<ICellContent*>(HostInstantiate(db, uid, IID_ICELLCONTENT));
     if (content == nullptr) return nullptr;

@@ -39,4 +39,13 @@ class IComposeScanner : public IPMUnknown {
     (void)paraStyle;
     return kFalse;
   }
+  // The same for the attributes of count classes only: whether the character at index has no attribute
+  // of those classes of its own, with its styles; two such characters with the same styles have the same
+  // attributes of those classes. False also when the scanner cannot tell.
+  virtual bool16 GetStylesFor(TextIndex index, const ClassID* classes, int32 count, UID* charStyle,
+                              UID* paraStyle) const {
+    (void)classes;
+    (void)count;
+    return GetStylesAt(index, charStyle, paraStyle);
+  }
 };

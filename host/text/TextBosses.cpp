@@ -139,6 +139,18 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
     }
     return kTrue;
   }
+  bool16 GetStylesFor(TextIndex index, const ClassID* classes, int32 count, UID* charStyle,
+                      UID* paraStyle) const override {
+    TextModel* model = Model();
+    if (model == nullptr) return kFalse;
+    const AttributeBossList* own = model->GetAttributesAt(index, charStyle, paraStyle);
+    if (own == nullptr) return kFalse;
+    for (int32 i = 0, owned = own->CountBosses(); i < owned; ++i) {
+      const ClassID attrClass = own->GetClassN(i);
+      if (std::find(classes, classes + count, attrClass) != classes + count) return kFalse;
+    }
+    return kTrue;
+  }
 
  private:
   // The interface asked for of the i-th answer: without a list, what the single query hands out.

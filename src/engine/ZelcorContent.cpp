@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/db/IPMPersist.h"
+#include "host/object/ClassRegistry.h"
 #include "host/object/HostClassIDs.h"
 #include "host/object/IDataInterfaces.h"
 #include "host/object/InterfacePtr.h"
@@ -72,9 +73,14 @@ struct CellValue {
   std::u32string text;
   UTF32TextChar decimalSymbol{0};
   UTF32TextChar thousandsSymbol{0};
-  WideString negativeFormat;
-  const WideString* keptFormat = nullptr;  // in place of negativeFormat: the evaluation's kept one
+  // The negative format in its attribute, which held or the reads keep; nil: none was read.
+  const PMString* negativeFormat = nullptr;
+  InterfacePtr<IPMUnknown> held[3];
 };
+
+WideString NegativeFormat(const CellValue& value) {
+  return value.negativeFormat != nullptr ? WideString(*value.negativeFormat) : WideString();
+}
 
 // The symbols and the negative format from the three attributes, logging what is missing; false when
 // one was missing.
@@ -88,9 +94,10 @@ bool ReadSymbols(IPMUnknown* const* reports, CellValue* value) {
     ZELCOR_LOG_NIL("negativeFormatStringAttrReport");
     return false;
   }
+  // The attribute is held while the value is used, so its string is taken in place.
   InterfacePtr<ITextAttrString> attrString(report, IID_ITEXTATTRSTRING);
   if (attrString != nullptr) {
-    value->negativeFormat = WideString(attrString->Get());
+    value->negativeFormat = &attrString->Get();
     return true;
   }
   InterfacePtr<IStringData> stringData(report, IID_ISTRINGDATA);
@@ -98,16 +105,11 @@ bool ReadSymbols(IPMUnknown* const* reports, CellValue* value) {
     ZELCOR_LOG_NIL("negativeFormatStringAttr");
     return false;
   }
-  value->negativeFormat = WideString(stringData->Get());
+  value->negativeFormat = &stringData->Get();
   return true;
 }
 
-void ReadCellValue(const IPMUnknown* content, CellValue* value, ZelcorCellReads* reads) {
-  InterfacePtr<ITextStoryThread> textStoryThread(content, IID_ITEXTSTORYTHREAD);
-  if (textStoryThread == nullptr) {
-    ZELCOR_LOG_NIL("textStoryThread");
-    return;
-  }
+void ReadCellValue(const ITextStoryThread* textStoryThread, CellValue* value, ZelcorCellReads* reads) {
   // The model, the thread's place and its characters (without the terminator) in one lookup, the
   // characters seen where the story keeps them.
   TextIndex start = -1;
@@ -152,25 +154,39 @@ void ReadCellValue(const IPMUnknown* content, CellValue* value, ZelcorCellReads*
       std::copy(chars, chars + plain, few);
     }
     count = plain;
-    TextIndex index = start + static_cast<TextIndex>(plain);
-    for (size_t i = plain; i < length; ++i) {
-      char32_t c = chars[i];
-      const TextIndex at = index++;
-      if (c == U'\r') break;
-      if (c == 0x08 || c == 0x09) c = U' ';
-      if (c == 0x18 || c == 0x04 || c == 0x07 || c == 0x16 || c == 0x17 || c == 0xFFFC || c == kMarkerChar) continue;
-      if (!spilled && count == CellValue::kFew) {
+    // Runs of other characters are taken whole.
+    auto append = [&](const char32_t* from, size_t n) {
+      if (!spilled && count + n > CellValue::kFew) {
         text.reserve(length);
         text.assign(few, count);
         spilled = true;
       }
       if (spilled) {
-        text.push_back(c);
+        text.append(from, n);
       } else {
-        few[count] = c;
+        std::copy(from, from + n, few + count);
       }
-      ++count;
-      if (numberIndex < 0 && IsNumberChar(c)) numberIndex = at;
+      count += n;
+    };
+    size_t i = plain;
+    while (i < length) {
+      const char32_t c = chars[i];
+      if (special(c)) {
+        if (c == U'\r') break;
+        if (c == 0x08 || c == 0x09) {
+          const char32_t blank = U' ';
+          append(&blank, 1);
+        }
+        ++i;
+        continue;
+      }
+      size_t next = i + 1;
+      while (next < length && !special(chars[next])) ++next;
+      for (size_t k = i; numberIndex < 0 && k < next; ++k) {
+        if (IsNumberChar(chars[k])) numberIndex = start + static_cast<TextIndex>(k);
+      }
+      append(chars + i, next - i);
+      i = next;
     }
     value->chars = spilled ? text.data() : few;
     value->length = count;
@@ -196,17 +212,20 @@ void ReadCellValue(const IPMUnknown* content, CellValue* value, ZelcorCellReads*
     ZELCOR_LOG_NIL("composeScanner");
     return;
   }
-  // A character with no attribute of its own and the styles of the one read last has its values. The
-  // styles are asked for from the second cell an evaluation reads on: most read a single cell.
+  // A character with none of the three attributes of its own and the styles of the one the values were
+  // read at has those values. The styles are asked for while the thread just read is the story's last
+  // found, so that the lookup is short.
+  const ClassID classes[] = {kDecimalSymbolAttr, kThousandsSymbolAttr, kNegativeFormatAttr};
   UID charStyle = kInvalidUID;
   UID paraStyle = kInvalidUID;
   bool styled = false;
-  if (reads != nullptr && reads->mScanner.get() == composeScanner && reads->mReports[0] != nullptr) {
-    styled = composeScanner->GetStylesAt(numberIndex, &charStyle, &paraStyle) != kFalse;
-    if (styled && reads->mStyled && reads->mCharStyle == charStyle && reads->mParaStyle == paraStyle) {
+  if (reads != nullptr && reads->mScanner.get() == composeScanner) {
+    styled = composeScanner->GetStylesFor(numberIndex, classes, 3, &charStyle, &paraStyle) != kFalse;
+    if (styled && reads->mReports[0] != nullptr && reads->mStyled && reads->mCharStyle == charStyle &&
+        reads->mParaStyle == paraStyle) {
       value->decimalSymbol = reads->mDecimalSymbol;
       value->thousandsSymbol = reads->mThousandsSymbol;
-      value->keptFormat = &reads->mNegativeFormat;
+      value->negativeFormat = reads->mNegativeFormat;
       return;
     }
   }
@@ -216,17 +235,16 @@ void ReadCellValue(const IPMUnknown* content, CellValue* value, ZelcorCellReads*
     reads->mParaStyle = paraStyle;
   };
   // The three values are asked for at once; they are used in this order, each only after the one before.
-  const ClassID classes[] = {kDecimalSymbolAttr, kThousandsSymbolAttr, kNegativeFormatAttr};
   IPMUnknown* reports[3] = {nullptr, nullptr, nullptr};
   composeScanner->QueryAttributesAt(numberIndex, end, classes, 3, reports);
-  const InterfacePtr<IPMUnknown> held[3] = {InterfacePtr<IPMUnknown>(reports[0]), InterfacePtr<IPMUnknown>(reports[1]),
-                                            InterfacePtr<IPMUnknown>(reports[2])};
+  InterfacePtr<IPMUnknown>* held = value->held;
+  for (int i = 0; i < 3; ++i) held[i].reset(reports[i]);
   // The same three attributes as the cell read last: the same values.
   if (reads != nullptr && reports[0] != nullptr && reads->mReports[0].get() == reports[0] &&
       reads->mReports[1].get() == reports[1] && reads->mReports[2].get() == reports[2]) {
     value->decimalSymbol = reads->mDecimalSymbol;
     value->thousandsSymbol = reads->mThousandsSymbol;
-    value->keptFormat = &reads->mNegativeFormat;
+    value->negativeFormat = reads->mNegativeFormat;
     keepStyles();
     return;
   }
@@ -248,11 +266,30 @@ std::u32string TakeText(CellValue* value) {
 }
 
 ZelcorTerm* NewCellTerm(CellValue* value) {
-  return new ZelcorStringTerm(TakeText(value), value->decimalSymbol, value->thousandsSymbol,
-                              value->keptFormat != nullptr ? *value->keptFormat : value->negativeFormat);
+  return new ZelcorStringTerm(TakeText(value), value->decimalSymbol, value->thousandsSymbol, NegativeFormat(*value));
+}
+
+// A read of a cell without its thread finds no text and no symbols.
+void ReadThreadValue(const ITextStoryThread* thread, CellValue* value, ZelcorCellReads* reads) {
+  if (thread == nullptr) {
+    ZELCOR_LOG_NIL("textStoryThread");
+    return;
+  }
+  ReadCellValue(thread, value, reads);
 }
 
 }  // namespace
+
+const ITextStoryThread* ZelcorContent::Thread() const {
+  const uint64 generation = ClassRegistry::GetGeneration();
+  if (mThread == nullptr || mThreadGeneration != generation) {
+    IPMUnknown* thread = QueryInterface(IID_ITEXTSTORYTHREAD);
+    if (thread != nullptr) thread->Release();  // the thread lives as long as the boss
+    mThread = static_cast<const ITextStoryThread*>(thread);
+    mThreadGeneration = generation;
+  }
+  return mThread;
+}
 
 ZelcorCellReads::ZelcorCellReads() = default;
 ZelcorCellReads::~ZelcorCellReads() = default;
@@ -261,13 +298,13 @@ ZelcorTerm* ZelcorContent::GetAsTerm() { return ReadAsTerm(nullptr); }
 
 ZelcorTerm* ZelcorContent::ReadAsTerm(ZelcorCellReads* reads) {
   CellValue value;
-  ReadCellValue(this, &value, reads);
+  ReadThreadValue(Thread(), &value, reads);
   return NewCellTerm(&value);
 }
 
 bool ZelcorContent::ReadAsNumber(ZelcorCellReads* reads, double* number, ZelcorTerm** term) {
   CellValue value;
-  ReadCellValue(this, &value, reads);
+  ReadThreadValue(Thread(), &value, reads);
   if (ZelcorStringTerm::ReadPlainNumber(value.chars, value.length, value.decimalSymbol, value.thousandsSymbol, number))
     return true;
   *term = NewCellTerm(&value);
@@ -277,9 +314,9 @@ bool ZelcorContent::ReadAsNumber(ZelcorCellReads* reads, double* number, ZelcorT
 PMReal ZelcorContent::GetAsNumber(int16* error) {
   // Read as the term would be, without making one to free again.
   CellValue value;
-  ReadCellValue(this, &value, nullptr);
+  ReadThreadValue(Thread(), &value, nullptr);
   ZelcorStringTerm term(WideString(TakeText(&value)), value.decimalSymbol, value.thousandsSymbol,
-                        std::move(value.negativeFormat));
+                        NegativeFormat(value));
   int16 failed = 0;
   const PMReal number = term.GetAsNumber(&failed);
   if (failed != 0 && error != nullptr) *error = 1;
@@ -288,9 +325,9 @@ PMReal ZelcorContent::GetAsNumber(int16* error) {
 
 WideString ZelcorContent::GetAsString() {
   CellValue value;
-  ReadCellValue(this, &value, nullptr);
+  ReadThreadValue(Thread(), &value, nullptr);
   ZelcorStringTerm term(WideString(TakeText(&value)), value.decimalSymbol, value.thousandsSymbol,
-                        std::move(value.negativeFormat));
+                        NegativeFormat(value));
   return term.GetAsString(1);
 }
 

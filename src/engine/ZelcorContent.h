@@ -9,6 +9,8 @@
 class IComposeScanner;
 class ITableModel;
 class ITextModel;
+class ITextStoryThread;
+class PMString;
 
 // What the cell reads of one evaluation share. Nothing changes a document while it evaluates, so the
 // scanner of the story last read and the values read from the number-format attributes last found serve
@@ -25,15 +27,14 @@ struct ZelcorCellReads {
   InterfacePtr<ITextModel> mModel;
   InterfacePtr<IComposeScanner> mScanner;
   InterfacePtr<IPMUnknown> mReports[3];  // all three set: the values below are theirs
-  // The styles of the character the values below were read at, when it had no attribute of its own
-  // but them:
-  // another such character of the same story with these styles reads the same values.
+  // The styles of the character the values below were read at, when it had none of the three attributes
+  // of its own: another such character of the same story with these styles reads the same values.
   bool mStyled = false;
   UID mCharStyle;
   UID mParaStyle;
   UTF32TextChar mDecimalSymbol{0};
   UTF32TextChar mThousandsSymbol{0};
-  WideString mNegativeFormat;
+  const PMString* mNegativeFormat = nullptr;  // in the third attribute
 };
 
 // A table cell seen as a formula operand; a view of the cell-content object, with no data of its own.
@@ -47,4 +48,12 @@ class ZelcorContent : public CPMUnknown<IZelcorContent> {
   ZelcorTerm* ReadAsTerm(ZelcorCellReads* reads) override;
   bool ReadAsNumber(ZelcorCellReads* reads, double* number, ZelcorTerm** term) override;
   UIDList GetFormulaList() override;
+
+ private:
+  // The cell's thread, nil when it has none; an implementation of the same boss, it lives as long as the
+  // boss, and only a change of the class definitions could make it another.
+  const ITextStoryThread* Thread() const;
+
+  mutable const ITextStoryThread* mThread = nullptr;
+  mutable uint64 mThreadGeneration = 0;
 };

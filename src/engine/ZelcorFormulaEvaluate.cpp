@@ -1602,16 +1602,11 @@ namespace {
 ZelcorTerm* ReadCellNumber(ZelcorFormula* formula, IZelcorAddressResolver* resolver, const UIDRef& context,
                            ZelcorAddressTerm* address) {
   ZelcorCellReads* reads = gScope != nullptr ? &gScope->mCellReads : nullptr;
-  InterfacePtr<IZelcorContent> content(resolver != nullptr ? resolver->QueryContent(address, reads) : nullptr);
-  // The read tells why there is no cell.
-  if (content == nullptr) return formula->ReadCell(resolver, context, address);
   double number = 0.0;
   ZelcorTerm* term = nullptr;
-  if (content->ReadAsNumber(reads, &number, &term)) return new ZelcorNumberTerm(number);
-  if (term == nullptr) {
-    ZELCOR_LOG_NIL("result");
-    return NewFixedError(kZelcorGeneralAddressError, "General Address Error");
-  }
+  if (resolver != nullptr && resolver->ReadNumber(address, reads, &number, &term)) return new ZelcorNumberTerm(number);
+  // The read tells why there is no cell.
+  if (term == nullptr) return formula->ReadCell(resolver, context, address);
   return term;
 }
 
@@ -1878,38 +1873,33 @@ namespace {
 
 // An address operand's value as EvaluateAddress gives it, except that a cell holding a plain number
 // gives that number in *number (true) without a term.
+// ReadAddressNumber of an address whose read is to be prepared first.
+bool ReadPreparedAddressNumber(ZelcorFormula* formula, ZelcorAddressTerm* address, double* number,
+                               ZelcorTerm** value) {
+  AddressRead read;
+  PrepareAddressRead(formula, address, &read);
+  if ((*value = read.mValue) != nullptr) return false;
+  ZelcorCellReads* reads = gScope != nullptr ? &gScope->mCellReads : nullptr;
+  if (read.mResolver != nullptr && read.mResolver->ReadNumber(address, reads, number, value)) return true;
+  // The read tells why there is no cell.
+  if (*value == nullptr) *value = formula->ReadCell(read.mResolver, read.mContext, address);
+  return false;
+}
+
 bool ReadAddressNumber(ZelcorFormula* formula, ZelcorAddressTerm* address, double* number, ZelcorTerm** value) {
   *value = nullptr;
-  ZelcorCellReads* reads = nullptr;
-  IZelcorAddressResolver* resolver = nullptr;
-  AddressRead read;
   // The next address of the formula read last in the same context, as PrepareAddressRead finds it.
-  const EvaluationScope::LastCellRead* last = gScope != nullptr ? &gScope->mLastCellRead : nullptr;
-  if (last != nullptr && last->mBoss == formula && last->mOwn == address->GetContext() && address->GetRow() >= 0 &&
-      address->GetColumn() >= 0) {
-    resolver = last->mResolver;
-  } else {
-    PrepareAddressRead(formula, address, &read);
-    *value = read.mValue;
-    if (read.mValue != nullptr) return false;
-    resolver = read.mResolver;
-    last = nullptr;
+  if (gScope != nullptr) {
+    const EvaluationScope::LastCellRead& last = gScope->mLastCellRead;
+    if (last.mBoss == formula && last.mOwn == address->GetContext() && address->GetRow() >= 0 &&
+        address->GetColumn() >= 0) {
+      IZelcorAddressResolver* resolver = last.mResolver;
+      if (resolver != nullptr && resolver->ReadNumber(address, &gScope->mCellReads, number, value)) return true;
+      if (*value == nullptr) *value = formula->ReadCell(resolver, last.mContext, address);
+      return false;
+    }
   }
-  if (gScope != nullptr) reads = &gScope->mCellReads;
-  InterfacePtr<IZelcorContent> content(resolver != nullptr ? resolver->QueryContent(address, reads) : nullptr);
-  if (content == nullptr) {
-    // The read tells why there is no cell.
-    *value = formula->ReadCell(resolver, last != nullptr ? last->mContext : read.mContext, address);
-    return false;
-  }
-  ZelcorTerm* term = nullptr;
-  if (content->ReadAsNumber(reads, number, &term)) return true;
-  if (term == nullptr) {
-    ZELCOR_LOG_NIL("result");
-    term = NewFixedError(kZelcorGeneralAddressError, "General Address Error");
-  }
-  *value = term;
-  return false;
+  return ReadPreparedAddressNumber(formula, address, number, value);
 }
 
 }  // namespace

@@ -185,6 +185,8 @@ TEST_F(ZelcorCellContentTest, CellsOfPlainDigitsReadAsTheNumberTheirTermReads) {
     const char* text;
     const char* symbols;  // decimal, thousands, negative format; nil: none applied
     bool plain;
+    // Instead of the three: 1 a decimal symbol of its own alone, 2 an attribute of another class.
+    int own = 0;
   };
   const Row rows[] = {
       {"digits", "12", nullptr, true},
@@ -220,16 +222,40 @@ TEST_F(ZelcorCellContentTest, CellsOfPlainDigitsReadAsTheNumberTheirTermReads) {
        nullptr, false},
       {"a long text with a tab", "a\tlong text of more than sixteen characters", nullptr, false},
       {"a long text, then markers", "a long text of many characters\xEF\xBB\xBF", nullptr, false},
+      {"an attribute of another class", "6", "", true, 2},
+      {"a decimal symbol alone of its own", "2,5", ",", true, 1},
+      {"the point under a decimal symbol alone", "2.5", ",", false, 1},
   };
-  const UID numbers = AddTable("N", 5, 5);
+  const UID numbers = AddTable("N", 6, 5);
   ASSERT_NE(numbers, kInvalidUID);
   auto at = [](size_t i) { return GridAddress(static_cast<int32>(i / 5), static_cast<int32>(i % 5)); };
   for (size_t i = 0; i < sizeof rows / sizeof rows[0]; ++i) {
     const Row& r = rows[i];
     if (*r.text != 0) SetCell(numbers, at(i).row, at(i).col, r.text);
     if (r.symbols == nullptr) continue;
-    ApplySymbols(CellStart(numbers, at(i)), static_cast<int32>(std::string(r.text).size()),
-                 static_cast<char32_t>(r.symbols[0]), static_cast<char32_t>(r.symbols[1]), r.symbols + 2);
+    const int32 length = static_cast<int32>(std::string(r.text).size());
+    if (r.own == 0) {
+      ApplySymbols(CellStart(numbers, at(i)), length, static_cast<char32_t>(r.symbols[0]),
+                   static_cast<char32_t>(r.symbols[1]), r.symbols + 2);
+      continue;
+    }
+    auto list = boost::make_shared<AttributeBossList>();
+    if (r.own == 1) {
+      InterfacePtr<ITextAttrInt32> decimal(
+          static_cast<ITextAttrInt32*>(CreateObject(kZelcorFormulaDecimalSymbolAttrBoss, IID_ITEXTATTRINT32)));
+      ASSERT_NE(decimal, nullptr);
+      decimal->Set(static_cast<int32>(r.symbols[0]));
+      list->ApplyAttribute(decimal.get());
+    } else {
+      InterfacePtr<ITextAttrInt16> other(
+          static_cast<ITextAttrInt16*>(CreateObject(kZelcorFormulaAttrBoss, IID_ITEXTATTRINT16)));
+      ASSERT_NE(other, nullptr);
+      other->Set(1);
+      list->ApplyAttribute(other.get());
+    }
+    InterfacePtr<ITextModelCmds> cmds(db, story, IID_ITEXTMODELCMDS);
+    InterfacePtr<ICommand> command(cmds->ApplyCmd(CellStart(numbers, at(i)), length, list, kParaAttrStrandBoss));
+    ASSERT_EQ(CmdUtils::ProcessCommand(command), kSuccess);
   }
   InterfacePtr<IZelcorAddressResolver> resolver(db, numbers, IID_IZELCORADDRESSRESOLVER);
   // Each cell read alone, then all in one evaluation's reads, which keep what earlier cells found.

@@ -344,19 +344,35 @@ TEST(TextModelTest, TheScannerTellsWhichCharactersTakeAllFromTheirStyles) {
     const char* name;
     TextIndex at;
     bool16 styled;
+    bool16 styledForOwnClass;  // asked for the class of the attribute at 8
+    bool16 styledForOthers;    // asked for classes it holds none of
     UID charStyle;
   };
   const Row rows[] = {
-      {"no attribute", 0, kTrue, kInvalidUID},
-      {"a character style only", 6, kTrue, numbers},
-      {"an attribute of its own", 8, kFalse, numbers},
-      {"outside the story", 99, kFalse, kInvalidUID},
+      {"no attribute", 0, kTrue, kTrue, kTrue, kInvalidUID},
+      {"a character style only", 6, kTrue, kTrue, kTrue, numbers},
+      {"an attribute of its own", 8, kFalse, kFalse, kTrue, numbers},
+      {"outside the story", 99, kFalse, kFalse, kFalse, kInvalidUID},
   };
+  const ClassID ownClass[] = {kTextAttrInt16Boss};
+  const ClassID others[] = {kTextAttrInt32Boss};
   for (const Row& r : rows) {
     UID charStyle = kInvalidUID, paraStyle = kInvalidUID;
     EXPECT_EQ(scanner->GetStylesAt(r.at, &charStyle, &paraStyle), r.styled) << r.name;
     if (r.styled) {
       EXPECT_EQ(charStyle, r.charStyle) << r.name;
+    }
+    const struct {
+      const ClassID* classes;
+      int32 count;
+      bool16 styled;
+    } asks[] = {{ownClass, 1, r.styledForOwnClass}, {others, 1, r.styledForOthers}};
+    for (const auto& ask : asks) {
+      charStyle = paraStyle = kInvalidUID;
+      EXPECT_EQ(scanner->GetStylesFor(r.at, ask.classes, ask.count, &charStyle, &paraStyle), ask.styled) << r.name;
+      if (ask.styled) {
+        EXPECT_EQ(charStyle, r.charStyle) << r.name;
+      }
     }
   }
 }
