@@ -262,14 +262,17 @@ ErrorCode ZelcorParser::Parse(const WideString& text, std::vector<ZelcorTerm*>* 
     if (mOpenQuote == 0 && !mClosedQuote && IsPlain(chars[i])) {
       // A run of letters and digits goes to the token whole, as AddToToken takes its first character.
       const int32 p = static_cast<int32>(i - start);
-      if (!mToken->HoldsCharacters() && mToken->GetCachedType() != ZelcorToken::kOtherToken) {
-        if (IsOperand(mLastTerm) || IsCloser(mLastTerm)) return Fail(kZelcorMissingOperatorError, p, 1);
-        mToken->SetPosition(p);
-      }
-      if (mToken->GetPosition() < 0) mToken->SetPosition(p);
       size_t end = i + 1;
       while (end < size && IsPlain(chars[end])) ++end;
-      mToken->Extend(chars + i, chars + end);
+      // Outside quotes, a token without characters is a new one.
+      if (!mToken->HoldsCharacters()) {
+        if (IsOperand(mLastTerm) || IsCloser(mLastTerm)) return Fail(kZelcorMissingOperatorError, p, 1);
+        mToken->SetPosition(p);
+        mToken->StartPlain(chars + i, chars + end);
+      } else {
+        if (mToken->GetPosition() < 0) mToken->SetPosition(p);
+        mToken->Extend(chars + i, chars + end);
+      }
       i = end - 1;
       continue;
     }

@@ -116,6 +116,44 @@ bool ReadPlainAddress(std::u32string_view chars, AddressFields* fields) {
 
 }  // namespace
 
+void ZelcorToken::StartPlain(const char32_t* first, const char32_t* last) {
+  mSpan = first;
+  mSpanSize = static_cast<size_t>(last - first);
+  Changed();
+  // Letters, then digits: what GetType finds for such characters, told in one pass.
+  const char32_t* at = first;
+  int64 column = 0;
+  for (; at != last; ++at) {
+    const char32_t place = (*at | 0x20) - U'a';
+    if (place > 25) break;
+    // Only up to three letters name a column of the usual address.
+    if (at - first < 3) column = column * 26 + static_cast<int64>(place) + 1;
+  }
+  const size_t letters = static_cast<size_t>(at - first);
+  int64 row = 0;
+  for (; at != last; ++at) {
+    const char32_t digit = *at - U'0';
+    if (digit > 9) return;
+    row = row * 10 + static_cast<int64>(digit);
+    // Past 15 digits neither an exact integer nor a row.
+    if (row > 999999999999999) return;
+  }
+  const size_t digits = mSpanSize - letters;
+  if (letters == 0) {
+    mType = kNumberToken;
+    mNumberRead = true;
+    mNumber = static_cast<double>(row);
+  } else if (digits == 0) {
+    mType = kNameToken;
+  } else if (letters <= 3 && digits <= 5 && column <= kMaxIndex && row >= 1 && row <= kMaxIndex + 1) {
+    mType = kAddressToken;
+    mRow = static_cast<int32>(row - 1);
+    mColumn = static_cast<int32>(column);
+    mRowAbsolute = kFalse;
+    mColumnAbsolute = kFalse;
+  }
+}
+
 void ZelcorToken::ExtendApart(const char32_t* first, const char32_t* last) { Append(first, last); }
 
 bool16 ZelcorToken::IsAddress(const WideString& text) {
@@ -164,6 +202,7 @@ int32 ZelcorToken::GetType() {
 ZelcorTerm* ZelcorToken::CreateTerm() {
   switch (GetType()) {
     case kNumberToken: {
+      if (mNumberRead) return new ZelcorNumberTerm(mNumber);
       const std::u32string_view chars = GetChars();
       return new ZelcorNumberTerm(ZelcorNumberText::ConvertPrefix(chars.data(), chars.size()));
     }
