@@ -56,6 +56,31 @@ constexpr PlainCharacters kPlainCharacters;
 
 bool IsPlain(char32_t c) { return c < 128 && kPlainCharacters.mPlain[c]; }
 
+// The operator characters that end a token whatever it holds: all but "+", "-" and ".".
+bool IsPlainOperator(char32_t c) {
+  switch (c) {
+    case U'(':
+    case U')':
+    case U'{':
+    case U'}':
+    case U':':
+    case U'!':
+    case U',':
+    case U';':
+    case U'^':
+    case U'*':
+    case U'/':
+    case U'<':
+    case U'>':
+    case U'=':
+    case U'&':
+    case U'%':
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool IsWhiteSpace(char32_t c) {
   if (c < 0x80) return c == U' ' || (c >= 0x09 && c <= 0x0D);
   return UnicodeClass::IsWhiteSpace(UTF32TextChar(c));
@@ -188,10 +213,12 @@ int32 ZelcorParser::Arity(const ZelcorTerm* term) {
   return static_cast<const ZelcorOperatorTerm*>(term)->GetArity();
 }
 
-ZelcorTerm* ZelcorParser::Keep(ZelcorTerm* term) {
-  if (!IsShared(term)) mKept.emplace_back(term);
+inline ZelcorTerm* ZelcorParser::Keep(ZelcorTerm* term) {
+  if (!IsShared(term)) KeepOwned(term);
   return term;
 }
+
+void ZelcorParser::KeepOwned(ZelcorTerm* term) { mKept.emplace_back(term); }
 
 ErrorCode ZelcorParser::Fail(ErrorCode code, int32 position, int32 length) {
   if (mErrorPosition != nullptr) *mErrorPosition = position;
@@ -227,6 +254,12 @@ ErrorCode ZelcorParser::EmitToken(bool countArgument) {
   mClosedQuote = false;
   SetLastTerm(term);
   return kSuccess;
+}
+
+bool ZelcorParser::EndsInExponent() {
+  if (mToken->GetLength() < 2) return false;
+  const char32_t last = mToken->GetChars().back();
+  return (last == U'e' || last == U'E') && mToken->GetType() == ZelcorToken::kNumberToken;
 }
 
 ErrorCode ZelcorParser::AddToToken(const char32_t* at, int32 p) {
@@ -276,6 +309,15 @@ ErrorCode ZelcorParser::Parse(const WideString& text, std::vector<ZelcorTerm*>* 
       i = end - 1;
       continue;
     }
+    const char32_t c = chars[i];
+    if (mOpenQuote == 0 && !mClosedQuote &&
+        (IsPlainOperator(c) || ((c == U'+' || c == U'-') && !EndsInExponent()))) {
+      // What HandleCharacter does with an operator outside quotes but the "." of a number; the token is left
+      // empty.
+      const ErrorCode result = HandleOperator(c, static_cast<int32>(i - start));
+      if (result != kSuccess) return result;
+      continue;
+    }
     const char32_t next = i + 1 < size ? chars[i + 1] : 0;
     const ErrorCode result = HandleCharacter(chars + i, next, static_cast<int32>(i - start));
     if (result != kSuccess) return result;
@@ -323,10 +365,7 @@ ErrorCode ZelcorParser::HandleCharacter(const char32_t* at, char32_t next, int32
 
   if (IsOperatorCharacter(c)) {
     // Signs of an exponent and decimal points stay inside a number.
-    if ((c == U'+' || c == U'-') && mToken->GetLength() >= 2) {
-      const char32_t last = mToken->GetChars().back();
-      if ((last == U'e' || last == U'E') && mToken->GetType() == ZelcorToken::kNumberToken) return AddToToken(at, p);
-    }
+    if ((c == U'+' || c == U'-') && EndsInExponent()) return AddToToken(at, p);
     if (c == U'.') {
       // A closed quote makes a string, which a "." does not continue.
       const bool emptyToken = !mToken->HoldsCharacters() && mToken->GetCachedType() != ZelcorToken::kOtherToken;

@@ -44,6 +44,9 @@ class ZelcorParser {
   void MoveTopToList();
   // Keeps a term that serves only as a last term (brackets and separators) until the parse ends.
   ZelcorTerm* Keep(ZelcorTerm* term);
+  [[gnu::noinline]] void KeepOwned(ZelcorTerm* term);
+  // Whether the token is a number that ends in the "e" of an exponent, which a sign continues.
+  bool EndsInExponent();
 
   static bool IsOperand(const ZelcorTerm* term);
   static bool IsOperatorChar(const ZelcorTerm* term, char32_t c);
