@@ -236,8 +236,12 @@ void ZelcorParser::MoveTopToList() {
   mOperatorStack.pop_back();
 }
 
-void ZelcorParser::CountArgument() {
-  if (mCallStack.empty() || AsOperator(mLastTerm) == nullptr) return;
+inline void ZelcorParser::CountArgument() {
+  if (!mCallStack.empty()) CountCallArgument();
+}
+
+void ZelcorParser::CountCallArgument() {
+  if (AsOperator(mLastTerm) == nullptr) return;
   ZelcorOperationTerm* top = mCallStack.back();
   const bool opening = IsOperatorChar(mLastTerm, U'(') || IsOperatorChar(mLastTerm, U'{');
   const bool separator = IsOperatorChar(mLastTerm, U',') || IsOperatorChar(mLastTerm, U';');
@@ -295,23 +299,22 @@ ErrorCode ZelcorParser::Parse(const WideString& text, std::vector<ZelcorTerm*>* 
     if (mOpenQuote == 0 && !mClosedQuote && IsPlain(chars[i])) {
       // A run of letters and digits goes to the token whole, as AddToToken takes its first character.
       const int32 p = static_cast<int32>(i - start);
-      size_t end = i + 1;
-      while (end < size && IsPlain(chars[end])) ++end;
       // Outside quotes, a token without characters is a new one.
       if (!mToken->HoldsCharacters()) {
         if (IsOperand(mLastTerm) || IsCloser(mLastTerm)) return Fail(kZelcorMissingOperatorError, p, 1);
         mToken->SetPosition(p);
-        mToken->StartPlain(chars + i, chars + end);
-      } else {
-        if (mToken->GetPosition() < 0) mToken->SetPosition(p);
-        mToken->Extend(chars + i, chars + end);
+        i = static_cast<size_t>(mToken->StartPlainRun(chars + i, chars + size) - chars) - 1;
+        continue;
       }
+      size_t end = i + 1;
+      while (end < size && IsPlain(chars[end])) ++end;
+      if (mToken->GetPosition() < 0) mToken->SetPosition(p);
+      mToken->Extend(chars + i, chars + end);
       i = end - 1;
       continue;
     }
     const char32_t c = chars[i];
-    if (mOpenQuote == 0 && !mClosedQuote &&
-        (IsPlainOperator(c) || ((c == U'+' || c == U'-') && !EndsInExponent()))) {
+    if (mOpenQuote == 0 && !mClosedQuote && (IsPlainOperator(c) || ((c == U'+' || c == U'-') && !EndsInExponent()))) {
       // What HandleCharacter does with an operator outside quotes but the "." of a number; the token is left
       // empty.
       const ErrorCode result = HandleOperator(c, static_cast<int32>(i - start));
@@ -403,13 +406,15 @@ ErrorCode ZelcorParser::HandleOperator(char32_t c, int32 p) {
   if (mLastTerm == nullptr) {
     if (c == U'+') stored = U'P';
     if (c == U'-') stored = U'M';
-  } else if (AsOperator(mLastTerm) != nullptr && !IsCloser(mLastTerm)) {
+  } else if (const ZelcorOperatorTerm* lastOperator = AsOperator(mLastTerm);
+             lastOperator != nullptr && !IsCloser(lastOperator)) {
     if (c == U'+') stored = U'P';
     if (c == U'-') stored = U'M';
     char32_t joined = 0;
-    if (IsOperatorChar(mLastTerm, U'<') && c == U'=') joined = U'S';
-    if (IsOperatorChar(mLastTerm, U'>') && c == U'=') joined = U'G';
-    if (IsOperatorChar(mLastTerm, U'<') && c == U'>') joined = U'N';
+    const uint32 last = lastOperator->GetOperator().GetValue();
+    if (last == U'<' && c == U'=') joined = U'S';
+    if (last == U'>' && c == U'=') joined = U'G';
+    if (last == U'<' && c == U'>') joined = U'N';
     if (joined != 0 && !mOperatorStack.empty() && mOperatorStack.back() == mLastTerm) {
       delete mOperatorStack.back();
       mOperatorStack.pop_back();
@@ -424,8 +429,11 @@ ErrorCode ZelcorParser::HandleOperator(char32_t c, int32 p) {
   if (placement == ZelcorTerm::kPlacementPrefix) CountArgument();
   if (term->GetArity() == 2 || placement == ZelcorTerm::kPlacementPostfix) {
     // A prefix sign needs its operand first, just like an opening bracket.
-    if (mLastTerm == nullptr || IsOperatorChar(mLastTerm, U'(') || IsOperatorChar(mLastTerm, U'{') ||
-        Arity(mLastTerm) == 2 || Placement(mLastTerm) == ZelcorTerm::kPlacementPrefix) {
+    const ZelcorOperatorTerm* lastOperator = AsOperator(mLastTerm);
+    if (mLastTerm == nullptr ||
+        (lastOperator != nullptr &&
+         (lastOperator->GetOperator().GetValue() == U'(' || lastOperator->GetOperator().GetValue() == U'{' ||
+          lastOperator->GetArity() == 2 || lastOperator->GetPlacement() == ZelcorTerm::kPlacementPrefix))) {
       return Fail(kZelcorMissingOperandError, p, 1);
     }
   }

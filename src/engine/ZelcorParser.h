@@ -40,6 +40,7 @@ class ZelcorParser {
   ErrorCode EmitToken(bool countArgument);
   ErrorCode Finish(int32 lastIndex, int32 wholeLength);
   void CountArgument();
+  [[gnu::noinline]] void CountCallArgument();
   void SetLastTerm(ZelcorTerm* term);
   void MoveTopToList();
   // Keeps a term that serves only as a last term (brackets and separators) until the parse ends.

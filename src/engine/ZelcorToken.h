@@ -17,7 +17,7 @@ class ZelcorToken {
   ZelcorToken() : mType(kUnclassified), mPosition(-1) {}
 
   // The classification, computed once and cached until the text grows.
-  int32 GetType();
+  int32 GetType() { return mType != kUnclassified ? mType : Classify(); }
   // A new term for the token, owned by the caller.
   ZelcorTerm* CreateTerm();
 
@@ -69,6 +69,8 @@ class ZelcorToken {
   // them at once when they are digits, letters, or letters and digits of the usual address; other runs
   // are classified by GetType.
   void StartPlain(const char32_t* first, const char32_t* last);
+  // StartPlain for the run of such characters from first up to at most last; returns its end.
+  const char32_t* StartPlainRun(const char32_t* first, const char32_t* last);
 
   // Whether the text is in cell-address notation: [$] letters [$] digits, column 1 to 16383, row 1 to 16384.
   static bool16 IsAddress(const WideString& text);
@@ -76,6 +78,7 @@ class ZelcorToken {
  private:
   // Extend for characters apart from the token's.
   void ExtendApart(const char32_t* first, const char32_t* last);
+  int32 Classify();
   void Changed() {
     mType = kUnclassified;
     mNumberRead = false;
