@@ -314,12 +314,29 @@ ErrorCode ZelcorParser::Parse(const WideString& text, std::vector<ZelcorTerm*>* 
       continue;
     }
     const char32_t c = chars[i];
-    if (mOpenQuote == 0 && !mClosedQuote && (IsPlainOperator(c) || ((c == U'+' || c == U'-') && !EndsInExponent()))) {
-      // What HandleCharacter does with an operator outside quotes but the "." of a number; the token is left
-      // empty.
+    if (mOpenQuote == 0 && (IsPlainOperator(c) || ((c == U'+' || c == U'-') && !EndsInExponent()))) {
+      // What HandleCharacter does with an operator outside quotes but the "." of a number, after a closed quote
+      // too; the token is left empty.
       const ErrorCode result = HandleOperator(c, static_cast<int32>(i - start));
       if (result != kSuccess) return result;
       continue;
+    }
+    if (mOpenQuote == 0 && !mClosedQuote && IsQuote(c) && !mToken->HoldsCharacters()) {
+      // A quoted text closed once, without doubled quotes, is the token whole, as HandleCharacter would
+      // collect it character by character.
+      size_t close = i + 1;
+      while (close < size && chars[close] != c) ++close;
+      if (close < size && (close + 1 == size || chars[close + 1] != c)) {
+        // The missing operator is found at the first character of the text, or at its closing quote.
+        const int32 p = static_cast<int32>((close > i + 1 ? i + 1 : close) - start);
+        if (IsOperand(mLastTerm) || IsCloser(mLastTerm)) return Fail(kZelcorMissingOperatorError, p, 1);
+        mToken->SetPosition(p);
+        if (close > i + 1) mToken->Extend(chars + i + 1, chars + close);
+        mToken->SetType(ZelcorToken::kOtherToken);
+        mClosedQuote = true;
+        i = close;
+        continue;
+      }
     }
     const char32_t next = i + 1 < size ? chars[i + 1] : 0;
     const ErrorCode result = HandleCharacter(chars + i, next, static_cast<int32>(i - start));
