@@ -44,6 +44,9 @@ bool IsOperatorCharacter(char32_t c) {
 
 bool IsQuote(char32_t c) { return c == U'\'' || c == U'"'; }
 
+// The typographic quotation marks, which stand for the plain ones.
+bool IsTypographicQuote(char32_t c) { return c - 0x2018 < 8; }
+
 // The characters that go to the token whatever precedes them there: ASCII letters, digits, "_" and "$".
 struct PlainCharacters {
   bool mPlain[128] = {};
@@ -248,6 +251,11 @@ void ZelcorParser::CountCallArgument() {
   if ((top->GetArity() == 0 && opening) || separator) top->SetArity(top->GetArity() + 1);
 }
 
+ErrorCode ZelcorParser::StopAtTypographic() {
+  mMetTypographic = true;
+  return kFailure;
+}
+
 ErrorCode ZelcorParser::EmitToken(bool countArgument) {
   if (countArgument) CountArgument();
   ZelcorTerm* term = mToken->CreateTerm();
@@ -325,8 +333,9 @@ ErrorCode ZelcorParser::Parse(const WideString& text, std::vector<ZelcorTerm*>* 
       // A quoted text closed once, without doubled quotes, is the token whole, as HandleCharacter would
       // collect it character by character.
       size_t close = i + 1;
-      while (close < size && chars[close] != c) ++close;
-      if (close < size && (close + 1 == size || chars[close + 1] != c)) {
+      while (close < size && chars[close] != c && !IsTypographicQuote(chars[close])) ++close;
+      if (close < size && chars[close] == c &&
+          (close + 1 == size || (chars[close + 1] != c && !IsTypographicQuote(chars[close + 1])))) {
         // The missing operator is found at the first character of the text, or at its closing quote.
         const int32 p = static_cast<int32>((close > i + 1 ? i + 1 : close) - start);
         if (IsOperand(mLastTerm) || IsCloser(mLastTerm)) return Fail(kZelcorMissingOperatorError, p, 1);
@@ -346,7 +355,7 @@ ErrorCode ZelcorParser::Parse(const WideString& text, std::vector<ZelcorTerm*>* 
     if (!mToken->HoldsCharacters()) continue;
     size_t end = i + 1;
     if (mOpenQuote != 0) {
-      while (end < size && chars[end] != mOpenQuote) ++end;
+      while (end < size && chars[end] != mOpenQuote && !IsTypographicQuote(chars[end])) ++end;
     } else if (IsPlain(chars[i])) {
       while (end < size && IsPlain(chars[end])) ++end;
     }
@@ -360,8 +369,11 @@ ErrorCode ZelcorParser::Parse(const WideString& text, std::vector<ZelcorTerm*>* 
 
 ErrorCode ZelcorParser::HandleCharacter(const char32_t* at, char32_t next, int32 p) {
   const char32_t c = *at;
+  if (mStopAtTypographic && IsTypographicQuote(c)) return StopAtTypographic();
   if (mOpenQuote != 0) {
     if (c != mOpenQuote) return AddToToken(at, p);
+    // Whether the quote is doubled depends on the next character.
+    if (mStopAtTypographic && IsTypographicQuote(next)) return StopAtTypographic();
     if (next == mOpenQuote) {
       // A doubled quote stands for one quote character, at the index of the second one.
       mSkipNext = true;

@@ -26,9 +26,15 @@ class ZelcorParser {
   // which owns them. Leading "=" signs are skipped; positions count from the first character after
   // them. On an error the list keeps what was moved to it before the fault.
   ErrorCode Parse(const WideString& text, std::vector<ZelcorTerm*>* list, int32* errorPosition, int32* errorLength);
+  // Makes Parse stop at the first typographic quotation mark, or at a quote that one follows, before it
+  // reads the text differently from the text with the marks replaced; MetTypographicQuote then tells so
+  // and the list and error are to be dropped.
+  void StopAtTypographicQuotes() { mStopAtTypographic = true; }
+  bool MetTypographicQuote() const { return mMetTypographic; }
 
  private:
   ErrorCode Fail(ErrorCode code, int32 position, int32 length);
+  ErrorCode StopAtTypographic();
   // at points into the parsed text, which the tokens point at.
   ErrorCode HandleCharacter(const char32_t* at, char32_t next, int32 p);
   ErrorCode HandleOperator(char32_t c, int32 p);
@@ -69,6 +75,8 @@ class ZelcorParser {
   char32_t mOpenQuote;
   bool mClosedQuote;
   bool mSkipNext;  // the second character of a doubled quote
+  bool mStopAtTypographic = false;
+  bool mMetTypographic = false;
   int32* mErrorPosition;
   int32* mErrorLength;
 };

@@ -82,6 +82,8 @@ TEST_F(ZelcorParserTest, ParsesIntoPostfixLists) {
       {"plus after quoted text", "'a'+1", "\"a\" 1 +"},
       {"doubled quote then operator", "'it''s'&1", "\"it's\" 1 &"},
       {"doubled quote at the end of the text", "'a'''", "\"a'\""},
+      {"typographic quote after a closing quote doubles it", "'a'\u2018b'", "\"a'b\""},
+      {"typographic quote within the other quotes", "'x\u201Cy'", "\"x\"\"y\""},
       {"quoted text in a call", "IF(1,\"big\",\"\")", "1 \"big\" \"\" IF/3"},
   };
   for (const ListCase& c : cases) {
@@ -142,6 +144,8 @@ TEST_F(ZelcorParserTest, ReportsErrorsWithPositionAndLength) {
       {"empty quoted text after a bracket", "(1)''", kZelcorMissingOperatorError, 4, 1, "1"},
       {"number right after quoted text", "'a'1", kZelcorMissingOperatorError, 3, 1, "\"a\""},
       {"quoted text after quoted text", "'a' 'b'", kZelcorMissingOperatorError, 5, 1, "\"a\""},
+      {"typographic quote after an empty quoted text", "A1 ''\u2019", kZelcorMissingOperatorError, 5, 1, "A1"},
+      {"typographic apostrophe closes a quoted text", "1+'it\u2019s'", kZelcorMissingOperatorError, 6, 1, "1 \"it\""},
       {"unclosed quote after an operator", "1&'abc", kZelcorUnclosedQuoteError, 3, 3, "1"},
   };
   for (const ErrorCase& c : cases) {
