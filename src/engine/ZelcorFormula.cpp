@@ -38,23 +38,30 @@ void ZelcorFormula::Clear() {
 
 ErrorCode ZelcorFormula::SetString(const WideString& text, int32* errorPosition, int32* errorLength) {
   PreDirty();
-  // Only a text with typographic quotation marks is copied to have them replaced.
-  const std::u32string& chars = text.GetChars();
-  const bool typographic =
-      std::any_of(chars.begin(), chars.end(), [](char32_t c) { return c >= 0x2018 && c <= 0x201F; });
-  WideString replaced;
-  InterfacePtr<IZelcorFormulaUtils> formulaUtils(
-      typographic ? static_cast<IZelcorFormulaUtils*>(UtilsBoss::QueryUtils(IID_IZELCORFORMULAUTILS)) : nullptr);
-  if (typographic && formulaUtils == nullptr) {
-    ZELCOR_LOG_NIL("formulaUtils");
-  } else if (typographic) {
-    replaced = text;
-    formulaUtils->SubstituteQuotationsWithUnicode(&replaced);
-  }
   DeleteTerms();
-  ZelcorParser parser;
-  const ErrorCode parsed =
-      parser.Parse(typographic && formulaUtils != nullptr ? replaced : text, &mRPN, errorPosition, errorLength);
+  ErrorCode parsed = kSuccess;
+  bool typographic = false;
+  {
+    // Parsed as it is up to a typographic quotation mark, which the plain quotation marks replace.
+    ZelcorParser parser;
+    parser.StopAtTypographicQuotes();
+    parsed = parser.Parse(text, &mRPN, errorPosition, errorLength);
+    typographic = parser.MetTypographicQuote();
+  }
+  if (typographic) {
+    DeleteTerms();
+    WideString replaced;
+    InterfacePtr<IZelcorFormulaUtils> formulaUtils(
+        static_cast<IZelcorFormulaUtils*>(UtilsBoss::QueryUtils(IID_IZELCORFORMULAUTILS)));
+    if (formulaUtils == nullptr) {
+      ZELCOR_LOG_NIL("formulaUtils");
+    } else {
+      replaced = text;
+      formulaUtils->SubstituteQuotationsWithUnicode(&replaced);
+    }
+    ZelcorParser parser;
+    parsed = parser.Parse(formulaUtils != nullptr ? replaced : text, &mRPN, errorPosition, errorLength);
+  }
   ForgetAcyclic();
   // A named formula registers what it reads only when a reader registers, so it is never pending.
   if (!mPending && ::GetDataBase(this) != nullptr && ::GetClass(this) != kZelcorNameBoss) {

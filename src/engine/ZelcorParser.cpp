@@ -44,6 +44,9 @@ bool IsOperatorCharacter(char32_t c) {
 
 bool IsQuote(char32_t c) { return c == U'\'' || c == U'"'; }
 
+// The typographic quotation marks, which stand for the plain ones.
+bool IsTypographicQuote(char32_t c) { return c - 0x2018 < 8; }
+
 // The characters that go to the token whatever precedes them there: ASCII letters, digits, "_" and "$".
 struct PlainCharacters {
   bool mPlain[128] = {};
@@ -55,6 +58,31 @@ struct PlainCharacters {
 constexpr PlainCharacters kPlainCharacters;
 
 bool IsPlain(char32_t c) { return c < 128 && kPlainCharacters.mPlain[c]; }
+
+// The operator characters that end a token whatever it holds: all but "+", "-" and ".".
+bool IsPlainOperator(char32_t c) {
+  switch (c) {
+    case U'(':
+    case U')':
+    case U'{':
+    case U'}':
+    case U':':
+    case U'!':
+    case U',':
+    case U';':
+    case U'^':
+    case U'*':
+    case U'/':
+    case U'<':
+    case U'>':
+    case U'=':
+    case U'&':
+    case U'%':
+      return true;
+    default:
+      return false;
+  }
+}
 
 bool IsWhiteSpace(char32_t c) {
   if (c < 0x80) return c == U' ' || (c >= 0x09 && c <= 0x0D);
@@ -188,10 +216,12 @@ int32 ZelcorParser::Arity(const ZelcorTerm* term) {
   return static_cast<const ZelcorOperatorTerm*>(term)->GetArity();
 }
 
-ZelcorTerm* ZelcorParser::Keep(ZelcorTerm* term) {
-  if (!IsShared(term)) mKept.emplace_back(term);
+inline ZelcorTerm* ZelcorParser::Keep(ZelcorTerm* term) {
+  if (!IsShared(term)) KeepOwned(term);
   return term;
 }
+
+void ZelcorParser::KeepOwned(ZelcorTerm* term) { mKept.emplace_back(term); }
 
 ErrorCode ZelcorParser::Fail(ErrorCode code, int32 position, int32 length) {
   if (mErrorPosition != nullptr) *mErrorPosition = position;
@@ -209,12 +239,21 @@ void ZelcorParser::MoveTopToList() {
   mOperatorStack.pop_back();
 }
 
-void ZelcorParser::CountArgument() {
-  if (mCallStack.empty() || AsOperator(mLastTerm) == nullptr) return;
+inline void ZelcorParser::CountArgument() {
+  if (!mCallStack.empty()) CountCallArgument();
+}
+
+void ZelcorParser::CountCallArgument() {
+  if (AsOperator(mLastTerm) == nullptr) return;
   ZelcorOperationTerm* top = mCallStack.back();
   const bool opening = IsOperatorChar(mLastTerm, U'(') || IsOperatorChar(mLastTerm, U'{');
   const bool separator = IsOperatorChar(mLastTerm, U',') || IsOperatorChar(mLastTerm, U';');
   if ((top->GetArity() == 0 && opening) || separator) top->SetArity(top->GetArity() + 1);
+}
+
+ErrorCode ZelcorParser::StopAtTypographic() {
+  mMetTypographic = true;
+  return kFailure;
 }
 
 ErrorCode ZelcorParser::EmitToken(bool countArgument) {
@@ -227,6 +266,12 @@ ErrorCode ZelcorParser::EmitToken(bool countArgument) {
   mClosedQuote = false;
   SetLastTerm(term);
   return kSuccess;
+}
+
+bool ZelcorParser::EndsInExponent() {
+  if (mToken->GetLength() < 2) return false;
+  const char32_t last = mToken->GetChars().back();
+  return (last == U'e' || last == U'E') && mToken->GetType() == ZelcorToken::kNumberToken;
 }
 
 ErrorCode ZelcorParser::AddToToken(const char32_t* at, int32 p) {
@@ -262,16 +307,45 @@ ErrorCode ZelcorParser::Parse(const WideString& text, std::vector<ZelcorTerm*>* 
     if (mOpenQuote == 0 && !mClosedQuote && IsPlain(chars[i])) {
       // A run of letters and digits goes to the token whole, as AddToToken takes its first character.
       const int32 p = static_cast<int32>(i - start);
-      if (!mToken->HoldsCharacters() && mToken->GetCachedType() != ZelcorToken::kOtherToken) {
+      // Outside quotes, a token without characters is a new one.
+      if (!mToken->HoldsCharacters()) {
         if (IsOperand(mLastTerm) || IsCloser(mLastTerm)) return Fail(kZelcorMissingOperatorError, p, 1);
         mToken->SetPosition(p);
+        i = static_cast<size_t>(mToken->StartPlainRun(chars + i, chars + size) - chars) - 1;
+        continue;
       }
-      if (mToken->GetPosition() < 0) mToken->SetPosition(p);
       size_t end = i + 1;
       while (end < size && IsPlain(chars[end])) ++end;
+      if (mToken->GetPosition() < 0) mToken->SetPosition(p);
       mToken->Extend(chars + i, chars + end);
       i = end - 1;
       continue;
+    }
+    const char32_t c = chars[i];
+    if (mOpenQuote == 0 && (IsPlainOperator(c) || ((c == U'+' || c == U'-') && !EndsInExponent()))) {
+      // What HandleCharacter does with an operator outside quotes but the "." of a number, after a closed quote
+      // too; the token is left empty.
+      const ErrorCode result = HandleOperator(c, static_cast<int32>(i - start));
+      if (result != kSuccess) return result;
+      continue;
+    }
+    if (mOpenQuote == 0 && !mClosedQuote && IsQuote(c) && !mToken->HoldsCharacters()) {
+      // A quoted text closed once, without doubled quotes, is the token whole, as HandleCharacter would
+      // collect it character by character.
+      size_t close = i + 1;
+      while (close < size && chars[close] != c && !IsTypographicQuote(chars[close])) ++close;
+      if (close < size && chars[close] == c &&
+          (close + 1 == size || (chars[close + 1] != c && !IsTypographicQuote(chars[close + 1])))) {
+        // The missing operator is found at the first character of the text, or at its closing quote.
+        const int32 p = static_cast<int32>((close > i + 1 ? i + 1 : close) - start);
+        if (IsOperand(mLastTerm) || IsCloser(mLastTerm)) return Fail(kZelcorMissingOperatorError, p, 1);
+        mToken->SetPosition(p);
+        if (close > i + 1) mToken->Extend(chars + i + 1, chars + close);
+        mToken->SetType(ZelcorToken::kOtherToken);
+        mClosedQuote = true;
+        i = close;
+        continue;
+      }
     }
     const char32_t next = i + 1 < size ? chars[i + 1] : 0;
     const ErrorCode result = HandleCharacter(chars + i, next, static_cast<int32>(i - start));
@@ -281,7 +355,7 @@ ErrorCode ZelcorParser::Parse(const WideString& text, std::vector<ZelcorTerm*>* 
     if (!mToken->HoldsCharacters()) continue;
     size_t end = i + 1;
     if (mOpenQuote != 0) {
-      while (end < size && chars[end] != mOpenQuote) ++end;
+      while (end < size && chars[end] != mOpenQuote && !IsTypographicQuote(chars[end])) ++end;
     } else if (IsPlain(chars[i])) {
       while (end < size && IsPlain(chars[end])) ++end;
     }
@@ -295,8 +369,11 @@ ErrorCode ZelcorParser::Parse(const WideString& text, std::vector<ZelcorTerm*>* 
 
 ErrorCode ZelcorParser::HandleCharacter(const char32_t* at, char32_t next, int32 p) {
   const char32_t c = *at;
+  if (mStopAtTypographic && IsTypographicQuote(c)) return StopAtTypographic();
   if (mOpenQuote != 0) {
     if (c != mOpenQuote) return AddToToken(at, p);
+    // Whether the quote is doubled depends on the next character.
+    if (mStopAtTypographic && IsTypographicQuote(next)) return StopAtTypographic();
     if (next == mOpenQuote) {
       // A doubled quote stands for one quote character, at the index of the second one.
       mSkipNext = true;
@@ -320,10 +397,7 @@ ErrorCode ZelcorParser::HandleCharacter(const char32_t* at, char32_t next, int32
 
   if (IsOperatorCharacter(c)) {
     // Signs of an exponent and decimal points stay inside a number.
-    if ((c == U'+' || c == U'-') && mToken->GetLength() >= 2) {
-      const char32_t last = mToken->GetChars().back();
-      if ((last == U'e' || last == U'E') && mToken->GetType() == ZelcorToken::kNumberToken) return AddToToken(at, p);
-    }
+    if ((c == U'+' || c == U'-') && EndsInExponent()) return AddToToken(at, p);
     if (c == U'.') {
       // A closed quote makes a string, which a "." does not continue.
       const bool emptyToken = !mToken->HoldsCharacters() && mToken->GetCachedType() != ZelcorToken::kOtherToken;
@@ -361,13 +435,15 @@ ErrorCode ZelcorParser::HandleOperator(char32_t c, int32 p) {
   if (mLastTerm == nullptr) {
     if (c == U'+') stored = U'P';
     if (c == U'-') stored = U'M';
-  } else if (AsOperator(mLastTerm) != nullptr && !IsCloser(mLastTerm)) {
+  } else if (const ZelcorOperatorTerm* lastOperator = AsOperator(mLastTerm);
+             lastOperator != nullptr && !IsCloser(lastOperator)) {
     if (c == U'+') stored = U'P';
     if (c == U'-') stored = U'M';
     char32_t joined = 0;
-    if (IsOperatorChar(mLastTerm, U'<') && c == U'=') joined = U'S';
-    if (IsOperatorChar(mLastTerm, U'>') && c == U'=') joined = U'G';
-    if (IsOperatorChar(mLastTerm, U'<') && c == U'>') joined = U'N';
+    const uint32 last = lastOperator->GetOperator().GetValue();
+    if (last == U'<' && c == U'=') joined = U'S';
+    if (last == U'>' && c == U'=') joined = U'G';
+    if (last == U'<' && c == U'>') joined = U'N';
     if (joined != 0 && !mOperatorStack.empty() && mOperatorStack.back() == mLastTerm) {
       delete mOperatorStack.back();
       mOperatorStack.pop_back();
@@ -382,8 +458,11 @@ ErrorCode ZelcorParser::HandleOperator(char32_t c, int32 p) {
   if (placement == ZelcorTerm::kPlacementPrefix) CountArgument();
   if (term->GetArity() == 2 || placement == ZelcorTerm::kPlacementPostfix) {
     // A prefix sign needs its operand first, just like an opening bracket.
-    if (mLastTerm == nullptr || IsOperatorChar(mLastTerm, U'(') || IsOperatorChar(mLastTerm, U'{') ||
-        Arity(mLastTerm) == 2 || Placement(mLastTerm) == ZelcorTerm::kPlacementPrefix) {
+    const ZelcorOperatorTerm* lastOperator = AsOperator(mLastTerm);
+    if (mLastTerm == nullptr ||
+        (lastOperator != nullptr &&
+         (lastOperator->GetOperator().GetValue() == U'(' || lastOperator->GetOperator().GetValue() == U'{' ||
+          lastOperator->GetArity() == 2 || lastOperator->GetPlacement() == ZelcorTerm::kPlacementPrefix))) {
       return Fail(kZelcorMissingOperandError, p, 1);
     }
   }

@@ -26,9 +26,15 @@ class ZelcorParser {
   // which owns them. Leading "=" signs are skipped; positions count from the first character after
   // them. On an error the list keeps what was moved to it before the fault.
   ErrorCode Parse(const WideString& text, std::vector<ZelcorTerm*>* list, int32* errorPosition, int32* errorLength);
+  // Makes Parse stop at the first typographic quotation mark, or at a quote that one follows, before it
+  // reads the text differently from the text with the marks replaced; MetTypographicQuote then tells so
+  // and the list and error are to be dropped.
+  void StopAtTypographicQuotes() { mStopAtTypographic = true; }
+  bool MetTypographicQuote() const { return mMetTypographic; }
 
  private:
   ErrorCode Fail(ErrorCode code, int32 position, int32 length);
+  ErrorCode StopAtTypographic();
   // at points into the parsed text, which the tokens point at.
   ErrorCode HandleCharacter(const char32_t* at, char32_t next, int32 p);
   ErrorCode HandleOperator(char32_t c, int32 p);
@@ -40,10 +46,14 @@ class ZelcorParser {
   ErrorCode EmitToken(bool countArgument);
   ErrorCode Finish(int32 lastIndex, int32 wholeLength);
   void CountArgument();
+  [[gnu::noinline]] void CountCallArgument();
   void SetLastTerm(ZelcorTerm* term);
   void MoveTopToList();
   // Keeps a term that serves only as a last term (brackets and separators) until the parse ends.
   ZelcorTerm* Keep(ZelcorTerm* term);
+  [[gnu::noinline]] void KeepOwned(ZelcorTerm* term);
+  // Whether the token is a number that ends in the "e" of an exponent, which a sign continues.
+  bool EndsInExponent();
 
   static bool IsOperand(const ZelcorTerm* term);
   static bool IsOperatorChar(const ZelcorTerm* term, char32_t c);
@@ -65,6 +75,8 @@ class ZelcorParser {
   char32_t mOpenQuote;
   bool mClosedQuote;
   bool mSkipNext;  // the second character of a doubled quote
+  bool mStopAtTypographic = false;
+  bool mMetTypographic = false;
   int32* mErrorPosition;
   int32* mErrorLength;
 };

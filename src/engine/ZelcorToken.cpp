@@ -10,6 +10,9 @@ namespace {
 constexpr int64 kMaxIndex = 16383;
 
 bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
+// The characters of a plain run: ASCII letters, digits, "_" and "$".
+bool IsPlainCharacter(char32_t c) { return (c - U'0' < 10) || ((c | 0x20) - U'a' < 26) || c == U'_' || c == U'$'; }
+
 bool IsASCIILetter(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z'); }
 
 bool IsLetter(char32_t c) { return c < 0x80 ? IsASCIILetter(c) : UnicodeClass::IsLetter(UTF32TextChar(c)) != kFalse; }
@@ -116,6 +119,62 @@ bool ReadPlainAddress(std::u32string_view chars, AddressFields* fields) {
 
 }  // namespace
 
+void ZelcorToken::StartPlain(const char32_t* first, const char32_t* last) {
+  const char32_t* end = StartPlainRun(first, last);
+  // Characters past the run are no usual kind.
+  if (end != last) {
+    mSpanSize = static_cast<size_t>(last - first);
+    Changed();
+  }
+}
+
+const char32_t* ZelcorToken::StartPlainRun(const char32_t* first, const char32_t* last) {
+  mSpan = first;
+  Changed();
+  // Letters, then digits: what GetType finds for such characters, told in one pass.
+  const char32_t* at = first;
+  int64 column = 0;
+  for (; at != last; ++at) {
+    const char32_t place = (*at | 0x20) - U'a';
+    if (place > 25) break;
+    // Only up to three letters name a column of the usual address.
+    if (at - first < 3) column = column * 26 + static_cast<int64>(place) + 1;
+  }
+  const char32_t* const digitsStart = at;
+  int64 row = 0;
+  for (; at != last; ++at) {
+    const char32_t digit = *at - U'0';
+    if (digit > 9) break;
+    // Past 15 digits neither an exact integer nor a row.
+    if (row <= 999999999999999) row = row * 10 + static_cast<int64>(digit);
+  }
+  if (at != last && IsPlainCharacter(*at)) {
+    // "_", "$", or letters after digits: GetType tells the whole run.
+    while (++at != last && IsPlainCharacter(*at)) {
+    }
+    mSpanSize = static_cast<size_t>(at - first);
+    return at;
+  }
+  mSpanSize = static_cast<size_t>(at - first);
+  const size_t letters = static_cast<size_t>(digitsStart - first);
+  const size_t digits = static_cast<size_t>(at - digitsStart);
+  if (row > 999999999999999) return at;
+  if (letters == 0) {
+    mType = kNumberToken;
+    mNumberRead = true;
+    mNumber = static_cast<double>(row);
+  } else if (digits == 0) {
+    mType = kNameToken;
+  } else if (letters <= 3 && digits <= 5 && column <= kMaxIndex && row >= 1 && row <= kMaxIndex + 1) {
+    mType = kAddressToken;
+    mRow = static_cast<int32>(row - 1);
+    mColumn = static_cast<int32>(column);
+    mRowAbsolute = kFalse;
+    mColumnAbsolute = kFalse;
+  }
+  return at;
+}
+
 void ZelcorToken::ExtendApart(const char32_t* first, const char32_t* last) { Append(first, last); }
 
 bool16 ZelcorToken::IsAddress(const WideString& text) {
@@ -123,8 +182,7 @@ bool16 ZelcorToken::IsAddress(const WideString& text) {
   return ReadAddress(text.GetChars(), &fields) ? kTrue : kFalse;
 }
 
-int32 ZelcorToken::GetType() {
-  if (mType != kUnclassified) return mType;
+int32 ZelcorToken::Classify() {
   const std::u32string_view chars = GetChars();
   AddressFields address;
   if (chars.empty()) {
@@ -164,6 +222,7 @@ int32 ZelcorToken::GetType() {
 ZelcorTerm* ZelcorToken::CreateTerm() {
   switch (GetType()) {
     case kNumberToken: {
+      if (mNumberRead) return new ZelcorNumberTerm(mNumber);
       const std::u32string_view chars = GetChars();
       return new ZelcorNumberTerm(ZelcorNumberText::ConvertPrefix(chars.data(), chars.size()));
     }

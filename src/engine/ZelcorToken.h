@@ -17,7 +17,7 @@ class ZelcorToken {
   ZelcorToken() : mType(kUnclassified), mPosition(-1) {}
 
   // The classification, computed once and cached until the text grows.
-  int32 GetType();
+  int32 GetType() { return mType != kUnclassified ? mType : Classify(); }
   // A new term for the token, owned by the caller.
   ZelcorTerm* CreateTerm();
 
@@ -33,23 +33,23 @@ class ZelcorToken {
   void Append(UTF32TextChar c) {
     Hold();
     mText.push_back(static_cast<char32_t>(c.GetValue()));
-    mType = kUnclassified;
+    Changed();
   }
   void Append(const char32_t* first, const char32_t* last) {
     Hold();
     mText.insert(mText.end(), first, last);
-    mType = kUnclassified;
+    Changed();
   }
   // Characters of a text that outlives the token: while they follow the token's own in that text, the
   // token only points at them.
   void Extend(const char32_t* first, const char32_t* last) {
     if (mSpan != nullptr && mSpan + mSpanSize == first) {
       mSpanSize += static_cast<size_t>(last - first);
-      mType = kUnclassified;
+      Changed();
     } else if (mSpan == nullptr && mText.empty()) {
       mSpan = first;
       mSpanSize = static_cast<size_t>(last - first);
-      mType = kUnclassified;
+      Changed();
     } else {
       ExtendApart(first, last);
     }
@@ -62,9 +62,15 @@ class ZelcorToken {
     mSpan = nullptr;
     mSpanSize = 0;
     mText.clear();
-    mType = kUnclassified;
+    Changed();
     mPosition = -1;
   }
+  // Starts the empty token with characters of ASCII letters, digits, "_" and "$" alone, and classifies
+  // them at once when they are digits, letters, or letters and digits of the usual address; other runs
+  // are classified by GetType.
+  void StartPlain(const char32_t* first, const char32_t* last);
+  // StartPlain for the run of such characters from first up to at most last; returns its end.
+  const char32_t* StartPlainRun(const char32_t* first, const char32_t* last);
 
   // Whether the text is in cell-address notation: [$] letters [$] digits, column 1 to 16383, row 1 to 16384.
   static bool16 IsAddress(const WideString& text);
@@ -72,6 +78,11 @@ class ZelcorToken {
  private:
   // Extend for characters apart from the token's.
   void ExtendApart(const char32_t* first, const char32_t* last);
+  int32 Classify();
+  void Changed() {
+    mType = kUnclassified;
+    mNumberRead = false;
+  }
   // Copies the characters pointed at into the token's own.
   void Hold() {
     if (mSpan == nullptr) return;
@@ -91,4 +102,7 @@ class ZelcorToken {
   int32 mColumn = -1;
   bool16 mRowAbsolute = kFalse;
   bool16 mColumnAbsolute = kFalse;
+  // The value of a number token of digits alone, read as StartPlain classified it.
+  bool mNumberRead = false;
+  double mNumber = 0;
 };

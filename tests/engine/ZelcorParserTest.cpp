@@ -78,6 +78,13 @@ TEST_F(ZelcorParserTest, ParsesIntoPostfixLists) {
       {"empty", "", ""},
       {"equals only", "=", ""},
       {"unknown text is a string", "#", "\"#\""},
+      {"operator after quoted text", "'a'&'b'", "\"a\" \"b\" &"},
+      {"plus after quoted text", "'a'+1", "\"a\" 1 +"},
+      {"doubled quote then operator", "'it''s'&1", "\"it's\" 1 &"},
+      {"doubled quote at the end of the text", "'a'''", "\"a'\""},
+      {"typographic quote after a closing quote doubles it", "'a'\u2018b'", "\"a'b\""},
+      {"typographic quote within the other quotes", "'x\u201Cy'", "\"x\"\"y\""},
+      {"quoted text in a call", "IF(1,\"big\",\"\")", "1 \"big\" \"\" IF/3"},
   };
   for (const ListCase& c : cases) {
     int32 position = 99, length = 99;
@@ -133,6 +140,13 @@ TEST_F(ZelcorParserTest, ReportsErrorsWithPositionAndLength) {
       {"unclosed brace", "{1,2", kZelcorUnclosedBracketError, 0, 4, "1 2"},
       {"bracket closes a brace", "({1)", kZelcorBracketMismatchError, 3, 1, "1"},
       {"brace closes a bracket", "{(1}", kZelcorBracketMismatchError, 3, 1, "1"},
+      {"quoted text after a bracket", "(1)'x'", kZelcorMissingOperatorError, 4, 1, "1"},
+      {"empty quoted text after a bracket", "(1)''", kZelcorMissingOperatorError, 4, 1, "1"},
+      {"number right after quoted text", "'a'1", kZelcorMissingOperatorError, 3, 1, "\"a\""},
+      {"quoted text after quoted text", "'a' 'b'", kZelcorMissingOperatorError, 5, 1, "\"a\""},
+      {"typographic quote after an empty quoted text", "A1 ''\u2019", kZelcorMissingOperatorError, 5, 1, "A1"},
+      {"typographic apostrophe closes a quoted text", "1+'it\u2019s'", kZelcorMissingOperatorError, 6, 1, "1 \"it\""},
+      {"unclosed quote after an operator", "1&'abc", kZelcorUnclosedQuoteError, 3, 3, "1"},
   };
   for (const ErrorCase& c : cases) {
     int32 position = 99, length = 99;

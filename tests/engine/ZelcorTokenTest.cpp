@@ -183,4 +183,74 @@ TEST(ZelcorTokenTest, WritesOutOfRangeCellsWithoutCrashing) {
   EXPECT_EQ(UTF8(name->GetAsString(0)), "$B$3");
 }
 
+// A run of plain characters started at once is classified and made into a term as the characters
+// appended one by one are, including what the run's own reading leaves to the general one.
+TEST(ZelcorTokenTest, PlainRunsReadAsAppendedCharacters) {
+  const std::vector<std::string> runs = {
+      "7",
+      "0",
+      "007",
+      "999999999999999",
+      "1000000000000000",
+      "0000000000000001",
+      "12345678901234567890",
+      "A1",
+      "a1",
+      "e5",
+      "XFD16384",
+      "XFC16384",
+      "XFD1",
+      "ZZZ1",
+      "A0",
+      "A16384",
+      "A16385",
+      "AB123456",
+      "A00001",
+      "A0000001",
+      "Rate",
+      "x",
+      "ABCDEFGHIJ",
+      "x_2",
+      "_",
+      "2A",
+      "1e5",
+      "1E",
+      "$b$7",
+      "$1",
+      "A1$",
+      "$$A1",
+      "A1B",
+      "abc_",
+      "Sales2024x",
+  };
+  for (const std::string& run : runs) {
+    const WideString chars(run);
+    const std::u32string& text = chars.GetChars();
+    ZelcorToken appended;
+    for (char32_t c : text) appended.Append(UTF32TextChar(c));
+    ZelcorToken started;
+    started.StartPlain(text.data(), text.data() + text.size());
+    EXPECT_EQ(started.GetLength(), appended.GetLength()) << run;
+    EXPECT_EQ(started.GetType(), appended.GetType()) << run;
+    std::unique_ptr<ZelcorTerm> expected(appended.CreateTerm());
+    std::unique_ptr<ZelcorTerm> term(started.CreateTerm());
+    ASSERT_NE(term, nullptr);
+    EXPECT_EQ(term->GetType(), expected->GetType()) << run;
+    EXPECT_EQ(UTF8(term->GetAsString(0)), UTF8(expected->GetAsString(0))) << run;
+    if (term->GetType() == ZelcorTerm::kNumber) {
+      EXPECT_EQ(static_cast<ZelcorNumberTerm*>(term.get())->GetValue(),
+                static_cast<ZelcorNumberTerm*>(expected.get())->GetValue())
+          << run;
+    }
+    // Characters added afterwards classify the whole text anew.
+    started.Extend(text.data() + text.size(), text.data() + text.size());
+    started.Append(UTF32TextChar(U'.'));
+    appended.Append(UTF32TextChar(U'.'));
+    EXPECT_EQ(started.GetType(), appended.GetType()) << run;
+    std::unique_ptr<ZelcorTerm> longer(started.CreateTerm());
+    std::unique_ptr<ZelcorTerm> expectedLonger(appended.CreateTerm());
+    EXPECT_EQ(UTF8(longer->GetAsString(0)), UTF8(expectedLonger->GetAsString(0))) << run;
+  }
+}
+
 }  // namespace

@@ -7,6 +7,19 @@
 #include "src/common/ZelcorID.h"
 #include "src/engine/ZelcorTypes.h"
 
+void FormulaResult::Reset() {
+  parsed = false;
+  parseCode = 0;
+  parsePosition = 0;
+  parseLength = 0;
+  printed.clear();
+  kind = Kind::kNone;
+  text.clear();
+  value.reset();
+  errorCode = 0;
+  message.clear();
+}
+
 ScratchFormula::ScratchFormula()
     : mValidator(static_cast<IZelcorFormulaValidator*>(
           CreateObject(kZelcorFormulaValidatorBoss, IID_IZELCORFORMULAVALIDATOR))),
@@ -19,7 +32,7 @@ IZelcorFormula* ScratchFormula::Set(const UIDRef& story, TextIndex index, const 
 
 IZelcorFormula* ScratchFormula::Set(const UIDRef& story, TextIndex index, const WideString& formula, bool print,
                                     FormulaResult* result, std::string* error) {
-  *result = FormulaResult();
+  result->Reset();
   if (!mValidator || !mFormula) {
     *error = "the plug-in has no formula validator";
     return nullptr;

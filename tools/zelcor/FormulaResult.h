@@ -27,6 +27,9 @@ struct FormulaResult {
   // Evaluation errors.
   int32 errorCode = 0;
   std::string message;
+
+  // Every field as a new result has it; the texts keep their storage.
+  void Reset();
 };
 
 // Sets a scratch formula placed at the text index of the story (a table cell's text gives that table's
