@@ -27,6 +27,9 @@ class IZelcorFormulaTextThread : public IPMUnknown {
   // The counted text model with both marker indexes read once, for callers that need several of them;
   // nil with both -1 while the start marker is not bound, end -1 when the end marker cannot be found.
   virtual ITextModel* QuerySpan(TextIndex* start, TextIndex* end) = 0;
+  // The counted text model with the start marker's index, as QuerySpan answers them without looking for
+  // the end marker; nil with -1, and nothing logged, while the start marker is not bound.
+  virtual ITextModel* QueryStart(TextIndex* start) = 0;
   // For a caller that has read the span and runs nothing that edits text until it lets go: the answers
   // come from what it read (the text model stays counted by the caller). Holds do not nest.
   virtual void HoldSpan(ITextModel* textModel, TextIndex start, TextIndex end) = 0;

@@ -102,6 +102,22 @@ ITextModel* ZelcorFormulaTextThread::QuerySpan(TextIndex* start, TextIndex* end)
   return ownedItem->QueryTextModel();
 }
 
+ITextModel* ZelcorFormulaTextThread::QueryStart(TextIndex* start) {
+  if (mHeldModel != nullptr) {
+    *start = mHeldStart;
+    mHeldModel->AddRef();
+    return mHeldModel;
+  }
+  *start = -1;
+  InterfacePtr<IOwnedItem> ownedItem(this, IID_IOWNEDITEM);
+  if (ownedItem == nullptr) return nullptr;
+  const TextIndex index = ownedItem->GetTextIndex();
+  if (index < 0) return nullptr;
+  ITextModel* textModel = ownedItem->QueryTextModel();
+  if (textModel != nullptr) *start = index;
+  return textModel;
+}
+
 WideString ZelcorFormulaTextThread::GetString() {
   WideString shown;
   TextIndex start = -1;

@@ -18,6 +18,7 @@ class ZelcorFormulaTextThread : public CPMUnknown<IZelcorFormulaTextThread> {
   int32 GetLength() override;
   WideString GetString() override;
   ITextModel* QuerySpan(TextIndex* start, TextIndex* end) override;
+  ITextModel* QueryStart(TextIndex* start) override;
   void HoldSpan(ITextModel* textModel, TextIndex start, TextIndex end) override;
   void ReleaseSpan() override;
 

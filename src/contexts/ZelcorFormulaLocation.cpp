@@ -7,6 +7,7 @@
 #include "host/text/ITextModel.h"
 #include "host/text/ITextStoryThread.h"
 #include "host/text/TextIDs.h"
+#include "src/celltext/IZelcorFormulaTextThread.h"
 #include "src/common/ZelcorLog.h"
 #include "src/contexts/IZelcorContextAccess.h"
 #include "src/engine/ZelcorTypes.h"
@@ -38,12 +39,12 @@ bool16 ZelcorFormulaLocation::GetFormulaLocationAndContext(ZelcorTerm** location
                                                            IDataBase** contextDataBase, IPMUnknown** cell) {
   // Only a formula placed in a cell is answered here; the rest is left to the lookups one by one, which
   // log what is missing.
-  InterfacePtr<IOwnedItem> ownedItem(this, IID_IOWNEDITEM);
-  if (ownedItem == nullptr) return kFalse;
-  const TextIndex index = ownedItem->GetTextIndex();
-  if (index < 0) return kFalse;
-  InterfacePtr<ITextModel> textModel(ownedItem->QueryTextModel());
-  if (textModel == nullptr) return kFalse;
+  // The start comes through the text thread, which answers from the span an evaluation holds.
+  InterfacePtr<IZelcorFormulaTextThread> thread(this, IID_IZELCORFORMULATEXTTHREAD);
+  if (thread == nullptr) return kFalse;
+  TextIndex index = -1;
+  InterfacePtr<ITextModel> textModel(thread->QueryStart(&index));
+  if (textModel == nullptr || index < 0) return kFalse;
   InterfacePtr<ITextStoryThread> storyThread(textModel->QueryStoryThread(index));
   if (storyThread == nullptr) return kFalse;
   InterfacePtr<ICellContent> cellContent(storyThread, IID_ICELLCONTENT);

@@ -11,11 +11,13 @@
 #include "host/layout/LayoutIDs.h"
 #include "host/object/InterfacePtr.h"
 #include "host/services/UtilsBoss.h"
+#include "host/tables/ICellContent.h"
 #include "host/tables/ITableModel.h"
 #include "host/tables/ITableUtils.h"
 #include "host/tables/TableIDs.h"
 #include "host/text/IOwnedItem.h"
 #include "host/text/ITextModel.h"
+#include "host/text/ITextStoryThread.h"
 #include "host/text/TextIDs.h"
 #include "src/celltext/IZelcorFormulaTextThread.h"
 #include "src/common/ZelcorLog.h"
@@ -80,13 +82,21 @@ bool ZelcorFormulaOrder::ReadSpot(UID formula, Spot* spot, bool quiet, int32* an
   }
   spot->mStory = startMarker->GetTextModelUID();
   spot->mStart = start;
-  // The table utilities name the table of a cell's text, or of an anchor character, which is no marker.
-  InterfacePtr<ITableUtils> tableUtils(static_cast<ITableUtils*>(UtilsBoss::QueryUtils(IID_ITABLEUTILS)));
-  if (tableUtils != nullptr) {
-    InterfacePtr<ITableModel> table(tableUtils->GetTableModelRef(textModel, start), IID_ITABLEMODEL);
-    if (table != nullptr) {
-      spot->mTable = ::GetUID(table);
-      if (anchor != nullptr) *anchor = TableAnchor(tableUtils, table);
+  // A marker is no anchor character, so its table is the one whose cell's thread holds it, as the table
+  // utilities would find it; the thread is asked for directly.
+  InterfacePtr<ITextStoryThread> thread(textModel->QueryStoryThread(start));
+  InterfacePtr<ICellContent> cell(thread, IID_ICELLCONTENT);
+  if (cell != nullptr) {
+    const UIDRef tableRef = cell->GetTableRef();
+    if (anchor == nullptr) {
+      spot->mTable = tableRef.GetUID();
+    } else {
+      InterfacePtr<ITableModel> table(tableRef, IID_ITABLEMODEL);
+      InterfacePtr<ITableUtils> tableUtils(static_cast<ITableUtils*>(UtilsBoss::QueryUtils(IID_ITABLEUTILS)));
+      if (table != nullptr) {
+        spot->mTable = ::GetUID(table);
+        if (tableUtils != nullptr) *anchor = TableAnchor(tableUtils, table);
+      }
     }
   }
   return true;

@@ -305,6 +305,24 @@ class AttributeReader {
     return true;
   }
 
+  // The value of an attribute whose value interface is ITextAttrValue<T>, seen in the answer the reader
+  // holds until it ends; nil (logged) when it cannot be read.
+  template <class T>
+  const T* See(Answer answer, const char* expression) const {
+    const uint32 bit = 1u << answer;
+    if ((mTaken & bit) != 0 && mFound[answer] == nullptr) {
+      InterfacePtr<IPMUnknown> attribute(mScanner->QueryAttributeAt(mStart, mEnd, kAnswerClasses[answer]));
+      mFound[answer] = attribute ? attribute->QueryInterface(kAnswerInterfaces[answer]) : nullptr;
+    }
+    mTaken |= bit;
+    const auto* data = static_cast<const ITextAttrValue<T>*>(mFound[answer]);
+    if (data == nullptr) {
+      ZELCOR_LOG_NIL(expression);
+      return nullptr;
+    }
+    return &data->Get();
+  }
+
   bool ReadFormatType(int32* formatType) const {
     InterfacePtr<IZelcorFormulaFormatType> data(static_cast<IZelcorFormulaFormatType*>(Query(kFormatType)));
     if (!data) {
@@ -514,34 +532,43 @@ bool FormatFixed(const AttributeReader& attributes, int32 formatType, PMReal abs
     return false;
   }
   const int zeros = ClampCount(leadingZeros);
-  *shown = FromASCII(PrintFixed(absolute, zeros + (places > 0 ? places + 1 : 0), places));
+  const std::string printed = PrintFixed(absolute, zeros + (places > 0 ? places + 1 : 0), places);
 
   UTF32TextChar decimalSymbol;
   if (!attributes.ReadSymbol(kDecimalSymbol, "decimalSymbolAttrData", U'.', &decimalSymbol)) {
     return false;
   }
-  int32 point = shown->IndexOf(UTF32TextChar(U'.'));
-  if (point >= 0) {
-    shown->SetChar(point, decimalSymbol);
-  } else {
-    point = shown->CharCount();
-  }
   bool16 grouped = kFalse;
   if (!attributes.Read(kUseThousandsSeparator, "useThousandsSeparatorAttrData", &grouped)) {
     return false;
   }
-  if (grouped) {
-    UTF32TextChar thousandsSymbol;
-    if (!attributes.ReadSymbol(kThousandsSymbol, "thousandsSymbolAttrData", U',', &thousandsSymbol)) {
-      return false;
-    }
-    for (int32 at = point - 3; at > 0; at -= 3) shown->InsertUTF32TextChar(thousandsSymbol, at);
+  UTF32TextChar thousandsSymbol;
+  if (grouped && !attributes.ReadSymbol(kThousandsSymbol, "thousandsSymbolAttrData", U',', &thousandsSymbol)) {
+    return false;
   }
+  // The printed digits widened in one pass, the point as the decimal symbol and, when grouped, the
+  // thousands symbol before every third character left of it (a leading sign counts as one).
+  const char* digits = printed.data();
+  const size_t size = printed.size();
+  size_t point = 0;
+  while (point < size && digits[point] != '.') ++point;
+  const size_t groups = grouped && point > 1 ? (point - 1) / 3 : 0;
+  std::u32string chars(size + groups, U'\0');
+  char32_t* out = &chars[0];
+  for (size_t i = 0; i < point; ++i) {
+    if (groups > 0 && i > 0 && (point - i) % 3 == 0) *out++ = thousandsSymbol.GetValue();
+    *out++ = static_cast<unsigned char>(digits[i]);
+  }
+  if (point < size) {
+    *out++ = decimalSymbol.GetValue();
+    for (size_t i = point + 1; i < size; ++i) *out++ = static_cast<unsigned char>(digits[i]);
+  }
+  *shown = WideString(std::move(chars));
   if (formatType == IZelcorFormulaFormatType::kCurrency || formatType == IZelcorFormulaFormatType::kPercentage) {
     const Answer patternClass = formatType == IZelcorFormulaFormatType::kCurrency ? kCurrencyFormat : kPercentageFormat;
-    PMString pattern;
-    if (!attributes.Read(patternClass, "formatStringAttrData", &pattern)) return false;
-    ApplyPattern(pattern, shown);
+    const PMString* pattern = attributes.See<PMString>(patternClass, "formatStringAttrData");
+    if (pattern == nullptr) return false;
+    ApplyPattern(*pattern, shown);
   }
   return true;
 }
@@ -602,12 +629,13 @@ ErrorCode ZelcorFormula::FormatResult(ZelcorTerm* result, const IComposeScanner*
       }
     }
     if (showable) {
-      PMString signFormat;
-      if (!attributes.Read(negative ? kNegativeFormat : kPositiveFormat, "formatStringAttrData", &signFormat)) {
+      const PMString* signFormat =
+          attributes.See<PMString>(negative ? kNegativeFormat : kPositiveFormat, "formatStringAttrData");
+      if (signFormat == nullptr) {
         *text = std::move(shown);  // the text without its sign format
         return kFailure;
       }
-      ApplyPattern(signFormat, &shown);
+      ApplyPattern(*signFormat, &shown);
       *text = std::move(shown);
     } else {
       *text = WideString("?");

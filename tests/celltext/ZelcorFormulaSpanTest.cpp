@@ -191,7 +191,29 @@ TEST_F(FormulaSpanTest, SpanReadInOnePieceAgreesWithTheSingleAnswers) {
     if (c.hasEnd) {
       EXPECT_EQ(end + 1 - start, thread->GetLength());
     }
+    TextIndex startOnly = 7;
+    InterfacePtr<ITextModel> startModel(thread->QueryStart(&startOnly));
+    EXPECT_EQ(startModel.get(), single.get());
+    EXPECT_EQ(startOnly, start);
   }
+}
+
+TEST_F(FormulaSpanTest, StartIsAnsweredFromAHeldSpanUntilItIsLetGo) {
+  const UID formula = InsertFormula(CellStart(B1), "7");
+  ASSERT_NE(formula, kInvalidUID);
+  auto thread = Thread(formula);
+  const TextIndex start = thread->GetStart();
+  InterfacePtr<ITextModel> model(thread->QueryTextModel());
+  thread->HoldSpan(model, start + 5, start + 9);
+  TextIndex held = -1;
+  InterfacePtr<ITextModel> heldModel(thread->QueryStart(&held));
+  EXPECT_EQ(heldModel.get(), model.get());
+  EXPECT_EQ(held, start + 5) << "the held start, not the marker's";
+  thread->ReleaseSpan();
+  TextIndex read = -1;
+  InterfacePtr<ITextModel> readModel(thread->QueryStart(&read));
+  EXPECT_EQ(readModel.get(), model.get());
+  EXPECT_EQ(read, start);
 }
 
 TEST_F(FormulaSpanTest, SettingTheSameLinkStillMarksTheDocument) {

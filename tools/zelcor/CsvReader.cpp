@@ -152,8 +152,14 @@ bool CsvReader::Parse(const std::string& text, std::vector<Row>* rows, std::stri
       ++stop;
       while (stop < size && !IsFieldEnd(data[stop])) ++stop;
     }
-    field.append(data + at, stop - at);
     inRecord = true;
+    if (field.empty() && stop < size && data[stop] == ',') {
+      // A whole field before its comma goes into the row as it stands.
+      row.emplace_back(data + at, stop - at);
+      at = stop + 1;
+      continue;
+    }
+    field.append(data + at, stop - at);
     at = stop;
   }
   if (inRecord) {

@@ -189,28 +189,30 @@ bool FillCells(ITextModelCmds* cmds, ITableModel* model, const std::vector<CsvRe
   const auto before = [](const Cell& a, const Cell& b) { return a.position < b.position; };
   // The cells' threads follow each other in the story as the cells do, so this is the rare case.
   if (!std::is_sorted(cells.begin(), cells.end(), before)) std::stable_sort(cells.begin(), cells.end(), before);
-  // The texts one after another, read in one go; a cell's length is what its own text reads as.
+  // The texts one after another, read in one go; a cell's length is what its own text reads as. An ASCII
+  // text is a character a byte, widened in place.
   std::vector<IInsertTextsCmdData::Insertion> insertions;
   insertions.reserve(cells.size());
-  std::string all;
-  bool ascii = true;
+  size_t bytes = 0;
+  for (const Cell& cell : cells) bytes += cell.text->size();
+  std::u32string chars;
+  chars.reserve(bytes);
   for (const Cell& cell : cells) {
-    for (char c : *cell.text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    all += *cell.text;
-  }
-  WideString texts;
-  if (ascii) {
-    texts = WideString(all);  // a character a byte
-    for (const Cell& cell : cells) insertions.push_back({cell.position, static_cast<int32>(cell.text->size())});
-  } else {
-    std::u32string chars;
-    for (const Cell& cell : cells) {
-      const WideString text(*cell.text);
-      insertions.push_back({cell.position, text.CharCount()});
-      chars += text.GetChars();
+    const std::string& text = *cell.text;
+    bool ascii = true;
+    for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii) {
+      const size_t at = chars.size();
+      chars.resize(at + text.size());
+      for (size_t i = 0; i < text.size(); ++i) chars[at + i] = static_cast<unsigned char>(text[i]);
+      insertions.push_back({cell.position, static_cast<int32>(text.size())});
+    } else {
+      const WideString wide(text);
+      insertions.push_back({cell.position, wide.CharCount()});
+      chars += wide.GetChars();
     }
-    texts = WideString(std::move(chars));
   }
+  WideString texts(std::move(chars));
   InterfacePtr<ICommand> command(cmds->InsertTextsCmd(std::move(insertions), std::move(texts)));
   return command && CmdUtils::ProcessCommand(command) == kSuccess;
 }

@@ -45,6 +45,27 @@ constexpr uint32 kMarkerChar = 0xFEFF;
 // more than any sheet of the command line needs, yet a bound for work that keeps queueing itself.
 constexpr int32 kMaxIdleRuns = 10000;
 
+// A cell's own text seen in place: its start, and its characters without the terminator, valid while
+// the story is unchanged.
+struct CellView {
+  TextIndex start = -1;
+  const char32_t* chars = nullptr;
+  size_t length = 0;
+  WideString storage;  // holds the characters of a thread that keeps none to show
+};
+
+// The cell's text in one lookup of its thread; false for a cell without text of its own.
+bool ViewCellText(const ITableModel* model, const GridAddress& cell, CellView* view) {
+  if (model->GetCellAnchor(cell) != cell) return false;
+  InterfacePtr<ICellContent> content(model->QueryCellContent(cell));
+  InterfacePtr<ITextStoryThread> thread(content, IID_ITEXTSTORYTHREAD);
+  if (!thread) return false;
+  int32 span = 0;
+  InterfacePtr<ITextModel> text(
+      thread->QueryTextView(&view->start, &span, &view->storage, &view->chars, &view->length));
+  return view->start >= 0;
+}
+
 // The story, start and end of a cell's text; false for a cell without text of its own.
 bool CellText(const ITableModel* model, const GridAddress& cell, TextIndex* start, TextIndex* end) {
   if (model->GetCellAnchor(cell) != cell) return false;
@@ -131,13 +152,11 @@ bool RunSheet::ConvertFormulas(UID table, std::string* error) {
     for (int32 col = area.leftCol; col < area.rightCol; ++col) {
       const GridAddress cell(row, col);
       // Asked anew for every cell: each conversion moves the text of the cells after it.
-      TextIndex start = 0;
-      TextIndex end = 0;
-      if (!text || !CellText(model.get(), cell, &start, &end) || end == start ||
-          text->GetChar(start) != UTF32TextChar('=')) {
-        continue;
-      }
-      const WideString source = text->GetText(start, end - start);
+      CellView view;
+      if (!text || !ViewCellText(model.get(), cell, &view) || view.length == 0 || view.chars[0] != U'=') continue;
+      const TextIndex start = view.start;
+      const TextIndex end = start + static_cast<TextIndex>(view.length);
+      const WideString source(std::u32string(view.chars, view.length));
       FormulaResult parsed;
       if (check.Set(story, start, source, false, &parsed, error) == nullptr) return false;
       if (!parsed.parsed) {
@@ -333,42 +352,16 @@ ShownTable RunSheet::Show(UID table, bool withFormulas) const {
   shown.first = GridAddress(area.topRow, area.leftCol);
   const size_t columns = static_cast<size_t>(std::max(0, area.rightCol - area.leftCol));
   shown.rows.reserve(static_cast<size_t>(std::max(0, area.bottomRow - area.topRow)));
-  // A row's cells are read with one text range from its first cell's text to its last one's.
-  struct Span {
-    bool own = false;
-    TextIndex start = 0;
-    TextIndex end = 0;
-  };
-  std::vector<Span> spans(columns);
   for (int32 row = area.topRow; row < area.bottomRow; ++row) {
-    TextIndex rowStart = std::numeric_limits<TextIndex>::max();
-    TextIndex rowEnd = 0;
-    for (int32 col = area.leftCol; col < area.rightCol; ++col) {
-      Span& span = spans[static_cast<size_t>(col - area.leftCol)];
-      span.own = text && CellText(model.get(), GridAddress(row, col), &span.start, &span.end);
-      if (!span.own) continue;
-      rowStart = std::min(rowStart, span.start);
-      rowEnd = std::max(rowEnd, span.end);
-    }
-    const WideString rowText = rowEnd > rowStart ? text->GetText(rowStart, rowEnd - rowStart) : WideString();
-    const std::u32string& chars = rowText.GetChars();
     std::vector<ShownCell>& cells = shown.rows.emplace_back();
     cells.reserve(columns);
     for (int32 col = area.leftCol; col < area.rightCol; ++col) {
       const GridAddress cell(row, col);
       ShownCell& out = cells.emplace_back();
-      const Span& span = spans[static_cast<size_t>(col - area.leftCol)];
-      if (!span.own) continue;
-      if (span.end > span.start) {
-        const size_t from = static_cast<size_t>(span.start - rowStart);
-        const size_t count = static_cast<size_t>(span.end - span.start);
-        if (from + count <= chars.size()) {
-          out.text = VisibleText(chars.data() + from, count);
-        } else {
-          const WideString own = text->GetText(span.start, span.end - span.start);
-          out.text = VisibleText(own.GetChars().data(), own.GetChars().size());
-        }
-      }
+      // Each cell's characters are seen in place, without a copy.
+      CellView view;
+      if (!text || !ViewCellText(model.get(), cell, &view)) continue;
+      if (view.length > 0) out.text = VisibleText(view.chars, view.length);
       if (!mFailures.empty()) {
         const auto failure = mFailures.find({table, cell});
         if (failure != mFailures.end()) out.error = std::make_unique<std::string>(failure->second);

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -10,9 +11,17 @@
 
 namespace {
 
-// Code points, so that a column of non-ASCII text lines up as well as ASCII does.
-size_t Width(const std::string& utf8) {
-  return static_cast<size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+// Code points, so that a column of non-ASCII text lines up as well as ASCII does; breaks tells whether the
+// text holds a character that would break the alignment.
+size_t Width(const std::string& utf8, bool* breaks) {
+  size_t width = 0;
+  bool broken = false;
+  for (const char c : utf8) {
+    width += (c & 0xC0) != 0x80 ? 1 : 0;
+    if (static_cast<unsigned char>(c) <= '\r') broken = broken || c == '\r' || c == '\n' || c == '\t';
+  }
+  *breaks = broken;
+  return width;
 }
 
 // A cell of several lines or with tabs would break the alignment: those characters print as spaces.
@@ -25,9 +34,12 @@ std::string OneLine(std::string text) {
 
 // Numbers as results show them: an optional sign or bracket and currency sign, then a digit.
 bool LooksNumeric(const std::string& text) {
-  size_t at = text.find_first_not_of("+-($ ");
-  if (at != std::string::npos && text[at] == '.') ++at;
-  return at < text.size() && text[at] >= '0' && text[at] <= '9';
+  size_t at = 0;
+  const size_t size = text.size();
+  while (at < size && (text[at] == '+' || text[at] == '-' || text[at] == '(' || text[at] == '$' || text[at] == ' '))
+    ++at;
+  if (at < size && text[at] == '.') ++at;
+  return at < size && text[at] >= '0' && text[at] <= '9';
 }
 
 }  // namespace
@@ -40,30 +52,38 @@ void TablePrinter::PrintText(const std::vector<ShownTable>& tables, std::ostream
     first = false;
     lines += table.name;
     lines += "\n";
-    // Making a text one line changes no character's width.
+    // Making a text one line changes no character's width. Each cell's width is counted once, with a
+    // bit for a text that must be made one line.
     std::vector<size_t> widths;
+    std::vector<size_t> cellWidths;
     for (const auto& row : table.rows) {
       if (widths.size() < row.size()) widths.resize(row.size(), 0);
-      for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], Width(row[c].text));
+      for (size_t c = 0; c < row.size(); ++c) {
+        bool breaks = false;
+        const size_t width = Width(row[c].text, &breaks);
+        widths[c] = std::max(widths[c], width);
+        cellWidths.push_back(width << 1 | (breaks ? 1 : 0));
+      }
     }
     std::string converted;
+    size_t next = 0;
     for (const auto& row : table.rows) {
       const size_t lineStart = lines.size();
       for (size_t c = 0; c < row.size(); ++c) {
         const std::string* text = &row[c].text;
-        if (std::any_of(text->begin(), text->end(), [](char k) { return k == '\r' || k == '\n' || k == '\t'; })) {
+        const size_t counted = cellWidths[next++];
+        if ((counted & 1) != 0) {
           converted = OneLine(*text);
           text = &converted;
         }
-        const size_t pad = widths[c] - Width(*text);
-        if (c > 0) lines += "  ";
-        if (LooksNumeric(*text)) {
-          lines.resize(lines.size() + pad, ' ');
-          lines += *text;
-        } else {
-          lines += *text;
-          lines.resize(lines.size() + pad, ' ');
-        }
+        const size_t pad = widths[c] - (counted >> 1);
+        // The cell goes in with its padding at once: the new characters are spaces, and the text goes
+        // before its padding or, for a number, after it.
+        const size_t at = lines.size();
+        const size_t gap = c > 0 ? 2 : 0;
+        lines.resize(at + gap + pad + text->size(), ' ');
+        const size_t textAt = at + gap + (LooksNumeric(*text) ? pad : 0);
+        if (!text->empty()) std::memcpy(&lines[textAt], text->data(), text->size());
       }
       // Trailing spaces go, down to the line's start.
       size_t keep = lines.size();
