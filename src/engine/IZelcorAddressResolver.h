@@ -6,7 +6,6 @@
 class IZelcorContent;
 struct ZelcorCellReads;
 class ZelcorAddressTerm;
-class ZelcorTerm;
 
 // Finds the cell that an address names in the table of a context (IID_IZELCORADDRESSRESOLVER).
 class IZelcorAddressResolver : public IPMUnknown {
@@ -18,7 +17,4 @@ class IZelcorAddressResolver : public IPMUnknown {
     (void)reads;
     return QueryContent(address);
   }
-  // What IZelcorContent::ReadAsNumber gives for the cell, read in one step: true with *number, or false
-  // with the term in *term; false with *term nil when QueryContent(address, reads) finds no cell.
-  virtual bool ReadNumber(ZelcorAddressTerm* address, ZelcorCellReads* reads, double* number, ZelcorTerm** term) = 0;
 };

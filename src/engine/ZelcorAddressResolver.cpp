@@ -11,23 +11,18 @@
 
 namespace {
 
-// The cell content covering the address, logged when the table has a cell there but hands none out.
-InterfacePtr<ICellContent> CellContentOf(ITableModel* tableModel, ZelcorAddressTerm* address) {
+IZelcorContent* ContentOf(ITableModel* tableModel, ZelcorAddressTerm* address) {
   // Rows count from 0 and columns from 1 in an address; the grid counts both from 0.
   const GridAddress cell(address->GetRow(), address->GetColumn() - 1);
-  if (address->GetColumn() < 1 || !tableModel->IsValidGridAddress(cell)) return InterfacePtr<ICellContent>();
+  if (address->GetColumn() < 1 || !tableModel->IsValidGridAddress(cell)) return nullptr;
   // The table finds the cell that covers the address; its anchor is asked for only to tell a covered
   // cell without one from a content that could not be had.
   InterfacePtr<ICellContent> cellContent(tableModel->QueryCellContent(cell));
-  if (cellContent == nullptr && tableModel->IsValidGridAddress(tableModel->GetCellAnchor(cell))) {
+  if (cellContent == nullptr) {
+    if (!tableModel->IsValidGridAddress(tableModel->GetCellAnchor(cell))) return nullptr;
     ZELCOR_LOG_NIL("cellContent");
+    return nullptr;
   }
-  return cellContent;
-}
-
-IZelcorContent* ContentOf(ITableModel* tableModel, ZelcorAddressTerm* address) {
-  InterfacePtr<ICellContent> cellContent = CellContentOf(tableModel, address);
-  if (cellContent == nullptr) return nullptr;
   InterfacePtr<IZelcorContent> content(cellContent, IID_IZELCORCONTENT);
   ZELCOR_CHECK_NIL(content, nullptr);
   return content.forget();
@@ -42,26 +37,14 @@ IZelcorContent* ZelcorAddressResolver::QueryContent(ZelcorAddressTerm* address) 
   return ContentOf(tableModel, address);
 }
 
-// The table model of the resolver read last, kept for the evaluation.
-ITableModel* KeptTable(const IPMUnknown* resolver, ZelcorCellReads* reads) {
-  if (reads->mTableOwner != resolver) {
-    reads->mTable = InterfacePtr<ITableModel>(resolver, IID_ITABLEMODEL);
-    reads->mTableOwner = resolver;
-  }
-  return reads->mTable.get();
-}
-
 IZelcorContent* ZelcorAddressResolver::QueryContent(ZelcorAddressTerm* address, ZelcorCellReads* reads) {
   if (reads == nullptr) return QueryContent(address);
   ZELCOR_CHECK_NIL(address, nullptr);
-  ITableModel* tableModel = KeptTable(this, reads);
-  if (tableModel == nullptr) return nullptr;
-  return ContentOf(tableModel, address);
-}
-
-bool ZelcorAddressResolver::ReadNumber(ZelcorAddressTerm* address, ZelcorCellReads* reads, double* number,
-                                       ZelcorTerm** term) {
-  *term = nullptr;
-  InterfacePtr<IZelcorContent> content(QueryContent(address, reads));
-  return content != nullptr && content->ReadAsNumber(reads, number, term);
+  // The table model of the resolver read last is kept for the evaluation.
+  if (reads->mTableOwner != this) {
+    reads->mTable = InterfacePtr<ITableModel>(this, IID_ITABLEMODEL);
+    reads->mTableOwner = this;
+  }
+  if (reads->mTable == nullptr) return nullptr;
+  return ContentOf(reads->mTable, address);
 }

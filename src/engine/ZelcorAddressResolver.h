@@ -10,5 +10,4 @@ class ZelcorAddressResolver : public CPMUnknown<IZelcorAddressResolver> {
 
   IZelcorContent* QueryContent(ZelcorAddressTerm* address) override;
   IZelcorContent* QueryContent(ZelcorAddressTerm* address, ZelcorCellReads* reads) override;
-  bool ReadNumber(ZelcorAddressTerm* address, ZelcorCellReads* reads, double* number, ZelcorTerm** term) override;
 };

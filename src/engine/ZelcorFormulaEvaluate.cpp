@@ -1598,13 +1598,28 @@ ZelcorTerm* ResolveCellContext(IPMUnknown* formulaBoss, const UIDRef& ownContext
 
 namespace {
 
+// The plain number of the cell the resolver finds (true), or the cell's term in *term; false with *term
+// nil when the resolver finds no cell.
+bool ReadContentNumber(IZelcorAddressResolver* resolver, ZelcorAddressTerm* address, ZelcorCellReads* reads,
+                       double* number, ZelcorTerm** term) {
+  *term = nullptr;
+  InterfacePtr<IZelcorContent> content(resolver != nullptr ? resolver->QueryContent(address, reads) : nullptr);
+  if (content == nullptr) return false;
+  if (content->ReadAsNumber(reads, number, term)) return true;
+  if (*term == nullptr) {
+    ZELCOR_LOG_NIL("result");
+    *term = NewFixedError(kZelcorGeneralAddressError, "General Address Error");
+  }
+  return false;
+}
+
 // ReadCell, except that a cell holding a plain number gives a number term of it.
 ZelcorTerm* ReadCellNumber(ZelcorFormula* formula, IZelcorAddressResolver* resolver, const UIDRef& context,
                            ZelcorAddressTerm* address) {
   ZelcorCellReads* reads = gScope != nullptr ? &gScope->mCellReads : nullptr;
   double number = 0.0;
   ZelcorTerm* term = nullptr;
-  if (resolver != nullptr && resolver->ReadNumber(address, reads, &number, &term)) return new ZelcorNumberTerm(number);
+  if (ReadContentNumber(resolver, address, reads, &number, &term)) return new ZelcorNumberTerm(number);
   // The read tells why there is no cell.
   if (term == nullptr) return formula->ReadCell(resolver, context, address);
   return term;
@@ -1874,13 +1889,12 @@ namespace {
 // An address operand's value as EvaluateAddress gives it, except that a cell holding a plain number
 // gives that number in *number (true) without a term.
 // ReadAddressNumber of an address whose read is to be prepared first.
-bool ReadPreparedAddressNumber(ZelcorFormula* formula, ZelcorAddressTerm* address, double* number,
-                               ZelcorTerm** value) {
+bool ReadPreparedAddressNumber(ZelcorFormula* formula, ZelcorAddressTerm* address, double* number, ZelcorTerm** value) {
   AddressRead read;
   PrepareAddressRead(formula, address, &read);
   if ((*value = read.mValue) != nullptr) return false;
   ZelcorCellReads* reads = gScope != nullptr ? &gScope->mCellReads : nullptr;
-  if (read.mResolver != nullptr && read.mResolver->ReadNumber(address, reads, number, value)) return true;
+  if (ReadContentNumber(read.mResolver, address, reads, number, value)) return true;
   // The read tells why there is no cell.
   if (*value == nullptr) *value = formula->ReadCell(read.mResolver, read.mContext, address);
   return false;
@@ -1894,7 +1908,7 @@ bool ReadAddressNumber(ZelcorFormula* formula, ZelcorAddressTerm* address, doubl
     if (last.mBoss == formula && last.mOwn == address->GetContext() && address->GetRow() >= 0 &&
         address->GetColumn() >= 0) {
       IZelcorAddressResolver* resolver = last.mResolver;
-      if (resolver != nullptr && resolver->ReadNumber(address, &gScope->mCellReads, number, value)) return true;
+      if (ReadContentNumber(resolver, address, &gScope->mCellReads, number, value)) return true;
       if (*value == nullptr) *value = formula->ReadCell(resolver, last.mContext, address);
       return false;
     }
