@@ -27,6 +27,30 @@ TEST(ProcessCommandTest, RunsDoThenDoNotifyAndReportsSuccess) {
   EXPECT_EQ(AsTestCmd(command)->nameCalls, 1);
 }
 
+TEST(ProcessCommandTest, StepsKeepTheirOwnNamesWhenNamesRepeatOrAlternate) {
+  TestDoc doc;
+  const UID item = doc.MakeObject(0);
+  // Names alike, different, longer than a short string and empty; each step keeps its own.
+  const std::vector<std::string> names = {"Alpha", "Alpha", "Beta", "A name much longer than any short string keeps",
+                                          "Alpha", "",      "Beta"};
+  for (size_t i = 0; i < names.size(); ++i) {
+    InterfacePtr<ICommand> command =
+        MakeTestCmd(doc.db.get(), [&](TestCmd&) { doc.SetNumber(item, static_cast<int32>(i + 1)); });
+    AsTestCmd(command)->name = names[i];
+    ASSERT_EQ(CmdUtils::ProcessCommand(command), kSuccess) << i;
+    EXPECT_EQ(doc.db->GetUndoName(), names[i]) << i;
+  }
+  for (size_t i = names.size(); i > 0; --i) {
+    EXPECT_EQ(doc.db->GetUndoName(), names[i - 1]) << i;
+    ASSERT_EQ(CmdUtils::UndoCommand(doc.db.get()), kSuccess) << i;
+  }
+  EXPECT_EQ(doc.Number(item), 0);
+  for (size_t i = 0; i < names.size(); ++i) {
+    ASSERT_EQ(CmdUtils::RedoCommand(doc.db.get()), kSuccess) << i;
+    EXPECT_EQ(doc.db->GetUndoName(), names[i]) << i;
+  }
+}
+
 TEST(ProcessCommandTest, AFailedCommandIsRolledBackKeepsItsCodeAndIsNotAnnounced) {
   TestDoc doc;
   const UID kept = doc.MakeObject(1);
