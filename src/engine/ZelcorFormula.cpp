@@ -5,10 +5,8 @@
 #include "host/db/IPMPersist.h"
 #include "host/db/IPMStream.h"
 #include "host/object/InterfacePtr.h"
-#include "host/services/UtilsBoss.h"
 #include "src/common/ZelcorID.h"
 #include "src/common/ZelcorLog.h"
-#include "src/engine/IZelcorFormulaUtils.h"
 #include "src/engine/ZelcorCycleCache.h"
 #include "src/engine/ZelcorParser.h"
 #include "src/engine/ZelcorTreeNode.h"
@@ -39,29 +37,7 @@ void ZelcorFormula::Clear() {
 ErrorCode ZelcorFormula::SetString(const WideString& text, int32* errorPosition, int32* errorLength) {
   PreDirty();
   DeleteTerms();
-  ErrorCode parsed = kSuccess;
-  bool typographic = false;
-  {
-    // Parsed as it is up to a typographic quotation mark, which the plain quotation marks replace.
-    ZelcorParser parser;
-    parser.StopAtTypographicQuotes();
-    parsed = parser.Parse(text, &mRPN, errorPosition, errorLength);
-    typographic = parser.MetTypographicQuote();
-  }
-  if (typographic) {
-    DeleteTerms();
-    WideString replaced;
-    InterfacePtr<IZelcorFormulaUtils> formulaUtils(
-        static_cast<IZelcorFormulaUtils*>(UtilsBoss::QueryUtils(IID_IZELCORFORMULAUTILS)));
-    if (formulaUtils == nullptr) {
-      ZELCOR_LOG_NIL("formulaUtils");
-    } else {
-      replaced = text;
-      formulaUtils->SubstituteQuotationsWithUnicode(&replaced);
-    }
-    ZelcorParser parser;
-    parsed = parser.Parse(formulaUtils != nullptr ? replaced : text, &mRPN, errorPosition, errorLength);
-  }
+  const ErrorCode parsed = ZelcorParser::ParseFormula(text, &mRPN, errorPosition, errorLength);
   ForgetAcyclic();
   // A named formula registers what it reads only when a reader registers, so it is never pending.
   if (!mPending && ::GetDataBase(this) != nullptr && ::GetClass(this) != kZelcorNameBoss) {

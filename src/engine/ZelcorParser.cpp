@@ -6,10 +6,12 @@
 
 #include "host/object/InterfacePtr.h"
 #include "host/services/ISession.h"
+#include "host/services/UtilsBoss.h"
 #include "host/strings/PMString.h"
 #include "host/strings/UnicodeClass.h"
 #include "src/common/ZelcorID.h"
 #include "src/common/ZelcorLog.h"
+#include "src/engine/IZelcorFormulaUtils.h"
 #include "src/engine/ZelcorTypes.h"
 #include "src/functions/IZelcorFunctionRegistry.h"
 
@@ -121,11 +123,58 @@ bool IsShared(const ZelcorTerm* term) {
   return notAfter(&gSharedTerms[0], term) && notAfter(term, &gSharedTerms[kSharedCount - 1]);
 }
 
-// An operator term made for the parse, or a shared one, which is never freed.
+// Stand-ins of every kind for a parse that only checks the text: the parse reads their kinds and
+// fields, never changes them, and frees none of them.
+struct CheckTerms {
+  CheckTerms() {
+    operators.reserve(128);
+    for (char32_t c = 0; c < 128; ++c) operators.emplace_back(UTF32TextChar(c));
+  }
+  std::vector<ZelcorOperatorTerm> operators;  // by stored character
+  ZelcorTerm empty;
+  ZelcorNumberTerm number{0};
+  ZelcorNameTerm name{WideString()};
+  ZelcorStringTerm string{WideString()};
+  ZelcorAddressTerm address{UIDRef(), kFalse, 0, kFalse, 1};
+  ZelcorFunctionTerm function{kInvalidClass};
+  ZelcorArrayTerm array;
+};
+
+const CheckTerms& GetCheckTerms() {
+  static const CheckTerms terms;
+  return terms;
+}
+
+ZelcorTerm* CheckTerm(const ZelcorTerm& term) { return const_cast<ZelcorTerm*>(&term); }
+
+// The stand-in of the token's term.
+ZelcorTerm* CheckTermOf(ZelcorToken* token) {
+  const CheckTerms& terms = GetCheckTerms();
+  switch (token->GetType()) {
+    case ZelcorToken::kNumberToken:
+      return CheckTerm(terms.number);
+    case ZelcorToken::kAddressToken:
+      return CheckTerm(terms.address);
+    case ZelcorToken::kNameToken:
+      return CheckTerm(terms.name);
+    case ZelcorToken::kOtherToken:
+      return CheckTerm(terms.string);
+    default:
+      return CheckTerm(terms.empty);
+  }
+}
+
+// An operator term made for the parse, or a shared one or a stand-in, which is never freed.
 class OperatorHolder {
  public:
-  explicit OperatorHolder(char32_t c) : mTerm(SharedPunctuation(c)), mOwned(mTerm == nullptr) {
-    if (mOwned) mTerm = new ZelcorOperatorTerm(UTF32TextChar(c));
+  OperatorHolder(char32_t c, bool checkOnly) : mTerm(SharedPunctuation(c)), mOwned(mTerm == nullptr) {
+    if (!mOwned) return;
+    if (checkOnly) {
+      mTerm = const_cast<ZelcorOperatorTerm*>(&GetCheckTerms().operators[c]);
+      mOwned = false;
+    } else {
+      mTerm = new ZelcorOperatorTerm(UTF32TextChar(c));
+    }
   }
   ~OperatorHolder() {
     if (mOwned) delete mTerm;
@@ -183,9 +232,37 @@ ZelcorParser::ZelcorParser()
       mErrorLength(nullptr) {}
 
 ZelcorParser::~ZelcorParser() {
+  if (mCheckOnly) return;
   for (ZelcorTerm* term : mOperatorStack) {
     if (!IsShared(term)) delete term;
   }
+}
+
+ErrorCode ZelcorParser::ParseFormula(const WideString& text, std::vector<ZelcorTerm*>* list, int32* errorPosition,
+                                     int32* errorLength) {
+  const size_t kept = list != nullptr ? list->size() : 0;
+  {
+    // Parsed as it is up to a typographic quotation mark, which the plain quotation marks replace.
+    ZelcorParser parser;
+    parser.StopAtTypographicQuotes();
+    const ErrorCode parsed = parser.Parse(text, list, errorPosition, errorLength);
+    if (!parser.MetTypographicQuote()) return parsed;
+  }
+  if (list != nullptr) {
+    for (size_t i = kept; i < list->size(); ++i) delete (*list)[i];
+    list->resize(kept);
+  }
+  WideString replaced;
+  InterfacePtr<IZelcorFormulaUtils> formulaUtils(
+      static_cast<IZelcorFormulaUtils*>(UtilsBoss::QueryUtils(IID_IZELCORFORMULAUTILS)));
+  if (formulaUtils == nullptr) {
+    ZELCOR_LOG_NIL("formulaUtils");
+  } else {
+    replaced = text;
+    formulaUtils->SubstituteQuotationsWithUnicode(&replaced);
+  }
+  ZelcorParser parser;
+  return parser.Parse(formulaUtils != nullptr ? replaced : text, list, errorPosition, errorLength);
 }
 
 bool ZelcorParser::IsOperand(const ZelcorTerm* term) {
@@ -217,7 +294,7 @@ int32 ZelcorParser::Arity(const ZelcorTerm* term) {
 }
 
 inline ZelcorTerm* ZelcorParser::Keep(ZelcorTerm* term) {
-  if (!IsShared(term)) KeepOwned(term);
+  if (!mCheckOnly && !IsShared(term)) KeepOwned(term);
   return term;
 }
 
@@ -235,12 +312,13 @@ void ZelcorParser::SetLastTerm(ZelcorTerm* term) {
 }
 
 void ZelcorParser::MoveTopToList() {
-  mList->push_back(mOperatorStack.back());
+  if (!mCheckOnly) mList->push_back(mOperatorStack.back());
   mOperatorStack.pop_back();
 }
 
 inline void ZelcorParser::CountArgument() {
-  if (!mCallStack.empty()) CountCallArgument();
+  // The stand-ins of a check count nothing: no error depends on the counts.
+  if (!mCallStack.empty() && !mCheckOnly) CountCallArgument();
 }
 
 void ZelcorParser::CountCallArgument() {
@@ -258,8 +336,13 @@ ErrorCode ZelcorParser::StopAtTypographic() {
 
 ErrorCode ZelcorParser::EmitToken(bool countArgument) {
   if (countArgument) CountArgument();
-  ZelcorTerm* term = mToken->CreateTerm();
-  mList->push_back(term);
+  ZelcorTerm* term;
+  if (mCheckOnly) {
+    term = CheckTermOf(mToken);
+  } else {
+    term = mToken->CreateTerm();
+    mList->push_back(term);
+  }
   // Swapped, so that both texts keep their storage for the tokens after them.
   std::swap(mPreviousToken, mToken);
   mToken->Reset();
@@ -287,6 +370,7 @@ ErrorCode ZelcorParser::AddToToken(const char32_t* at, int32 p) {
 ErrorCode ZelcorParser::Parse(const WideString& text, std::vector<ZelcorTerm*>* list, int32* errorPosition,
                               int32* errorLength) {
   mList = list;
+  mCheckOnly = list == nullptr;
   mErrorPosition = errorPosition;
   mErrorLength = errorLength;
   if (mErrorPosition != nullptr) *mErrorPosition = -1;
@@ -298,7 +382,7 @@ ErrorCode ZelcorParser::Parse(const WideString& text, std::vector<ZelcorTerm*>* 
   size_t start = 0;
   while (start < size && chars[start] == U'=') ++start;
   // No character makes more than one term of the list.
-  mList->reserve(mList->size() + std::min<size_t>(size - start, 256));
+  if (!mCheckOnly) mList->reserve(mList->size() + std::min<size_t>(size - start, 256));
   for (size_t i = start; i < size; ++i) {
     if (mSkipNext) {
       mSkipNext = false;
@@ -445,7 +529,7 @@ ErrorCode ZelcorParser::HandleOperator(char32_t c, int32 p) {
     if (last == U'>' && c == U'=') joined = U'G';
     if (last == U'<' && c == U'>') joined = U'N';
     if (joined != 0 && !mOperatorStack.empty() && mOperatorStack.back() == mLastTerm) {
-      delete mOperatorStack.back();
+      if (!mCheckOnly) delete mOperatorStack.back();
       mOperatorStack.pop_back();
       mLastTerm = mPreviousLastTerm;
       mPreviousLastTerm = nullptr;
@@ -453,7 +537,7 @@ ErrorCode ZelcorParser::HandleOperator(char32_t c, int32 p) {
     }
   }
 
-  OperatorHolder term(stored);
+  OperatorHolder term(stored, mCheckOnly);
   const int32 placement = term->GetPlacement();
   if (placement == ZelcorTerm::kPlacementPrefix) CountArgument();
   if (term->GetArity() == 2 || placement == ZelcorTerm::kPlacementPostfix) {
@@ -535,7 +619,7 @@ ErrorCode ZelcorParser::HandleOperator(char32_t c, int32 p) {
       // An array is an operand and so cannot follow another one.
       if (IsOperand(mLastTerm) || IsCloser(mLastTerm)) return Fail(kZelcorMissingOperatorError, p, 1);
       CountArgument();
-      auto* array = new ZelcorArrayTerm();
+      auto* array = mCheckOnly ? const_cast<ZelcorArrayTerm*>(&GetCheckTerms().array) : new ZelcorArrayTerm();
       mOperatorStack.push_back(array);
       mCallStack.push_back(array);
       mOperatorStack.push_back(term.get());
@@ -572,7 +656,7 @@ ErrorCode ZelcorParser::HandleOperator(char32_t c, int32 p) {
       if (top->GetPrecedence() < signPrecedence) break;
       MoveTopToList();
     }
-    mList->push_back(term.get());
+    if (!mCheckOnly) mList->push_back(term.get());
     SetLastTerm(term.release());
     return kSuccess;
   }
@@ -604,7 +688,7 @@ ErrorCode ZelcorParser::HandleFunctionCall(int32 p) {
     return Fail(kZelcorUnknownFunctionError, mPreviousToken->GetPosition(), mPreviousToken->GetLength());
   }
   // The name was made into an operand before the bracket showed it to be a call.
-  if (!mList->empty() && mList->back() == mLastTerm) {
+  if (!mCheckOnly && !mList->empty() && mList->back() == mLastTerm) {
     delete mList->back();
     mList->pop_back();
   }
@@ -614,7 +698,8 @@ ErrorCode ZelcorParser::HandleFunctionCall(int32 p) {
 }
 
 void ZelcorParser::OpenCall(ClassID functionClass) {
-  auto* function = new ZelcorFunctionTerm(functionClass);
+  auto* function =
+      mCheckOnly ? const_cast<ZelcorFunctionTerm*>(&GetCheckTerms().function) : new ZelcorFunctionTerm(functionClass);
   mOperatorStack.push_back(function);
   mCallStack.push_back(function);
   mLastTerm = function;

@@ -24,8 +24,13 @@ class ZelcorParser {
 
   // Parses the text (typographic quotation marks already replaced) and appends the terms to *list,
   // which owns them. Leading "=" signs are skipped; positions count from the first character after
-  // them. On an error the list keeps what was moved to it before the fault.
+  // them. On an error the list keeps what was moved to it before the fault. A nil list only checks the
+  // text: the same result, error position and length, without terms.
   ErrorCode Parse(const WideString& text, std::vector<ZelcorTerm*>* list, int32* errorPosition, int32* errorLength);
+  // Parses the text of a formula as it is up to a typographic quotation mark, and else again with the
+  // marks replaced: what Parse gives for the replaced text. A nil list only checks the text.
+  static ErrorCode ParseFormula(const WideString& text, std::vector<ZelcorTerm*>* list, int32* errorPosition,
+                                int32* errorLength);
   // Makes Parse stop at the first typographic quotation mark, or at a quote that one follows, before it
   // reads the text differently from the text with the marks replaced; MetTypographicQuote then tells so
   // and the list and error are to be dropped.
@@ -77,6 +82,7 @@ class ZelcorParser {
   bool mSkipNext;  // the second character of a doubled quote
   bool mStopAtTypographic = false;
   bool mMetTypographic = false;
+  bool mCheckOnly = false;
   int32* mErrorPosition;
   int32* mErrorLength;
 };

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
+#include "src/engine/ZelcorParser.h"
 #include "src/functions/IZelcorFunction.h"
 #include "tests/engine/ZelcorEngineTestUtils.h"
 
@@ -16,6 +18,14 @@ struct ListCase {
   const char* text;
   const char* list;
 };
+
+// A check of the text without terms gives what the full parse gave.
+void ExpectCheckAgrees(const WideString& text, ErrorCode code, int32 position, int32 length, const std::string& name) {
+  int32 checkPosition = 99, checkLength = 99;
+  EXPECT_EQ(ZelcorParser::ParseFormula(text, nullptr, &checkPosition, &checkLength), code) << name;
+  EXPECT_EQ(checkPosition, position) << name;
+  EXPECT_EQ(checkLength, length) << name;
+}
 
 class ZelcorParserTest : public ::testing::Test {
  protected:
@@ -92,6 +102,7 @@ TEST_F(ZelcorParserTest, ParsesIntoPostfixLists) {
     EXPECT_EQ(position, -1) << c.name;
     EXPECT_EQ(length, 0) << c.name;
     EXPECT_EQ(DescribeList(mFormula.get()), c.list) << c.name;
+    ExpectCheckAgrees(WideString(c.text), kSuccess, -1, 0, c.name);
   }
 }
 
@@ -154,6 +165,29 @@ TEST_F(ZelcorParserTest, ReportsErrorsWithPositionAndLength) {
     EXPECT_EQ(position, c.position) << c.name;
     EXPECT_EQ(length, c.length) << c.name;
     EXPECT_EQ(DescribeList(mFormula.get()), c.partialList) << c.name;
+    ExpectCheckAgrees(WideString(c.text), c.code, c.position, c.length, c.name);
+  }
+}
+
+TEST_F(ZelcorParserTest, ChecksAgreeWithTheFullParseOnGeneratedTexts) {
+  // Pieces that meet in every order: operands, calls, operators, brackets, braces, separators, quotes of
+  // both kinds, blanks and characters that are no operator.
+  const std::vector<std::u32string> pieces = {
+      U"1",  U"25", U"1.5", U"1e", U"A1",     U"b2",     U"$C$3",   U"Rate",  U"x_1", U"\u00C4", U"SUM",
+      U"if", U"PI", U"FOO", U"(",  U")",      U"{",      U"}",      U",",     U";",   U"+",      U"-",
+      U"*",  U"/",  U"^",   U"&",  U"%",      U"<",      U">",      U"=",     U":",   U"!",      U".",
+      U"'",  U"\"", U" ",   U"#",  U"\u2018", U"\u2019", U"\u201C", U"\u201E"};
+  std::mt19937 random(20261228);
+  std::uniform_int_distribution<size_t> piece(0, pieces.size() - 1);
+  std::uniform_int_distribution<int> count(0, 12);
+  for (int n = 0; n < 20000; ++n) {
+    std::u32string text;
+    for (int i = count(random); i > 0; --i) text += pieces[piece(random)];
+    const WideString wide(text);
+    int32 position = 99, length = 99;
+    const ErrorCode code = mFormula->SetString(wide, &position, &length);
+    ExpectCheckAgrees(wide, code, position, length, wide.GetUTF8String());
+    if (HasFailure()) break;
   }
 }
 

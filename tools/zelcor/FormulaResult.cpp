@@ -5,6 +5,7 @@
 #include "host/object/HostBoss.h"
 #include "host/strings/WideString.h"
 #include "src/common/ZelcorID.h"
+#include "src/engine/ZelcorParser.h"
 #include "src/engine/ZelcorTypes.h"
 
 void FormulaResult::Reset() {
@@ -50,6 +51,25 @@ IZelcorFormula* ScratchFormula::Set(const UIDRef& story, TextIndex index, const 
   result->parsed = true;
   if (print) result->printed = mFormula->GetString().GetUTF8String();
   return mFormula.get();
+}
+
+bool ScratchFormula::Check(const WideString& formula, FormulaResult* result, std::string* error) {
+  result->Reset();
+  if (!mValidator || !mFormula) {
+    *error = "the plug-in has no formula validator";
+    return false;
+  }
+  int32 position = 0;
+  int32 length = 0;
+  const ErrorCode parsed = ZelcorParser::ParseFormula(formula, nullptr, &position, &length);
+  if (parsed != kSuccess) {
+    result->parseCode = parsed.Get();
+    result->parsePosition = position;
+    result->parseLength = length;
+    return true;
+  }
+  result->parsed = true;
+  return true;
 }
 
 bool EvaluateFormulaAt(const UIDRef& story, TextIndex index, const std::string& formula, FormulaResult* result,

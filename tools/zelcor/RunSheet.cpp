@@ -158,7 +158,7 @@ bool RunSheet::ConvertFormulas(UID table, std::string* error) {
       const TextIndex end = start + static_cast<TextIndex>(view.length);
       const WideString source(std::u32string(view.chars, view.length));
       FormulaResult parsed;
-      if (check.Set(story, start, source, false, &parsed, error) == nullptr) return false;
+      if (!check.Check(source, &parsed, error)) return false;
       if (!parsed.parsed) {
         const std::string reason =
             ParseErrorText::Describe(ErrorCode(parsed.parseCode), parsed.parsePosition, parsed.parseLength);
