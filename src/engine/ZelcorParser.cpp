@@ -125,7 +125,9 @@ bool IsShared(const ZelcorTerm* term) {
 
 // Stand-ins of every kind for a parse that only checks the text: the parse reads their kinds and
 // fields, never changes them, and frees none of them.
-struct CheckTerms {
+}  // namespace
+
+struct ZelcorParser::CheckTerms {
   CheckTerms() {
     operators.reserve(128);
     for (char32_t c = 0; c < 128; ++c) operators.emplace_back(UTF32TextChar(c));
@@ -140,16 +142,19 @@ struct CheckTerms {
   ZelcorArrayTerm array;
 };
 
-const CheckTerms& GetCheckTerms() {
+namespace {
+
+using CheckTerms = ZelcorParser::CheckTerms;
+
+const CheckTerms* GetCheckTerms() {
   static const CheckTerms terms;
-  return terms;
+  return &terms;
 }
 
 ZelcorTerm* CheckTerm(const ZelcorTerm& term) { return const_cast<ZelcorTerm*>(&term); }
 
 // The stand-in of the token's term.
-ZelcorTerm* CheckTermOf(ZelcorToken* token) {
-  const CheckTerms& terms = GetCheckTerms();
+ZelcorTerm* CheckTermOf(const CheckTerms& terms, ZelcorToken* token) {
   switch (token->GetType()) {
     case ZelcorToken::kNumberToken:
       return CheckTerm(terms.number);
@@ -167,10 +172,10 @@ ZelcorTerm* CheckTermOf(ZelcorToken* token) {
 // An operator term made for the parse, or a shared one or a stand-in, which is never freed.
 class OperatorHolder {
  public:
-  OperatorHolder(char32_t c, bool checkOnly) : mTerm(SharedPunctuation(c)), mOwned(mTerm == nullptr) {
+  OperatorHolder(char32_t c, const CheckTerms* checkTerms) : mTerm(SharedPunctuation(c)), mOwned(mTerm == nullptr) {
     if (!mOwned) return;
-    if (checkOnly) {
-      mTerm = const_cast<ZelcorOperatorTerm*>(&GetCheckTerms().operators[c]);
+    if (checkTerms != nullptr) {
+      mTerm = const_cast<ZelcorOperatorTerm*>(&checkTerms->operators[c]);
       mOwned = false;
     } else {
       mTerm = new ZelcorOperatorTerm(UTF32TextChar(c));
@@ -338,7 +343,7 @@ ErrorCode ZelcorParser::EmitToken(bool countArgument) {
   if (countArgument) CountArgument();
   ZelcorTerm* term;
   if (mCheckOnly) {
-    term = CheckTermOf(mToken);
+    term = CheckTermOf(*mCheckTerms, mToken);
   } else {
     term = mToken->CreateTerm();
     mList->push_back(term);
@@ -371,6 +376,7 @@ ErrorCode ZelcorParser::Parse(const WideString& text, std::vector<ZelcorTerm*>* 
                               int32* errorLength) {
   mList = list;
   mCheckOnly = list == nullptr;
+  mCheckTerms = mCheckOnly ? GetCheckTerms() : nullptr;
   mErrorPosition = errorPosition;
   mErrorLength = errorLength;
   if (mErrorPosition != nullptr) *mErrorPosition = -1;
@@ -537,7 +543,7 @@ ErrorCode ZelcorParser::HandleOperator(char32_t c, int32 p) {
     }
   }
 
-  OperatorHolder term(stored, mCheckOnly);
+  OperatorHolder term(stored, mCheckTerms);
   const int32 placement = term->GetPlacement();
   if (placement == ZelcorTerm::kPlacementPrefix) CountArgument();
   if (term->GetArity() == 2 || placement == ZelcorTerm::kPlacementPostfix) {
@@ -619,7 +625,7 @@ ErrorCode ZelcorParser::HandleOperator(char32_t c, int32 p) {
       // An array is an operand and so cannot follow another one.
       if (IsOperand(mLastTerm) || IsCloser(mLastTerm)) return Fail(kZelcorMissingOperatorError, p, 1);
       CountArgument();
-      auto* array = mCheckOnly ? const_cast<ZelcorArrayTerm*>(&GetCheckTerms().array) : new ZelcorArrayTerm();
+      auto* array = mCheckOnly ? const_cast<ZelcorArrayTerm*>(&mCheckTerms->array) : new ZelcorArrayTerm();
       mOperatorStack.push_back(array);
       mCallStack.push_back(array);
       mOperatorStack.push_back(term.get());
@@ -699,7 +705,7 @@ ErrorCode ZelcorParser::HandleFunctionCall(int32 p) {
 
 void ZelcorParser::OpenCall(ClassID functionClass) {
   auto* function =
-      mCheckOnly ? const_cast<ZelcorFunctionTerm*>(&GetCheckTerms().function) : new ZelcorFunctionTerm(functionClass);
+      mCheckOnly ? const_cast<ZelcorFunctionTerm*>(&mCheckTerms->function) : new ZelcorFunctionTerm(functionClass);
   mOperatorStack.push_back(function);
   mCallStack.push_back(function);
   mLastTerm = function;

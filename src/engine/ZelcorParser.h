@@ -37,6 +37,9 @@ class ZelcorParser {
   void StopAtTypographicQuotes() { mStopAtTypographic = true; }
   bool MetTypographicQuote() const { return mMetTypographic; }
 
+  // The stand-ins of terms in a parse that only checks.
+  struct CheckTerms;
+
  private:
   ErrorCode Fail(ErrorCode code, int32 position, int32 length);
   ErrorCode StopAtTypographic();
@@ -83,6 +86,7 @@ class ZelcorParser {
   bool mStopAtTypographic = false;
   bool mMetTypographic = false;
   bool mCheckOnly = false;
+  const CheckTerms* mCheckTerms = nullptr;
   int32* mErrorPosition;
   int32* mErrorLength;
 };
