@@ -7,6 +7,7 @@
 
 #include "fuzz/ZelcorFuzzHost.h"
 #include "host/db/IPMStream.h"
+#include "src/engine/ZelcorParser.h"
 #include "tests/engine/ZelcorEngineTestUtils.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -53,6 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32 position = 0, length = 0;
   const ErrorCode result = formula->SetString(text, &position, &length);
   const WideString printed = formula->GetString();
+  // A check without terms tells the same outcome.
+  int32 checkPosition = 0, checkLength = 0;
+  if (ZelcorParser::ParseFormula(text, nullptr, &checkPosition, &checkLength) != result || checkPosition != position ||
+      checkLength != length) {
+    Fail("the check disagrees with the parse", text, std::to_string(result.Get()), std::to_string(position));
+  }
   if (result != kSuccess) return 0;
   if (position != -1 || length != 0) Fail("success with an error position", text, "", "");
 
