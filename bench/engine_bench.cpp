@@ -32,6 +32,7 @@
 #include "src/contexts/IZelcorNameTable.h"
 #include "src/engine/IZelcorFormula.h"
 #include "src/engine/IZelcorFormulaValidator.h"
+#include "src/engine/ZelcorParser.h"
 #include "src/engine/ZelcorTypes.h"
 
 namespace {
@@ -134,6 +135,14 @@ void BM_ParseOnly(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ParseOnly);
+
+void BM_CheckOnly(benchmark::State& state) {
+  const WideString text("=A1+B1*2");
+  int32 position = 0, length = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(ZelcorParser::ParseFormula(text, nullptr, &position, &length));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CheckOnly);
 
 void BM_EvaluateTenCells(benchmark::State& state) {
   BenchDocument document;
