@@ -57,8 +57,10 @@ UID ZelcorAddFormulaCmd::ContextAt(IDataBase* db, ITextModel* textModel, TextInd
   // once, as the table utilities would find it twice.
   UID context = db->GetRootUID();
   UID cellTable = kInvalidUID;
-  InterfacePtr<ITextStoryThread> storyThread(textModel->QueryStoryThread(start));
-  InterfacePtr<ICellContent> cell(storyThread, IID_ICELLCONTENT);
+  // The cell is asked for by its UID, without making its thread.
+  const UID threadUID = textModel->GetStoryThreadUID(start);
+  InterfacePtr<ICellContent> cell(threadUID != kInvalidUID ? InterfacePtr<ICellContent>(db, threadUID, IID_ICELLCONTENT)
+                                                           : InterfacePtr<ICellContent>());
   if (cell) {
     cellTable = cell->GetTableRef().GetUID();
     if (cellTable != kInvalidUID) context = cellTable;
