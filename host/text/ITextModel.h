@@ -22,6 +22,9 @@ class ITextModel : public IPMUnknown {
   // The counted thread that holds the index (the story's own for the primary text, a cell content's for a
   // table cell), or nil outside the story.
   virtual ITextStoryThread* QueryStoryThread(TextIndex index) const = 0;
+  // The UID of the boss whose thread QueryStoryThread answers for the index (the story's own for the
+  // primary text), without making it; kInvalidUID outside the story.
+  virtual UID GetStoryThreadUID(TextIndex index) const = 0;
   // A strand of the story by its class (kOwnedItemStrandBoss), counted; nil for another class.
   virtual IPMUnknown* QueryStrand(ClassID strandClass, PMIID interfaceID) const = 0;
 };

@@ -585,6 +585,12 @@ ITextStoryThread* TextModel::QueryStoryThread(TextIndex index) const {
       HostInstantiate(mOwnBoss.GetDataBase(this), thread->owner, IID_ITEXTSTORYTHREAD));
 }
 
+UID TextModel::GetStoryThreadUID(TextIndex index) const {
+  const ThreadData* thread = ThreadAt(index, nullptr, nullptr);
+  if (thread == nullptr) return kInvalidUID;
+  return thread->owner == kInvalidUID ? ::GetUID(this) : thread->owner;
+}
+
 IPMUnknown* TextModel::QueryStrand(ClassID strandClass, PMIID interfaceID) const {
   if (strandClass != kOwnedItemStrandBoss) return nullptr;
   return QueryInterface(interfaceID);

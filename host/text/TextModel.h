@@ -68,6 +68,7 @@ class TextModel : public CPMUnknown<ITextModel> {
   UTF32TextChar GetChar(TextIndex index) const override;
   WideString GetText(TextIndex start, int32 length) const override;
   ITextStoryThread* QueryStoryThread(TextIndex index) const override;
+  UID GetStoryThreadUID(TextIndex index) const override;
   IPMUnknown* QueryStrand(ClassID strandClass, PMIID interfaceID) const override;
 
   // Threads.

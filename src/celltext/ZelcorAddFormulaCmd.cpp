@@ -15,7 +15,6 @@
 #include "host/text/ITextModel.h"
 #include "host/text/ITextStoryThread.h"
 #include "host/text/TextIDs.h"
-#include "src/celltext/IZelcorFormulaTextThread.h"
 #include "src/common/ZelcorID.h"
 #include "src/common/ZelcorLog.h"
 #include "src/contexts/IZelcorFormulaList.h"
@@ -29,12 +28,17 @@ bool AddItem(IDataBase* db, const UIDRef& item) {
   ZELCOR_CHECK_NIL(formula, false);
   InterfacePtr<IUIDData> uidData(formula, IID_IUIDDATA);
   ZELCOR_CHECK_NIL(uidData, false);
-  InterfacePtr<IZelcorFormulaTextThread> formulaTextThread(formula, IID_IZELCORFORMULATEXTTHREAD);
-  ZELCOR_CHECK_NIL(formulaTextThread, false);
-  // The start is read once; the story comes from the bound start marker itself.
-  const TextIndex start = formulaTextThread->GetStart();
+  // The start is read once from the start marker, which also gives the story; no span is held while a
+  // command runs, so the marker answers what the formula's text thread would. A formula without a marker
+  // (a named one) has no text thread either.
   InterfacePtr<IOwnedItem> startMarker(formula, IID_IOWNEDITEM);
-  InterfacePtr<ITextModel> textModel(start >= 0 && startMarker ? startMarker->QueryTextModel() : nullptr);
+  if (!startMarker) {
+    ZELCOR_LOG_NIL("formulaTextThread");
+    return false;
+  }
+  const TextIndex start = startMarker->GetTextIndex();
+  if (start < 0) ZELCOR_LOG_FALSE("ownedItem->GetDiskPage() != kInvalidUID");
+  InterfacePtr<ITextModel> textModel(start >= 0 ? startMarker->QueryTextModel() : nullptr);
   ZELCOR_CHECK_NIL(textModel, false);
 
   UID table = kInvalidUID;
@@ -57,8 +61,10 @@ UID ZelcorAddFormulaCmd::ContextAt(IDataBase* db, ITextModel* textModel, TextInd
   // once, as the table utilities would find it twice.
   UID context = db->GetRootUID();
   UID cellTable = kInvalidUID;
-  InterfacePtr<ITextStoryThread> storyThread(textModel->QueryStoryThread(start));
-  InterfacePtr<ICellContent> cell(storyThread, IID_ICELLCONTENT);
+  // The cell is asked for by its UID, without making its thread.
+  const UID threadUID = textModel->GetStoryThreadUID(start);
+  InterfacePtr<ICellContent> cell(threadUID != kInvalidUID ? InterfacePtr<ICellContent>(db, threadUID, IID_ICELLCONTENT)
+                                                           : InterfacePtr<ICellContent>());
   if (cell) {
     cellTable = cell->GetTableRef().GetUID();
     if (cellTable != kInvalidUID) context = cellTable;

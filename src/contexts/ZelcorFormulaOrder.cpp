@@ -84,8 +84,10 @@ bool ZelcorFormulaOrder::ReadSpot(UID formula, Spot* spot, bool quiet, int32* an
   spot->mStart = start;
   // A marker is no anchor character, so its table is the one whose cell's thread holds it, as the table
   // utilities would find it; the thread is asked for directly.
-  InterfacePtr<ITextStoryThread> thread(textModel->QueryStoryThread(start));
-  InterfacePtr<ICellContent> cell(thread, IID_ICELLCONTENT);
+  const UID threadUID = textModel->GetStoryThreadUID(start);
+  InterfacePtr<ICellContent> cell(threadUID != kInvalidUID
+                                      ? InterfacePtr<ICellContent>(mDataBase, threadUID, IID_ICELLCONTENT)
+                                      : InterfacePtr<ICellContent>());
   if (cell != nullptr) {
     const UIDRef tableRef = cell->GetTableRef();
     if (anchor == nullptr) {

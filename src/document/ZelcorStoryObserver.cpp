@@ -160,15 +160,19 @@ class LiveUpdatesSetting {
 };
 
 // The counted dependency list of the table cell whose text holds the index, nil when the cell has no
-// dependents (the emptiness test comes first: it is the cheap one).
+// dependents (the emptiness test comes first: it is the cheap one). The list is asked of the thread's
+// boss by its UID; the thread itself is made only for a list with dependents.
 IZelcorDependencyList* QueryReadCellList(ITextModel* textModel, TextIndex index) {
   if (textModel == nullptr) return nullptr;
-  InterfacePtr<ITextStoryThread> thread(textModel->QueryStoryThread(index));
-  if (!thread) return nullptr;
+  const UID threadUID = textModel->GetStoryThreadUID(index);
+  if (threadUID == kInvalidUID) return nullptr;
+  IDataBase* db = ::GetDataBase(textModel);
+  if (db == nullptr) return nullptr;
   // The story's own thread carries no list: text outside table cells is read by no formula.
-  InterfacePtr<IZelcorDependencyList> dependencyList(thread, IID_IZELCORDEPENDENCYLIST);
+  InterfacePtr<IZelcorDependencyList> dependencyList(db, threadUID, IID_IZELCORDEPENDENCYLIST);
   if (!dependencyList || dependencyList->GetDependencyCount() == 0) return nullptr;
-  if (!thread->ContainsTextIndex(index)) return nullptr;
+  InterfacePtr<ITextStoryThread> thread(db, threadUID, IID_ITEXTSTORYTHREAD);
+  if (!thread || !thread->ContainsTextIndex(index)) return nullptr;
   return dependencyList.forget();
 }
 

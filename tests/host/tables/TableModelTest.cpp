@@ -133,6 +133,21 @@ TEST(TableModelTest, ANewTableAnchorsInTheStoryWithOneThreadPerCell) {
   EXPECT_EQ(tables->GetNthModelUID(0), f.table);
 }
 
+TEST(TableModelTest, TheThreadUIDOfAnIndexNamesTheBossOfItsThread) {
+  TableFixture f(2, 2);
+  f.SetCell(0, 1, "abc");
+  f.Insert(0, "x");
+  // Every index, and one past each end: the UID is the boss of the thread QueryStoryThread answers.
+  const int32 total = f.Model()->TotalLength();
+  for (TextIndex index = -1; index <= total; ++index) {
+    InterfacePtr<ITextStoryThread> thread(f.Model()->QueryStoryThread(index));
+    const UID expected = thread ? ::GetUID(thread) : kInvalidUID;
+    EXPECT_EQ(f.Model()->GetStoryThreadUID(index), expected) << "index " << index;
+  }
+  EXPECT_EQ(f.Model()->GetStoryThreadUID(0), f.story);
+  EXPECT_EQ(f.Model()->GetStoryThreadUID(f.Thread(0, 1)->GetTextStart() + 1), f.CellUID(0, 1));
+}
+
 TEST(TableModelTest, TextCommandsStayInsideOneThread) {
   TableFixture f(1, 2);
   InterfacePtr<ITextStoryThread> first = f.Thread(0, 0);
