@@ -513,10 +513,9 @@ void TextModel::RecordRuns(ThreadData* thread, size_t room) {
   if (!kept && current.capacity() < current.size() + room) current.reserve(current.size() + room);
 }
 
-void TextModel::RecordBind(const ThreadData& thread, int32 offset) {
+void TextModel::RecordBind(const ThreadData& thread, int32 offset, Strand::const_iterator found) {
   RecordEdit(thread.id, [&](EditDelta* last) -> std::unique_ptr<UndoDelta> {
     if (last != nullptr && offset >= last->offset && offset < last->offset + last->itemSpan) return nullptr;
-    const auto found = StrandAt(thread.strand, offset);
     const bool bound = found != thread.strand.end() && found->first == offset;
     if (last != nullptr && offset == last->offset + last->itemSpan) {
       // Right after the last edit's items: they take this one in, at its offset before that edit.
@@ -984,7 +983,13 @@ TextIndex TextModel::GetIndexOf(UID uid) const {
 }
 
 ErrorCode TextModel::Bind(TextIndex index, UID uid) {
-  if (!IsValidRange(index, 1)) return kFailure;
+  // The thread is found once: the check of the range, the record and the change take it.
+  size_t slot = 0;
+  TextIndex start = 0;
+  ThreadData* thread = index >= 0 ? ThreadAt(index, &slot, &start) : nullptr;
+  // Not the terminator: it takes no item.
+  if (thread == nullptr || index - start >= static_cast<TextIndex>(thread->chars.size()) - 1) return kFailure;
+  const int32 offset = index - start;
   InterfacePtr<IOwnedItem> item;
   if (uid != kInvalidUID) {
     item.reset(static_cast<IOwnedItem*>(HostInstantiate(mOwnBoss.GetDataBase(this), uid, IID_IOWNEDITEM)));
@@ -992,17 +997,13 @@ ErrorCode TextModel::Bind(TextIndex index, UID uid) {
     const TextIndex bound = GetIndexOf(uid);
     if (bound == index) return kSuccess;
     if (bound >= 0 || item->GetTextModelUID() != kInvalidUID) return kFailure;
-  } else if (GetOwnedUID(index) == kInvalidUID) {
-    return kSuccess;
   }
-  size_t slot = 0;
-  TextIndex start = 0;
-  ThreadData* thread = ThreadAt(index, &slot, &start);
-  const int32 offset = index - start;
-  RecordBind(*thread, offset);
   auto at = StrandAt(&thread->strand, offset);
+  const bool held = at != thread->strand.end() && at->first == offset;
+  if (uid == kInvalidUID && !held) return kSuccess;
+  RecordBind(*thread, offset, at);
   UID old;
-  if (at != thread->strand.end() && at->first == offset) {
+  if (held) {
     old = at->second;
     at = thread->strand.erase(at);
     mOwnedThread.Erase(old.Get());

@@ -192,7 +192,8 @@ class TextModel : public CPMUnknown<ITextModel> {
   void RecordRemove(const ThreadData& thread, int32 offset, int32 length, int32 resize);
   // Also leaves room for room more runs in the thread's list.
   void RecordRuns(ThreadData* thread, size_t room);
-  void RecordBind(const ThreadData& thread, int32 offset);
+  // found: the thread's first item at the offset or after it.
+  void RecordBind(const ThreadData& thread, int32 offset, Strand::const_iterator found);
   static Strand::iterator StrandAt(Strand* strand, int32 offset);
   static Strand::const_iterator StrandAt(const Strand& strand, int32 offset);
   // Puts the state in as the thread's (nil: removes it) and answers the state it had (nil: none).
