@@ -466,11 +466,11 @@ void TextModel::RecordInsert(const ThreadData& thread, int32 offset, int32 count
   });
 }
 
-void TextModel::RecordRemove(const ThreadData& thread, int32 offset, int32 length, int32 resize) {
+void TextModel::RecordRemove(const ThreadData& thread, int32 offset, int32 length, int32 resize,
+                             Strand::const_iterator from, Strand::const_iterator to) {
   RecordEdit(thread.id, [&](EditDelta*) -> std::unique_ptr<UndoDelta> {
     auto delta = std::make_unique<EditDelta>(thread.id, mNextThread, offset);
     delta->chars.Assign(thread.chars, static_cast<size_t>(offset), static_cast<size_t>(length));
-    const auto from = StrandAt(thread.strand, offset), to = StrandAt(thread.strand, offset + length);
     if (from != to) delta->More().items.assign(from, to);
     if (resize >= 0) {
       delta->run = static_cast<uint32>(resize);
@@ -820,19 +820,27 @@ ErrorCode TextModel::InsertTexts(const std::vector<IInsertTextsCmdData::Insertio
 }
 
 ErrorCode TextModel::DeleteText(TextIndex start, int32 length, std::vector<UID>* unbound) {
-  if (!IsValidRange(start, length)) return kFailure;
-  if (length == 0) return kSuccess;
-  IDataBase* db = mOwnBoss.GetDataBase(this);
-  bool anchor = false;
-  if (db != nullptr) {
-    ForEachOwnedItem(start, static_cast<int64>(start) + length,
-                     [&](TextIndex, UID uid) { anchor = anchor || db->GetClass(uid) == kTableModelBoss; });
-  }
-  if (anchor) return kFailure;
+  if (start < 0 || length < 0) return kFailure;
+  // The thread is found once: a valid range lies in it, before its terminator.
   size_t slot = 0;
   TextIndex threadStart = 0;
   ThreadData* thread = ThreadAt(start, &slot, &threadStart);
-  RemoveChars(thread, slot, start - threadStart, length, unbound, true);
+  if (thread == nullptr ||
+      static_cast<int64>(start) + length > threadStart + static_cast<TextIndex>(thread->chars.size()) - 1) {
+    return kFailure;
+  }
+  if (length == 0) return kSuccess;
+  const int32 offset = start - threadStart;
+  // A table's anchor does not go with its text.
+  const auto from = StrandAt(thread->strand, offset), to = StrandAt(thread->strand, offset + length);
+  if (from != to) {
+    if (IDataBase* db = mOwnBoss.GetDataBase(this)) {
+      for (auto it = from; it != to; ++it) {
+        if (db->GetClass(it->second) == kTableModelBoss) return kFailure;
+      }
+    }
+  }
+  RemoveChars(thread, slot, offset, length, unbound, true);
   return kSuccess;
 }
 
@@ -842,9 +850,9 @@ void TextModel::RemoveChars(ThreadData* thread, size_t slot, int32 offset, int32
   int32 runStart = 0;
   const size_t first = RunAt(*thread, offset, &runStart);
   const bool within = offset + length <= runStart + thread->runs[first].length && length < thread->runs[first].length;
-  if (record) RecordRemove(*thread, offset, length, within ? static_cast<int32>(first) : -1);
   Strand& strand = thread->strand;
   const auto from = StrandAt(&strand, offset), to = StrandAt(&strand, offset + length);
+  if (record) RecordRemove(*thread, offset, length, within ? static_cast<int32>(first) : -1, from, to);
   for (auto it = from; it != to; ++it) {
     const UID uid = it->second;
     mOwnedThread.Erase(uid.Get());

@@ -188,8 +188,10 @@ class TextModel : public CPMUnknown<ITextModel> {
   template <class Make>
   bool RecordEdit(int32 id, Make make);
   void RecordInsert(const ThreadData& thread, int32 offset, int32 count, size_t run);
-  // resize: the run that shrinks by the removal, or -1 when the runs change otherwise.
-  void RecordRemove(const ThreadData& thread, int32 offset, int32 length, int32 resize);
+  // resize: the run that shrinks by the removal, or -1 when the runs change otherwise; [from, to): the
+  // thread's items in the range.
+  void RecordRemove(const ThreadData& thread, int32 offset, int32 length, int32 resize, Strand::const_iterator from,
+                    Strand::const_iterator to);
   // Also leaves room for room more runs in the thread's list.
   void RecordRuns(ThreadData* thread, size_t room);
   // found: the thread's first item at the offset or after it.
