@@ -27,3 +27,9 @@ void HostRecordUndoDelta(IPMUnknown* boss, const IPMUnknown* implementation, std
 // The delta last recorded for the implementation when nothing else was recorded after it at the open
 // transaction level: a change it covers already needs no delta of its own.
 const UndoDelta* HostGetLastUndoDelta(const IPMUnknown* boss, const IPMUnknown* implementation);
+// Records a change of the boss's implementation id in one call while undo is recorded: make gets the
+// delta last recorded for the implementation at the open level (nil when something else came after it)
+// and answers the change's own delta, or nil when that one takes the change in; the change counts either
+// way. Answers false, without calling make, when nothing is recorded.
+using UndoDeltaMaker = std::unique_ptr<UndoDelta> (*)(UndoDelta* last, void* context);
+bool HostRecordUndoChange(IPMUnknown* boss, ImplementationID id, UndoDeltaMaker make, void* context);

@@ -394,6 +394,15 @@ const UndoDelta* HostGetLastUndoDelta(const IPMUnknown* boss, const IPMUnknown* 
   return id == kInvalidImpl ? nullptr : db->GetLastDelta(hostBoss, id);
 }
 
+bool HostRecordUndoChange(IPMUnknown* boss, ImplementationID id, UndoDeltaMaker make, void* context) {
+  auto* hostBoss = static_cast<HostBoss*>(boss);
+  DataBase* db = hostBoss->GetHostDataBase();
+  if (db == nullptr || !db->IsRecordingUndo()) return false;
+  std::unique_ptr<UndoDelta> delta = make(const_cast<UndoDelta*>(db->GetLastDelta(hostBoss, id)), context);
+  db->RecordDelta(hostBoss, id, std::move(delta));
+  return true;
+}
+
 IPMUnknown* CreateObject(ClassID classID, PMIID interfaceID) {
   HostBoss* boss = HostBoss::Make(classID, nullptr, kInvalidUID);
   if (boss->GetLayout() == nullptr) {  // an unknown class

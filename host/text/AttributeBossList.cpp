@@ -220,8 +220,6 @@ AttributeBossList& AttributeBossList::operator=(const AttributeBossList& other) 
   return *this;
 }
 
-AttributeBossList::~AttributeBossList() { ClearAllOverrides(); }
-
 AttributeBossList AttributeBossList::Sharing(const AttributeBossList& other) {
   AttributeBossList shared;
   shared.mBosses = other.mBosses;

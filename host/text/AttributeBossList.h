@@ -27,7 +27,10 @@ class AttributeBossList {
     }
     return *this;
   }
-  ~AttributeBossList();
+  // A list moved from holds nothing to release.
+  ~AttributeBossList() {
+    if (!mBosses.empty()) ClearAllOverrides();
+  }
 
   // Adds a copy of the attribute, replacing one of the same class; kInvalidClass takes the attribute's own
   // class. A nil attribute or an undefined class is ignored.

@@ -404,133 +404,131 @@ void TextModel::RecordDelta(int32 id, std::unique_ptr<ThreadData> state, TextInd
   HostRecordUndoDelta(mBoss, this, std::make_unique<ThreadDelta>(id, std::move(state), mNextThread, start));
 }
 
-void TextModel::RecordEdit(std::unique_ptr<EditDelta> delta) {
+template <class Make>
+bool TextModel::RecordEdit(int32 id, Make make) {
   static_assert(sizeof(EditDelta) <= kEditDeltaSize, "edit records stay small");
-  HostRecordUndoDelta(mBoss, this, std::move(delta));
-}
-
-void TextModel::CountEdit() { HostRecordUndoDelta(mBoss, this, nullptr); }
-
-bool TextModel::RecordingEdit(int32 id, EditDelta** last) {
-  *last = nullptr;
-  if (!HostIsRecordingUndo(mBoss)) return false;
-  // When the newest change of this level is the thread's, a whole state it takes back undoes this edit
-  // too, and an edit may take this one in.
-  const auto* newest = static_cast<const Delta*>(HostGetLastUndoDelta(mBoss, this));
-  if (newest == nullptr || newest->id != id) return true;
-  if (newest->wholeThread) {
-    CountEdit();
-    return false;
-  }
-  *last = static_cast<EditDelta*>(const_cast<Delta*>(newest));
-  return true;
+  struct Context {
+    int32 id;
+    Make* make;
+    bool taken;
+  } context{id, &make, false};
+  const bool recorded = HostRecordUndoChange(
+      mBoss, kTextModelImpl,
+      [](UndoDelta* last, void* data) -> std::unique_ptr<UndoDelta> {
+        auto* context = static_cast<Context*>(data);
+        auto* newest = static_cast<Delta*>(last);
+        // When the newest change of this level is the thread's, a whole state it takes back undoes this
+        // edit too, and an edit may take this one in.
+        if (newest == nullptr || newest->id != context->id) return (*context->make)(nullptr);
+        if (newest->wholeThread) {
+          context->taken = true;
+          return nullptr;
+        }
+        return (*context->make)(static_cast<EditDelta*>(newest));
+      },
+      &context);
+  return recorded && !context.taken;
 }
 
 void TextModel::RecordThread(int32 id) {
-  EditDelta* last = nullptr;
-  if (!RecordingEdit(id, &last)) return;
   size_t slot = 0;
   const ThreadData* thread = ThreadByID(id, &slot);
   if (thread == nullptr) return;
-  // The record shares the runs' attribute objects: the model replaces attributes, never changes them.
-  std::unique_ptr<ThreadData> copy(new ThreadData{thread->id, thread->owner, thread->chars, {}, thread->strand});
-  copy->runs.reserve(thread->runs.size());
-  for (const Run& run : thread->runs) copy->runs.push_back(Run{run.length, AttributeBossList::Sharing(run.attributes)});
-  RecordDelta(id, std::move(copy), SlotStart(slot));
+  RecordEdit(id, [&](EditDelta*) -> std::unique_ptr<UndoDelta> {
+    // The record shares the runs' attribute objects: the model replaces attributes, never changes them.
+    std::unique_ptr<ThreadData> copy(new ThreadData{thread->id, thread->owner, thread->chars, {}, thread->strand});
+    copy->runs.reserve(thread->runs.size());
+    for (const Run& run : thread->runs)
+      copy->runs.push_back(Run{run.length, AttributeBossList::Sharing(run.attributes)});
+    return std::make_unique<ThreadDelta>(id, std::move(copy), mNextThread, SlotStart(slot));
+  });
 }
 
 void TextModel::RecordInsert(const ThreadData& thread, int32 offset, int32 count, size_t run) {
-  EditDelta* last = nullptr;
-  if (!RecordingEdit(thread.id, &last)) return;
-  if (last != nullptr && offset >= last->offset && offset <= last->offset + last->count &&
-      (last->wholeRuns || last->run == run || last->resize == 0)) {
-    // Text added to the text the last edit put in goes with it.
-    last->count += count;
-    last->itemSpan += count;
-    if (!last->wholeRuns) {
-      if (last->resize == 0) last->run = static_cast<uint32>(run);
-      last->resize -= count;
+  RecordEdit(thread.id, [&](EditDelta* last) -> std::unique_ptr<UndoDelta> {
+    if (last != nullptr && offset >= last->offset && offset <= last->offset + last->count &&
+        (last->wholeRuns || last->run == run || last->resize == 0)) {
+      // Text added to the text the last edit put in goes with it.
+      last->count += count;
+      last->itemSpan += count;
+      if (!last->wholeRuns) {
+        if (last->resize == 0) last->run = static_cast<uint32>(run);
+        last->resize -= count;
+      }
+      return nullptr;
     }
-    CountEdit();
-    return;
-  }
-  auto delta = std::make_unique<EditDelta>(thread.id, mNextThread, offset);
-  delta->count = count;
-  delta->itemSpan = count;
-  delta->run = static_cast<uint32>(run);
-  delta->resize = -count;
-  RecordEdit(std::move(delta));
+    auto delta = std::make_unique<EditDelta>(thread.id, mNextThread, offset);
+    delta->count = count;
+    delta->itemSpan = count;
+    delta->run = static_cast<uint32>(run);
+    delta->resize = -count;
+    return delta;
+  });
 }
 
-void TextModel::RecordRemove(const ThreadData& thread, int32 offset, int32 length, int32 resize) {
-  EditDelta* last = nullptr;
-  if (!RecordingEdit(thread.id, &last)) return;
-  auto delta = std::make_unique<EditDelta>(thread.id, mNextThread, offset);
-  delta->chars.Assign(thread.chars, static_cast<size_t>(offset), static_cast<size_t>(length));
-  const auto from = StrandAt(thread.strand, offset), to = StrandAt(thread.strand, offset + length);
-  if (from != to) delta->More().items.assign(from, to);
-  if (resize >= 0) {
-    delta->run = static_cast<uint32>(resize);
-    delta->resize = length;
-  } else {
-    delta->wholeRuns = true;
-    Runs& runs = delta->More().runs;
-    runs.reserve(thread.runs.size());
-    for (const Run& run : thread.runs) runs.push_back(Run{run.length, AttributeBossList::Sharing(run.attributes)});
-  }
-  RecordEdit(std::move(delta));
+void TextModel::RecordRemove(const ThreadData& thread, int32 offset, int32 length, int32 resize,
+                             Strand::const_iterator from, Strand::const_iterator to) {
+  RecordEdit(thread.id, [&](EditDelta*) -> std::unique_ptr<UndoDelta> {
+    auto delta = std::make_unique<EditDelta>(thread.id, mNextThread, offset);
+    delta->chars.Assign(thread.chars, static_cast<size_t>(offset), static_cast<size_t>(length));
+    if (from != to) delta->More().items.assign(from, to);
+    if (resize >= 0) {
+      delta->run = static_cast<uint32>(resize);
+      delta->resize = length;
+    } else {
+      delta->wholeRuns = true;
+      Runs& runs = delta->More().runs;
+      runs.reserve(thread.runs.size());
+      for (const Run& run : thread.runs) runs.push_back(Run{run.length, AttributeBossList::Sharing(run.attributes)});
+    }
+    return delta;
+  });
 }
 
 void TextModel::RecordRuns(ThreadData* thread, size_t room) {
   Runs& current = thread->runs;
-  EditDelta* last = nullptr;
-  if (!RecordingEdit(thread->id, &last) || (last != nullptr && last->wholeRuns)) {
-    if (last != nullptr) CountEdit();  // the runs it puts back are older still
-    if (current.capacity() < current.size() + room) current.reserve(current.size() + room);
-    return;
-  }
-  // The record takes the runs as they are; the thread goes on with runs sharing their attributes, with
-  // room for the runs the edit adds.
-  Runs runs;
-  runs.reserve(current.size() + room);
-  for (const Run& run : current) runs.push_back(Run{run.length, AttributeBossList::Sharing(run.attributes)});
-  runs.swap(current);
-  if (last != nullptr) {
-    // The last edit resized one run of these; the list with that run's length before takes both back.
-    runs[last->run].length += last->resize;
-    last->resize = 0;
-    last->wholeRuns = true;
-    last->More().runs = std::move(runs);
-    CountEdit();
-    return;
-  }
-  auto delta = std::make_unique<EditDelta>(thread->id, mNextThread, 0);
-  delta->wholeRuns = true;
-  delta->More().runs = std::move(runs);
-  RecordEdit(std::move(delta));
+  bool kept = false;
+  RecordEdit(thread->id, [&](EditDelta* last) -> std::unique_ptr<UndoDelta> {
+    if (last != nullptr && last->wholeRuns) return nullptr;  // the runs it puts back are older still
+    // The record takes the runs as they are; the thread goes on with runs sharing their attributes, with
+    // room for the runs the edit adds.
+    kept = true;
+    Runs runs;
+    runs.reserve(current.size() + room);
+    for (const Run& run : current) runs.push_back(Run{run.length, AttributeBossList::Sharing(run.attributes)});
+    runs.swap(current);
+    if (last != nullptr) {
+      // The last edit resized one run of these; the list with that run's length before takes both back.
+      runs[last->run].length += last->resize;
+      last->resize = 0;
+      last->wholeRuns = true;
+      last->More().runs = std::move(runs);
+      return nullptr;
+    }
+    auto delta = std::make_unique<EditDelta>(thread->id, mNextThread, 0);
+    delta->wholeRuns = true;
+    delta->More().runs = std::move(runs);
+    return delta;
+  });
+  if (!kept && current.capacity() < current.size() + room) current.reserve(current.size() + room);
 }
 
-void TextModel::RecordBind(const ThreadData& thread, int32 offset) {
-  EditDelta* last = nullptr;
-  if (!RecordingEdit(thread.id, &last)) return;
-  if (last != nullptr && offset >= last->offset && offset < last->offset + last->itemSpan) {
-    CountEdit();
-    return;
-  }
-  const auto found = StrandAt(thread.strand, offset);
-  const bool bound = found != thread.strand.end() && found->first == offset;
-  if (last != nullptr && offset == last->offset + last->itemSpan) {
-    // Right after the last edit's items: they take this one in, at its offset before that edit.
-    ++last->itemSpan;
-    if (bound)
-      last->More().items.emplace_back(offset - last->count + static_cast<int32>(last->chars.size()), found->second);
-    CountEdit();
-    return;
-  }
-  auto delta = std::make_unique<EditDelta>(thread.id, mNextThread, offset);
-  delta->itemSpan = 1;
-  if (bound) delta->More().items.push_back(*found);
-  RecordEdit(std::move(delta));
+void TextModel::RecordBind(const ThreadData& thread, int32 offset, Strand::const_iterator found) {
+  RecordEdit(thread.id, [&](EditDelta* last) -> std::unique_ptr<UndoDelta> {
+    if (last != nullptr && offset >= last->offset && offset < last->offset + last->itemSpan) return nullptr;
+    const bool bound = found != thread.strand.end() && found->first == offset;
+    if (last != nullptr && offset == last->offset + last->itemSpan) {
+      // Right after the last edit's items: they take this one in, at its offset before that edit.
+      ++last->itemSpan;
+      if (bound)
+        last->More().items.emplace_back(offset - last->count + static_cast<int32>(last->chars.size()), found->second);
+      return nullptr;
+    }
+    auto delta = std::make_unique<EditDelta>(thread.id, mNextThread, offset);
+    delta->itemSpan = 1;
+    if (bound) delta->More().items.push_back(*found);
+    return delta;
+  });
 }
 
 TextModel::Strand::iterator TextModel::StrandAt(Strand* strand, int32 offset) {
@@ -828,19 +826,27 @@ ErrorCode TextModel::InsertTexts(const std::vector<IInsertTextsCmdData::Insertio
 }
 
 ErrorCode TextModel::DeleteText(TextIndex start, int32 length, std::vector<UID>* unbound) {
-  if (!IsValidRange(start, length)) return kFailure;
-  if (length == 0) return kSuccess;
-  IDataBase* db = mOwnBoss.GetDataBase(this);
-  bool anchor = false;
-  if (db != nullptr) {
-    ForEachOwnedItem(start, static_cast<int64>(start) + length,
-                     [&](TextIndex, UID uid) { anchor = anchor || db->GetClass(uid) == kTableModelBoss; });
-  }
-  if (anchor) return kFailure;
+  if (start < 0 || length < 0) return kFailure;
+  // The thread is found once: a valid range lies in it, before its terminator.
   size_t slot = 0;
   TextIndex threadStart = 0;
   ThreadData* thread = ThreadAt(start, &slot, &threadStart);
-  RemoveChars(thread, slot, start - threadStart, length, unbound, true);
+  if (thread == nullptr ||
+      static_cast<int64>(start) + length > threadStart + static_cast<TextIndex>(thread->chars.size()) - 1) {
+    return kFailure;
+  }
+  if (length == 0) return kSuccess;
+  const int32 offset = start - threadStart;
+  // A table's anchor does not go with its text.
+  const auto from = StrandAt(thread->strand, offset), to = StrandAt(thread->strand, offset + length);
+  if (from != to) {
+    if (IDataBase* db = mOwnBoss.GetDataBase(this)) {
+      for (auto it = from; it != to; ++it) {
+        if (db->GetClass(it->second) == kTableModelBoss) return kFailure;
+      }
+    }
+  }
+  RemoveChars(thread, slot, offset, length, unbound, true);
   return kSuccess;
 }
 
@@ -850,9 +856,9 @@ void TextModel::RemoveChars(ThreadData* thread, size_t slot, int32 offset, int32
   int32 runStart = 0;
   const size_t first = RunAt(*thread, offset, &runStart);
   const bool within = offset + length <= runStart + thread->runs[first].length && length < thread->runs[first].length;
-  if (record) RecordRemove(*thread, offset, length, within ? static_cast<int32>(first) : -1);
   Strand& strand = thread->strand;
   const auto from = StrandAt(&strand, offset), to = StrandAt(&strand, offset + length);
+  if (record) RecordRemove(*thread, offset, length, within ? static_cast<int32>(first) : -1, from, to);
   for (auto it = from; it != to; ++it) {
     const UID uid = it->second;
     mOwnedThread.Erase(uid.Get());
@@ -991,7 +997,13 @@ TextIndex TextModel::GetIndexOf(UID uid) const {
 }
 
 ErrorCode TextModel::Bind(TextIndex index, UID uid) {
-  if (!IsValidRange(index, 1)) return kFailure;
+  // The thread is found once: the check of the range, the record and the change take it.
+  size_t slot = 0;
+  TextIndex start = 0;
+  ThreadData* thread = index >= 0 ? ThreadAt(index, &slot, &start) : nullptr;
+  // Not the terminator: it takes no item.
+  if (thread == nullptr || index - start >= static_cast<TextIndex>(thread->chars.size()) - 1) return kFailure;
+  const int32 offset = index - start;
   InterfacePtr<IOwnedItem> item;
   if (uid != kInvalidUID) {
     item.reset(static_cast<IOwnedItem*>(HostInstantiate(mOwnBoss.GetDataBase(this), uid, IID_IOWNEDITEM)));
@@ -999,17 +1011,13 @@ ErrorCode TextModel::Bind(TextIndex index, UID uid) {
     const TextIndex bound = GetIndexOf(uid);
     if (bound == index) return kSuccess;
     if (bound >= 0 || item->GetTextModelUID() != kInvalidUID) return kFailure;
-  } else if (GetOwnedUID(index) == kInvalidUID) {
-    return kSuccess;
   }
-  size_t slot = 0;
-  TextIndex start = 0;
-  ThreadData* thread = ThreadAt(index, &slot, &start);
-  const int32 offset = index - start;
-  RecordBind(*thread, offset);
   auto at = StrandAt(&thread->strand, offset);
+  const bool held = at != thread->strand.end() && at->first == offset;
+  if (uid == kInvalidUID && !held) return kSuccess;
+  RecordBind(*thread, offset, at);
   UID old;
-  if (at != thread->strand.end() && at->first == offset) {
+  if (held) {
     old = at->second;
     at = thread->strand.erase(at);
     mOwnedThread.Erase(old.Get());

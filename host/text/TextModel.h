@@ -182,18 +182,21 @@ class TextModel : public CPMUnknown<ITextModel> {
   void RecordDelta(int32 id, std::unique_ptr<ThreadData> state, TextIndex start);
   // Appends a new empty thread without recording it.
   void AppendThread(int32 id, UID owner);
-  // Record for undo what an edit of the thread changes, before the edit. Each answers false when nothing
-  // needs recording: undo is off, or the newest delta of this level takes the edit back already.
-  bool RecordingEdit(int32 id, EditDelta** last);
-  // Counts an edit that a record made before takes back: every edit is a change of the model.
-  void CountEdit();
+  // Records for undo what an edit of the thread changes, in one call to the host: make gets the thread's
+  // edit record when it is the newest change of this level (else nil) and answers the edit's own record,
+  // or nil when that one takes the edit in. Answers false when undo is off or a whole state of the
+  // thread recorded last takes the edit back.
+  template <class Make>
+  bool RecordEdit(int32 id, Make make);
   void RecordInsert(const ThreadData& thread, int32 offset, int32 count, size_t run);
-  // resize: the run that shrinks by the removal, or -1 when the runs change otherwise.
-  void RecordRemove(const ThreadData& thread, int32 offset, int32 length, int32 resize);
+  // resize: the run that shrinks by the removal, or -1 when the runs change otherwise; [from, to): the
+  // thread's items in the range.
+  void RecordRemove(const ThreadData& thread, int32 offset, int32 length, int32 resize, Strand::const_iterator from,
+                    Strand::const_iterator to);
   // Also leaves room for room more runs in the thread's list.
   void RecordRuns(ThreadData* thread, size_t room);
-  void RecordBind(const ThreadData& thread, int32 offset);
-  void RecordEdit(std::unique_ptr<EditDelta> delta);
+  // found: the thread's first item at the offset or after it.
+  void RecordBind(const ThreadData& thread, int32 offset, Strand::const_iterator found);
   static Strand::iterator StrandAt(Strand* strand, int32 offset);
   static Strand::const_iterator StrandAt(const Strand& strand, int32 offset);
   // Puts the state in as the thread's (nil: removes it) and answers the state it had (nil: none).
