@@ -9,6 +9,7 @@
 #include "host/text/TextModel.h"
 
 class AttributeBossList;
+class CellStoryThread;
 class IDataBase;
 class IPMStream;
 class TextModel;
@@ -32,6 +33,8 @@ class TableModel : public CPMUnknown<ITableModel> {
   GridSpan GetCellSpan(const GridAddress& cell) const override;
   UID GetCellContentUID(const GridAddress& cell) const override;
   ICellContent* QueryCellContent(const GridAddress& cell) const override;
+  bool16 ReadCellText(const GridAddress& cell, PMIID view, bool (*key)(char32_t), const ClassID* classes, int32 count,
+                      CellTextView* out) const override;
 
   // Makes a table of rows by cols in the story, anchored by a new anchor character at the index of the
   // story's primary text. kInvalidUID when the arguments are bad.
@@ -90,11 +93,26 @@ class TableModel : public CPMUnknown<ITableModel> {
   StoryModelCache mStoryModel;  // the story's model, for the cells made one after another
   // The content objects handed out, by grid index of their anchor: each answers again while it is the
   // cell's, is in the database and the class definitions are the same.
+  // For ReadCellText, the interface asked for last, whether the boss has it, and the boss's thread when
+  // it is the host's.
   struct Handed {
     UID uid;
     InterfacePtr<IPMPersist> boss;
     ICellContent* content = nullptr;
+    PMIID view;
+    bool viewKnown = false;
+    bool hasView = false;
+    bool threadKnown = false;
+    const CellStoryThread* thread = nullptr;
   };
+  // The entry of the anchor's content, made when it was out; nil when the content cannot be had. A new
+  // content is counted in *made.
+  Handed* HandOut(const GridAddress& anchor, ICellContent** made) const;
+  // The anchor of the cell that covers the address, as GetCellAnchor tells it; an anchor names itself.
+  GridAddress AnchorOf(const GridAddress& cell) const {
+    const bool inGrid = cell.row >= 0 && cell.row < mRows && cell.col >= 0 && cell.col < mCols;
+    return inGrid && At(cell.row, cell.col).content != kInvalidUID ? cell : TableModel::GetCellAnchor(cell);
+  }
   mutable std::vector<Handed> mHanded;
   mutable uint64 mHandedGeneration = 0;
 };

@@ -1603,6 +1603,21 @@ namespace {
 bool ReadContentNumber(IZelcorAddressResolver* resolver, ZelcorAddressTerm* address, ZelcorCellReads* reads,
                        double* number, ZelcorTerm** term) {
   *term = nullptr;
+  // A cell of the usual objects is read straight from its table, as its content would read it.
+  if (reads != nullptr && resolver != nullptr && address->GetColumn() >= 1) {
+    if (ITableModel* table = reads->TableOf(resolver)) {
+      // Rows count from 0 and columns from 1 in an address; the grid counts both from 0.
+      const GridAddress cell(address->GetRow(), address->GetColumn() - 1);
+      switch (ZelcorContent::ReadTableNumber(table, cell, reads, number, term)) {
+        case ZelcorContent::kReadNumber:
+          return true;
+        case ZelcorContent::kReadTerm:
+          return false;
+        case ZelcorContent::kNotRead:
+          break;
+      }
+    }
+  }
   InterfacePtr<IZelcorContent> content(resolver != nullptr ? resolver->QueryContent(address, reads) : nullptr);
   if (content == nullptr) return false;
   if (content->ReadAsNumber(reads, number, term)) return true;
