@@ -150,7 +150,24 @@ TableModel::Handed* TableModel::HandOut(const GridAddress& anchor, ICellContent*
   return &handed;
 }
 
+TableModel::Handed* TableModel::KnownAnchor(const GridAddress& cell) const {
+  const bool inGrid = cell.row >= 0 && cell.row < mRows && cell.col >= 0 && cell.col < mCols;
+  if (!inGrid || mHandedGeneration != ClassRegistry::GetGeneration() || mHanded.size() != mGrid.size()) return nullptr;
+  const size_t index = static_cast<size_t>(cell.row * mCols + cell.col);
+  const UID uid = mGrid[index].content;
+  Handed& known = mHanded[index];
+  if (uid == kInvalidUID || known.content == nullptr || known.uid != uid ||
+      static_cast<const HostBoss*>(known.boss.get())->GetHostDataBase() == nullptr || !mOwnBoss.InDataBase(this)) {
+    return nullptr;
+  }
+  return &known;
+}
+
 ICellContent* TableModel::QueryCellContent(const GridAddress& cell) const {
+  if (Handed* known = KnownAnchor(cell)) {
+    known->content->AddRef();
+    return known->content;
+  }
   ICellContent* made = nullptr;
   Handed* handed = HandOut(AnchorOf(cell), &made);
   if (handed == nullptr) return nullptr;
@@ -162,17 +179,7 @@ ICellContent* TableModel::QueryCellContent(const GridAddress& cell) const {
 bool16 TableModel::ReadCellText(const GridAddress& cell, PMIID view, bool (*key)(char32_t), const ClassID* classes,
                                 int32 count, CellTextView* out) const {
   // The entry of an anchor handed out before, as HandOut finds it, at once.
-  Handed* handed = nullptr;
-  const bool inGrid = cell.row >= 0 && cell.row < mRows && cell.col >= 0 && cell.col < mCols;
-  const size_t index = static_cast<size_t>(cell.row * mCols + cell.col);
-  if (inGrid && mHandedGeneration == ClassRegistry::GetGeneration() && mHanded.size() == mGrid.size()) {
-    const UID uid = mGrid[index].content;
-    Handed& known = mHanded[index];
-    if (uid != kInvalidUID && known.content != nullptr && known.uid == uid &&
-        static_cast<const HostBoss*>(known.boss.get())->GetHostDataBase() != nullptr && mOwnBoss.InDataBase(this)) {
-      handed = &known;
-    }
-  }
+  Handed* handed = KnownAnchor(cell);
   if (handed == nullptr) {
     ICellContent* made = nullptr;
     handed = HandOut(AnchorOf(cell), &made);
@@ -180,26 +187,29 @@ bool16 TableModel::ReadCellText(const GridAddress& cell, PMIID view, bool (*key)
     // The implementations live as long as the boss, which the entry holds.
     if (made != nullptr) made->Release();
   }
-  if (!handed->threadKnown) {
-    // Only the host's own thread is read in place.
-    IPMUnknown* thread = handed->content->QueryInterface(IID_ITEXTSTORYTHREAD);
-    if (thread != nullptr) {
-      thread->Release();
-      if (ClassRegistry::Instance().FindImplementation(handed->boss->GetClass(), IID_ITEXTSTORYTHREAD) ==
-          kCellStoryThreadImpl) {
-        handed->thread = static_cast<const CellStoryThread*>(static_cast<ITextStoryThread*>(thread));
-      }
-    }
-    handed->threadKnown = true;
-  }
-  if (!handed->viewKnown || handed->view != view) {
+  // Whether the cell's class has the view and the host's thread is told once per class; a boss has the
+  // interfaces of its class.
+  const ClassID classID = static_cast<const HostBoss*>(handed->boss.get())->GetClass();
+  const uint64 generation = ClassRegistry::GetGeneration();
+  CellClass& known = mCellClass;
+  if (known.generation != generation || known.classID != classID || known.view != view) {
     IPMUnknown* face = handed->content->QueryInterface(view);
-    handed->hasView = face != nullptr;
+    IPMUnknown* thread = handed->content->QueryInterface(IID_ITEXTSTORYTHREAD);
+    // Only the host's own thread is read in place.
+    known = CellClass{
+        generation, classID, view,
+        face != nullptr && thread != nullptr &&
+            ClassRegistry::Instance().FindImplementation(classID, IID_ITEXTSTORYTHREAD) == kCellStoryThreadImpl};
     if (face != nullptr) face->Release();
-    handed->view = view;
-    handed->viewKnown = true;
+    if (thread != nullptr) thread->Release();
   }
-  if (!handed->hasView || handed->thread == nullptr) return kFalse;
+  if (!known.readable) return kFalse;
+  if (handed->thread == nullptr) {
+    IPMUnknown* thread = handed->content->QueryInterface(IID_ITEXTSTORYTHREAD);
+    if (thread == nullptr) return kFalse;
+    thread->Release();  // the implementation lives as long as the boss
+    handed->thread = static_cast<const CellStoryThread*>(static_cast<ITextStoryThread*>(thread));
+  }
   return handed->thread->ReadText(key, classes, count, out) ? kTrue : kFalse;
 }
 

@@ -93,21 +93,27 @@ class TableModel : public CPMUnknown<ITableModel> {
   StoryModelCache mStoryModel;  // the story's model, for the cells made one after another
   // The content objects handed out, by grid index of their anchor: each answers again while it is the
   // cell's, is in the database and the class definitions are the same.
-  // For ReadCellText, the interface asked for last, whether the boss has it, and the boss's thread when
-  // it is the host's.
+  // For ReadCellText, the boss's thread, once asked for.
   struct Handed {
     UID uid;
     InterfacePtr<IPMPersist> boss;
     ICellContent* content = nullptr;
-    PMIID view;
-    bool viewKnown = false;
-    bool hasView = false;
-    bool threadKnown = false;
     const CellStoryThread* thread = nullptr;
   };
+  // For ReadCellText: whether the content objects of a class have the interface view and the host's
+  // thread, as of a generation of the class definitions.
+  struct CellClass {
+    uint64 generation = 0;
+    ClassID classID;
+    PMIID view;
+    bool readable = false;
+  };
+  mutable CellClass mCellClass;
   // The entry of the anchor's content, made when it was out; nil when the content cannot be had. A new
   // content is counted in *made.
   Handed* HandOut(const GridAddress& anchor, ICellContent** made) const;
+  // HandOut's entry for an anchor whose entry holds its content: found at once. Nil otherwise.
+  Handed* KnownAnchor(const GridAddress& cell) const;
   // The anchor of the cell that covers the address, as GetCellAnchor tells it; an anchor names itself.
   GridAddress AnchorOf(const GridAddress& cell) const {
     const bool inGrid = cell.row >= 0 && cell.row < mRows && cell.col >= 0 && cell.col < mCols;

@@ -931,19 +931,15 @@ const AttributeBossList* TextModel::GetAttributesAt(TextIndex index, UID* charSt
   return &run.attributes;
 }
 
-void TextModel::RunStyles(const Run& run, UID* charStyle, UID* paraStyle) {
-  if (!run.styles.known) {
-    auto styleIn = [&](ClassID styleAttr) {
-      InterfacePtr<ITextAttrUID> style(
-          static_cast<ITextAttrUID*>(run.attributes.QueryByClassID(styleAttr, IID_ITEXTATTRUID)));
-      return style ? style->Get() : kInvalidUID;
-    };
-    run.styles.charStyle = styleIn(kCharStyleAttrBoss);
-    run.styles.paraStyle = styleIn(kParaStyleAttrBoss);
-    run.styles.known = true;
-  }
-  *charStyle = run.styles.charStyle;
-  *paraStyle = run.styles.paraStyle;
+void TextModel::ReadRunStyles(const Run& run) {
+  auto styleIn = [&](ClassID styleAttr) {
+    InterfacePtr<ITextAttrUID> style(
+        static_cast<ITextAttrUID*>(run.attributes.QueryByClassID(styleAttr, IID_ITEXTATTRUID)));
+    return style ? style->Get() : kInvalidUID;
+  };
+  run.styles.charStyle = styleIn(kCharStyleAttrBoss);
+  run.styles.paraStyle = styleIn(kParaStyleAttrBoss);
+  run.styles.known = true;
 }
 
 bool TextModel::ReadThreadText(int32 id, size_t* slot, bool (*key)(char32_t), const ClassID* classes, int32 count,

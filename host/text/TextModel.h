@@ -211,7 +211,12 @@ class TextModel : public CPMUnknown<ITextModel> {
   void AddSpan(size_t slot, int32 delta);
 
   // The styles the run's attributes name, read once.
-  static void RunStyles(const Run& run, UID* charStyle, UID* paraStyle);
+  static void RunStyles(const Run& run, UID* charStyle, UID* paraStyle) {
+    if (!run.styles.known) ReadRunStyles(run);
+    *charStyle = run.styles.charStyle;
+    *paraStyle = run.styles.paraStyle;
+  }
+  static void ReadRunStyles(const Run& run);
   // The run holding the offset; runStart receives where it starts.
   static size_t RunAt(const ThreadData& thread, int32 offset, int32* runStart = nullptr);
   static void SplitAt(ThreadData* thread, int32 offset);

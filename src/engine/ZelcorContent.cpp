@@ -358,11 +358,29 @@ ZelcorContent::TableRead ZelcorContent::ReadTableNumber(ITableModel* table, cons
   // Ordinary characters with the styles the values were last read at, of the story last read: the values
   // kept, as ReadViewValue finds them.
   if (view.styled && reads->mModel.get() == view.model && reads->mScanner != nullptr && reads->mStyled &&
-      reads->mReports[0] != nullptr && reads->mCharStyle == view.charStyle && reads->mParaStyle == view.paraStyle &&
-      std::none_of(view.chars, view.chars + view.length, IsSpecial) &&
-      ZelcorStringTerm::ReadPlainNumber(view.chars, view.length, reads->mDecimalSymbol, reads->mThousandsSymbol,
-                                        number)) {
-    return kReadNumber;
+      reads->mReports[0] != nullptr && reads->mCharStyle == view.charStyle && reads->mParaStyle == view.paraStyle) {
+    // A short text is filtered in place as FilterText does it; the paragraph holds no return.
+    const char32_t* chars = view.chars;
+    size_t length = view.length;
+    char32_t few[CellValue::kFew];
+    bool plain = true;
+    if (!std::none_of(view.chars, view.chars + view.length, IsSpecial)) {
+      plain = view.length <= CellValue::kFew;
+      length = 0;
+      for (size_t i = 0; plain && i < view.length; ++i) {
+        const char32_t c = view.chars[i];
+        if (!IsSpecial(c)) {
+          few[length++] = c;
+        } else if (c == 0x08 || c == 0x09) {
+          few[length++] = U' ';
+        }
+      }
+      chars = few;
+    }
+    if (plain &&
+        ZelcorStringTerm::ReadPlainNumber(chars, length, reads->mDecimalSymbol, reads->mThousandsSymbol, number)) {
+      return kReadNumber;
+    }
   }
   CellValue value;
   ReadViewValue(view, &value, reads);
