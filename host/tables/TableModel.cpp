@@ -150,19 +150,6 @@ TableModel::Handed* TableModel::HandOut(const GridAddress& anchor, ICellContent*
   return &handed;
 }
 
-TableModel::Handed* TableModel::KnownAnchor(const GridAddress& cell) const {
-  const bool inGrid = cell.row >= 0 && cell.row < mRows && cell.col >= 0 && cell.col < mCols;
-  if (!inGrid || mHandedGeneration != ClassRegistry::GetGeneration() || mHanded.size() != mGrid.size()) return nullptr;
-  const size_t index = static_cast<size_t>(cell.row * mCols + cell.col);
-  const UID uid = mGrid[index].content;
-  Handed& known = mHanded[index];
-  if (uid == kInvalidUID || known.content == nullptr || known.uid != uid ||
-      static_cast<const HostBoss*>(known.boss.get())->GetHostDataBase() == nullptr || !mOwnBoss.InDataBase(this)) {
-    return nullptr;
-  }
-  return &known;
-}
-
 ICellContent* TableModel::QueryCellContent(const GridAddress& cell) const {
   if (Handed* known = KnownAnchor(cell)) {
     known->content->AddRef();

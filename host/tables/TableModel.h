@@ -113,7 +113,19 @@ class TableModel : public CPMUnknown<ITableModel> {
   // content is counted in *made.
   Handed* HandOut(const GridAddress& anchor, ICellContent** made) const;
   // HandOut's entry for an anchor whose entry holds its content: found at once. Nil otherwise.
-  Handed* KnownAnchor(const GridAddress& cell) const;
+  Handed* KnownAnchor(const GridAddress& cell) const {
+    const bool inGrid = cell.row >= 0 && cell.row < mRows && cell.col >= 0 && cell.col < mCols;
+    if (!inGrid || mHandedGeneration != ClassRegistry::GetGeneration() || mHanded.size() != mGrid.size())
+      return nullptr;
+    const size_t index = static_cast<size_t>(cell.row * mCols + cell.col);
+    const UID uid = mGrid[index].content;
+    Handed& known = mHanded[index];
+    if (uid == kInvalidUID || known.content == nullptr || known.uid != uid ||
+        static_cast<const HostBoss*>(known.boss.get())->GetHostDataBase() == nullptr || !mOwnBoss.InDataBase(this)) {
+      return nullptr;
+    }
+    return &known;
+  }
   // The anchor of the cell that covers the address, as GetCellAnchor tells it; an anchor names itself.
   GridAddress AnchorOf(const GridAddress& cell) const {
     const bool inGrid = cell.row >= 0 && cell.row < mRows && cell.col >= 0 && cell.col < mCols;

@@ -246,10 +246,39 @@ void ReadSymbolsAt(ITextModel* textModel, TextIndex numberIndex, TextIndex end, 
     reads->mCharStyle = charStyle;
     reads->mParaStyle = paraStyle;
   };
-  // The three values are asked for at once; they are used in this order, each only after the one before.
   IPMUnknown* reports[3] = {nullptr, nullptr, nullptr};
-  composeScanner->QueryAttributesAt(numberIndex, end, classes, 3, reports);
   InterfacePtr<IPMUnknown>* held = value->held;
+  // As a rule the attributes answer the interfaces their values are read through: those are asked for
+  // at once, and the values read from them.
+  static const PMIID kFaces[] = {IID_ITEXTATTRINT32, IID_ITEXTATTRINT32, IID_ITEXTATTRSTRING};
+  if (composeScanner->QueryAttributeInterfacesAt(numberIndex, end, classes, kFaces, 3, reports) == 3) {
+    for (int i = 0; i < 3; ++i) held[i].reset(reports[i]);
+    if (reads != nullptr && reads->mReports[0].get() == reports[0] && reads->mReports[1].get() == reports[1] &&
+        reads->mReports[2].get() == reports[2]) {
+      value->decimalSymbol = reads->mDecimalSymbol;
+      value->thousandsSymbol = reads->mThousandsSymbol;
+      value->negativeFormat = reads->mNegativeFormat;
+      keepStyles();
+      return;
+    }
+    value->decimalSymbol = UTF32TextChar(static_cast<uint32>(static_cast<ITextAttrInt32*>(reports[0])->Get()));
+    value->thousandsSymbol = UTF32TextChar(static_cast<uint32>(static_cast<ITextAttrInt32*>(reports[1])->Get()));
+    value->negativeFormat = &static_cast<ITextAttrString*>(reports[2])->Get();
+    if (reads != nullptr) {
+      for (int i = 0; i < 3; ++i) reads->mReports[i] = held[i];
+      reads->mDecimalSymbol = value->decimalSymbol;
+      reads->mThousandsSymbol = value->thousandsSymbol;
+      reads->mNegativeFormat = value->negativeFormat;
+      keepStyles();
+    }
+    return;
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (reports[i] != nullptr) reports[i]->Release();
+    reports[i] = nullptr;
+  }
+  // The three values are asked for at once; they are used in this order, each only after the one before.
+  composeScanner->QueryAttributesAt(numberIndex, end, classes, 3, reports);
   for (int i = 0; i < 3; ++i) held[i].reset(reports[i]);
   // The same three attributes as the cell read last: the same values.
   if (reads != nullptr && reports[0] != nullptr && reads->mReports[0].get() == reports[0] &&
@@ -341,17 +370,14 @@ ZelcorTerm* ZelcorContent::ReadAsTerm(ZelcorCellReads* reads) {
   return NewCellTerm(&value);
 }
 
-ITableModel* ZelcorCellReads::TableOf(const IPMUnknown* resolver) {
-  if (mTableOwner != resolver) {
-    mTable = InterfacePtr<ITableModel>(resolver, IID_ITABLEMODEL);
-    mTableOwner = resolver;
-  }
-  return mTable.get();
+void ZelcorCellReads::KeepTable(const IPMUnknown* resolver) {
+  mTable = InterfacePtr<ITableModel>(resolver, IID_ITABLEMODEL);
+  mTableOwner = resolver;
 }
 
 ZelcorContent::TableRead ZelcorContent::ReadTableNumber(ITableModel* table, const GridAddress& cell,
                                                         ZelcorCellReads* reads, double* number, ZelcorTerm** term) {
-  const ClassID classes[] = {kDecimalSymbolAttr, kThousandsSymbolAttr, kNegativeFormatAttr};
+  static const ClassID classes[] = {kDecimalSymbolAttr, kThousandsSymbolAttr, kNegativeFormatAttr};
   CellTextView view;
   // The operand view is this class, which reads the cell's thread as the table does here.
   if (!table->ReadCellText(cell, IID_IZELCORCONTENT, IsNumberKey, classes, 3, &view)) return kNotRead;

@@ -38,7 +38,11 @@ struct ZelcorCellReads {
   const PMString* mNegativeFormat = nullptr;  // in the third attribute
 
   // The table model of the resolver, kept while the resolver is the one read last.
-  ITableModel* TableOf(const IPMUnknown* resolver);
+  ITableModel* TableOf(const IPMUnknown* resolver) {
+    if (mTableOwner != resolver) KeepTable(resolver);
+    return mTable.get();
+  }
+  void KeepTable(const IPMUnknown* resolver);
 };
 
 // A table cell seen as a formula operand; a view of the cell-content object, with no data of its own.
