@@ -2,6 +2,7 @@
 
 #include "host/object/CPMUnknown.h"
 #include "host/tables/ICellContent.h"
+#include "host/tables/ITableModel.h"
 #include "host/text/AttributeBossList.h"
 #include "host/text/ITextStoryThread.h"
 #include "host/text/TextModel.h"
@@ -42,6 +43,14 @@ class CellStoryThread : public CPMUnknown<ITextStoryThread> {
   ITextModel* QueryTextRange(TextIndex* start, int32* span, WideString* text) const override;
   ITextModel* QueryTextView(TextIndex* start, int32* span, WideString* storage, const char32_t** chars,
                             size_t* length) const override;
+
+  // The thread's first paragraph and the styles at its first character key accepts (ITableModel::
+  // ReadCellText), from the story's model in one lookup; false when the story's model is not the host's or
+  // the thread is unknown.
+  bool ReadText(bool (*key)(char32_t), const ClassID* classes, int32 count, CellTextView* out) const {
+    TextModel* model = mModel.Get(this, mStory);
+    return model != nullptr && model->ReadThreadText(mThread, &mSlot, key, classes, count, out);
+  }
 
   int32 GetThreadID() const { return mThread; }
   void SetThread(UID story, int32 thread);

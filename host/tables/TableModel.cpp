@@ -123,12 +123,9 @@ UID TableModel::GetCellContentUID(const GridAddress& cell) const {
   return anchor == kBadGridAddress ? kInvalidUID : At(anchor.row, anchor.col).content;
 }
 
-ICellContent* TableModel::QueryCellContent(const GridAddress& cell) const {
+TableModel::Handed* TableModel::HandOut(const GridAddress& anchor, ICellContent** made) const {
+  *made = nullptr;
   IDataBase* db = mOwnBoss.GetDataBase(this);
-  // An anchor names itself: asked for in place of the general lookup.
-  const bool inGrid = cell.row >= 0 && cell.row < mRows && cell.col >= 0 && cell.col < mCols;
-  const GridAddress anchor =
-      inGrid && At(cell.row, cell.col).content != kInvalidUID ? cell : TableModel::GetCellAnchor(cell);
   if (db == nullptr || anchor == kBadGridAddress) return nullptr;
   const UID uid = At(anchor.row, anchor.col).content;
   const size_t index = static_cast<size_t>(anchor.row * mCols + anchor.col);
@@ -148,10 +145,59 @@ ICellContent* TableModel::QueryCellContent(const GridAddress& cell) const {
     handed.boss.reset(static_cast<IPMPersist*>(content->QueryInterface(IID_IPMPERSIST)));
     handed.uid = uid;
     handed.content = content;
-    return content;
+    *made = content;
   }
-  handed.content->AddRef();
-  return handed.content;
+  return &handed;
+}
+
+ICellContent* TableModel::QueryCellContent(const GridAddress& cell) const {
+  if (Handed* known = KnownAnchor(cell)) {
+    known->content->AddRef();
+    return known->content;
+  }
+  ICellContent* made = nullptr;
+  Handed* handed = HandOut(AnchorOf(cell), &made);
+  if (handed == nullptr) return nullptr;
+  if (made != nullptr) return made;
+  handed->content->AddRef();
+  return handed->content;
+}
+
+bool16 TableModel::ReadCellText(const GridAddress& cell, PMIID view, bool (*key)(char32_t), const ClassID* classes,
+                                int32 count, CellTextView* out) const {
+  // The entry of an anchor handed out before, as HandOut finds it, at once.
+  Handed* handed = KnownAnchor(cell);
+  if (handed == nullptr) {
+    ICellContent* made = nullptr;
+    handed = HandOut(AnchorOf(cell), &made);
+    if (handed == nullptr) return kFalse;
+    // The implementations live as long as the boss, which the entry holds.
+    if (made != nullptr) made->Release();
+  }
+  // Whether the cell's class has the view and the host's thread is told once per class; a boss has the
+  // interfaces of its class.
+  const ClassID classID = static_cast<const HostBoss*>(handed->boss.get())->GetClass();
+  const uint64 generation = ClassRegistry::GetGeneration();
+  CellClass& known = mCellClass;
+  if (known.generation != generation || known.classID != classID || known.view != view) {
+    IPMUnknown* face = handed->content->QueryInterface(view);
+    IPMUnknown* thread = handed->content->QueryInterface(IID_ITEXTSTORYTHREAD);
+    // Only the host's own thread is read in place.
+    known = CellClass{
+        generation, classID, view,
+        face != nullptr && thread != nullptr &&
+            ClassRegistry::Instance().FindImplementation(classID, IID_ITEXTSTORYTHREAD) == kCellStoryThreadImpl};
+    if (face != nullptr) face->Release();
+    if (thread != nullptr) thread->Release();
+  }
+  if (!known.readable) return kFalse;
+  if (handed->thread == nullptr) {
+    IPMUnknown* thread = handed->content->QueryInterface(IID_ITEXTSTORYTHREAD);
+    if (thread == nullptr) return kFalse;
+    thread->Release();  // the implementation lives as long as the boss
+    handed->thread = static_cast<const CellStoryThread*>(static_cast<ITextStoryThread*>(thread));
+  }
+  return handed->thread->ReadText(key, classes, count, out) ? kTrue : kFalse;
 }
 
 UID TableModel::NewCell(const GridAddress& address) {

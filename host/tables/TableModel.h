@@ -9,6 +9,7 @@
 #include "host/text/TextModel.h"
 
 class AttributeBossList;
+class CellStoryThread;
 class IDataBase;
 class IPMStream;
 class TextModel;
@@ -32,6 +33,8 @@ class TableModel : public CPMUnknown<ITableModel> {
   GridSpan GetCellSpan(const GridAddress& cell) const override;
   UID GetCellContentUID(const GridAddress& cell) const override;
   ICellContent* QueryCellContent(const GridAddress& cell) const override;
+  bool16 ReadCellText(const GridAddress& cell, PMIID view, bool (*key)(char32_t), const ClassID* classes, int32 count,
+                      CellTextView* out) const override;
 
   // Makes a table of rows by cols in the story, anchored by a new anchor character at the index of the
   // story's primary text. kInvalidUID when the arguments are bad.
@@ -90,11 +93,44 @@ class TableModel : public CPMUnknown<ITableModel> {
   StoryModelCache mStoryModel;  // the story's model, for the cells made one after another
   // The content objects handed out, by grid index of their anchor: each answers again while it is the
   // cell's, is in the database and the class definitions are the same.
+  // For ReadCellText, the boss's thread, once asked for.
   struct Handed {
     UID uid;
     InterfacePtr<IPMPersist> boss;
     ICellContent* content = nullptr;
+    const CellStoryThread* thread = nullptr;
   };
+  // For ReadCellText: whether the content objects of a class have the interface view and the host's
+  // thread, as of a generation of the class definitions.
+  struct CellClass {
+    uint64 generation = 0;
+    ClassID classID;
+    PMIID view;
+    bool readable = false;
+  };
+  mutable CellClass mCellClass;
+  // The entry of the anchor's content, made when it was out; nil when the content cannot be had. A new
+  // content is counted in *made.
+  Handed* HandOut(const GridAddress& anchor, ICellContent** made) const;
+  // HandOut's entry for an anchor whose entry holds its content: found at once. Nil otherwise.
+  Handed* KnownAnchor(const GridAddress& cell) const {
+    const bool inGrid = cell.row >= 0 && cell.row < mRows && cell.col >= 0 && cell.col < mCols;
+    if (!inGrid || mHandedGeneration != ClassRegistry::GetGeneration() || mHanded.size() != mGrid.size())
+      return nullptr;
+    const size_t index = static_cast<size_t>(cell.row * mCols + cell.col);
+    const UID uid = mGrid[index].content;
+    Handed& known = mHanded[index];
+    if (uid == kInvalidUID || known.content == nullptr || known.uid != uid ||
+        static_cast<const HostBoss*>(known.boss.get())->GetHostDataBase() == nullptr || !mOwnBoss.InDataBase(this)) {
+      return nullptr;
+    }
+    return &known;
+  }
+  // The anchor of the cell that covers the address, as GetCellAnchor tells it; an anchor names itself.
+  GridAddress AnchorOf(const GridAddress& cell) const {
+    const bool inGrid = cell.row >= 0 && cell.row < mRows && cell.col >= 0 && cell.col < mCols;
+    return inGrid && At(cell.row, cell.col).content != kInvalidUID ? cell : TableModel::GetCellAnchor(cell);
+  }
   mutable std::vector<Handed> mHanded;
   mutable uint64 mHandedGeneration = 0;
 };

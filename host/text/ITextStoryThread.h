@@ -4,6 +4,21 @@
 #include "host/object/IPMUnknown.h"
 #include "host/text/ITextModel.h"
 
+// A thread's first paragraph seen in place in its story, with the styles at one of its characters.
+struct ThreadTextView {
+  const char32_t* chars = nullptr;  // the first paragraph, without its return; valid until the story changes
+  size_t length = 0;
+  TextIndex start = -1;         // where the thread's text starts in the story
+  int32 span = 0;               // the thread's text with its terminator
+  ITextModel* model = nullptr;  // the story's model, not counted
+  size_t keyOffset = 0;         // the first character of the paragraph the reader looked for, else 0
+  // Whether the character at keyOffset holds none of the classes asked for of its own, as
+  // IComposeScanner::GetStylesFor tells, with its styles.
+  bool16 styled = kFalse;
+  UID charStyle;
+  UID paraStyle;
+};
+
 // One thread of a story: the primary text, or one table cell's text. Its text runs from GetTextStart up
 // to, not including, GetTextEnd, where the thread's terminator stands.
 class ITextStoryThread : public IPMUnknown {

@@ -939,19 +939,52 @@ const AttributeBossList* TextModel::GetAttributesAt(TextIndex index, UID* charSt
   const ThreadData* thread = ThreadAt(index, nullptr, &start);
   if (thread == nullptr) return nullptr;
   const Run& run = thread->runs[RunAt(*thread, index - start)];
-  if (!run.styles.known) {
-    auto styleIn = [&](ClassID styleAttr) {
-      InterfacePtr<ITextAttrUID> style(
-          static_cast<ITextAttrUID*>(run.attributes.QueryByClassID(styleAttr, IID_ITEXTATTRUID)));
-      return style ? style->Get() : kInvalidUID;
-    };
-    run.styles.charStyle = styleIn(kCharStyleAttrBoss);
-    run.styles.paraStyle = styleIn(kParaStyleAttrBoss);
-    run.styles.known = true;
-  }
-  *charStyle = run.styles.charStyle;
-  *paraStyle = run.styles.paraStyle;
+  RunStyles(run, charStyle, paraStyle);
   return &run.attributes;
+}
+
+void TextModel::ReadRunStyles(const Run& run) {
+  auto styleIn = [&](ClassID styleAttr) {
+    InterfacePtr<ITextAttrUID> style(
+        static_cast<ITextAttrUID*>(run.attributes.QueryByClassID(styleAttr, IID_ITEXTATTRUID)));
+    return style ? style->Get() : kInvalidUID;
+  };
+  run.styles.charStyle = styleIn(kCharStyleAttrBoss);
+  run.styles.paraStyle = styleIn(kParaStyleAttrBoss);
+  run.styles.known = true;
+}
+
+bool TextModel::ReadThreadText(int32 id, size_t* slot, bool (*key)(char32_t), const ClassID* classes, int32 count,
+                               ThreadTextView* out) const {
+  if (*slot >= mSlots.size() || mSlots[*slot].data == nullptr || mSlots[*slot].data->id != id) {
+    if (ThreadByID(id, slot) == nullptr) return false;
+  }
+  const ThreadData& thread = *mSlots[*slot].data;
+  const char32_t* chars = thread.chars.data();
+  const size_t length = thread.chars.empty() ? 0 : thread.chars.size() - 1;
+  size_t end = 0;
+  size_t keyOffset = length;
+  for (; end < length && chars[end] != U'\r'; ++end) {
+    if (keyOffset == length && key(chars[end])) keyOffset = end;
+  }
+  if (keyOffset == length) keyOffset = 0;
+  out->chars = chars;
+  out->length = end;
+  out->start = SlotStart(*slot);
+  out->span = static_cast<int32>(thread.chars.size());
+  out->model = const_cast<TextModel*>(this);
+  out->keyOffset = keyOffset;
+  // The styles as GetAttributesAt names them at that character, which lies in this thread.
+  out->styled = kFalse;
+  if (thread.runs.empty()) return true;
+  const Run& run =
+      thread.runs.size() == 1 ? thread.runs.front() : thread.runs[RunAt(thread, static_cast<int32>(keyOffset))];
+  RunStyles(run, &out->charStyle, &out->paraStyle);
+  for (int32 i = 0, owned = run.attributes.CountBosses(); i < owned; ++i) {
+    if (std::find(classes, classes + count, run.attributes.GetClassN(i)) != classes + count) return true;
+  }
+  out->styled = kTrue;
+  return true;
 }
 
 std::vector<std::pair<int32, AttributeBossList*>> TextModel::MergedRuns() const {

@@ -15,6 +15,7 @@
 #include "host/text/BlockAllocator.h"
 #include "host/text/IInsertTextsCmdData.h"
 #include "host/text/ITextModel.h"
+#include "host/text/ITextStoryThread.h"
 #include "host/text/OwnBoss.h"
 #include "host/text/SlotIndex.h"
 #include "host/text/SpanTree.h"
@@ -82,6 +83,11 @@ class TextModel : public CPMUnknown<ITextModel> {
   // The thread's characters, terminator included, and its start, in one lookup; nil for an unknown thread.
   // Valid until the story next changes.
   const Chars* GetThreadChars(int32 id, size_t* slot, TextIndex* start) const;
+  // The thread's first paragraph in place, in the lookup of GetThreadChars, with the styles at its first
+  // character key accepts (at its start when none) for count classes, as IComposeScanner::GetStylesFor
+  // tells them; false for an unknown thread.
+  bool ReadThreadText(int32 id, size_t* slot, bool (*key)(char32_t), const ClassID* classes, int32 count,
+                      ThreadTextView* out) const;
   int32 GetThreadID(TextIndex index) const;  // -1 outside the story
   UID GetThreadOwner(int32 id) const;
   // A new empty thread (just its terminator) at the end of the story.
@@ -208,6 +214,13 @@ class TextModel : public CPMUnknown<ITextModel> {
   std::vector<std::pair<int32, AttributeBossList*>> MergedRuns() const;
   void AddSpan(size_t slot, int32 delta);
 
+  // The styles the run's attributes name, read once.
+  static void RunStyles(const Run& run, UID* charStyle, UID* paraStyle) {
+    if (!run.styles.known) ReadRunStyles(run);
+    *charStyle = run.styles.charStyle;
+    *paraStyle = run.styles.paraStyle;
+  }
+  static void ReadRunStyles(const Run& run);
   // The run holding the offset; runStart receives where it starts.
   static size_t RunAt(const ThreadData& thread, int32 offset, int32* runStart = nullptr);
   static void SplitAt(ThreadData* thread, int32 offset);

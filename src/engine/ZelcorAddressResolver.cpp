@@ -41,10 +41,7 @@ IZelcorContent* ZelcorAddressResolver::QueryContent(ZelcorAddressTerm* address, 
   if (reads == nullptr) return QueryContent(address);
   ZELCOR_CHECK_NIL(address, nullptr);
   // The table model of the resolver read last is kept for the evaluation.
-  if (reads->mTableOwner != this) {
-    reads->mTable = InterfacePtr<ITableModel>(this, IID_ITABLEMODEL);
-    reads->mTableOwner = this;
-  }
-  if (reads->mTable == nullptr) return nullptr;
-  return ContentOf(reads->mTable, address);
+  ITableModel* tableModel = reads->TableOf(this);
+  if (tableModel == nullptr) return nullptr;
+  return ContentOf(tableModel, address);
 }

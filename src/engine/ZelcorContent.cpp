@@ -11,6 +11,7 @@
 #include "host/object/InterfacePtr.h"
 #include "host/strings/UnicodeClass.h"
 #include "host/tables/ITableModel.h"
+#include "host/tables/TableIDs.h"
 #include "host/text/IComposeScanner.h"
 #include "host/text/IItemStrand.h"
 #include "host/text/ITextModel.h"
@@ -109,34 +110,26 @@ bool ReadSymbols(IPMUnknown* const* reports, CellValue* value) {
   return true;
 }
 
-void ReadCellValue(const ITextStoryThread* textStoryThread, CellValue* value, ZelcorCellReads* reads) {
-  // The model, the thread's place and its characters (without the terminator) in one lookup, the
-  // characters seen where the story keeps them.
-  TextIndex start = -1;
-  int32 span = 0;
-  const char32_t* chars = nullptr;
-  size_t length = 0;
-  value->model =
-      InterfacePtr<ITextModel>(textStoryThread->QueryTextView(&start, &span, &value->storage, &chars, &length));
-  ITextModel* textModel = value->model.get();
-  if (textModel == nullptr) {
-    ZELCOR_LOG_NIL("textModel");
-    return;
-  }
-  const TextIndex end = start < 0 ? -1 : start + span - 1;
+// Markers, anchors and object placeholders carry no text of the cell, tabs and backspaces read as
+// spaces, and a return ends the first paragraph. All of them lie below the blank or are the marker and
+// the object character; most lie between.
+bool IsSpecial(char32_t c) {
+  if (c >= 0x20 && c < kMarkerChar) return false;
+  return c == U'\r' || c == 0x08 || c == 0x09 || c == 0x18 || c == 0x04 || c == 0x07 || c == 0x16 || c == 0x17 ||
+         c == 0xFFFC || c == kMarkerChar;
+}
 
-  // Only the first paragraph counts; markers, anchors and object placeholders carry no text of the cell,
-  // and tabs and backspaces read as spaces. A text without any of them is taken as it is.
-  // All of them lie below the blank or are the marker and the object character; most lie between.
-  auto special = [](char32_t c) {
-    if (c >= 0x20 && c < kMarkerChar) return false;
-    return c == U'\r' || c == 0x08 || c == 0x09 || c == 0x18 || c == 0x04 || c == 0x07 || c == 0x16 || c == 0x17 ||
-           c == 0xFFFC || c == kMarkerChar;
-  };
+// Where the number begins: a number character of the cell's text.
+bool IsNumberKey(char32_t c) { return !IsSpecial(c) && IsNumberChar(c); }
+
+// Sets the value's text to the first paragraph of the characters (at start in the story). Answers the
+// index of its first number character, or start when it has none; -1 when find is false.
+TextIndex FilterText(const char32_t* chars, size_t length, TextIndex start, bool find, CellValue* value) {
+  // A text without any special character is taken as it is.
   size_t plain = 0;
   TextIndex numberIndex = -1;
-  for (; plain < length && !special(chars[plain]); ++plain) {
-    if (numberIndex < 0 && IsNumberChar(chars[plain])) numberIndex = start + static_cast<TextIndex>(plain);
+  for (; plain < length && !IsSpecial(chars[plain]); ++plain) {
+    if (find && numberIndex < 0 && IsNumberChar(chars[plain])) numberIndex = start + static_cast<TextIndex>(plain);
   }
   if (plain == length) {
     value->chars = chars;
@@ -171,7 +164,7 @@ void ReadCellValue(const ITextStoryThread* textStoryThread, CellValue* value, Ze
     size_t i = plain;
     while (i < length) {
       const char32_t c = chars[i];
-      if (special(c)) {
+      if (IsSpecial(c)) {
         if (c == U'\r') break;
         if (c == 0x08 || c == 0x09) {
           const char32_t blank = U' ';
@@ -181,8 +174,8 @@ void ReadCellValue(const ITextStoryThread* textStoryThread, CellValue* value, Ze
         continue;
       }
       size_t next = i + 1;
-      while (next < length && !special(chars[next])) ++next;
-      for (size_t k = i; numberIndex < 0 && k < next; ++k) {
+      while (next < length && !IsSpecial(chars[next])) ++next;
+      for (size_t k = i; find && numberIndex < 0 && k < next; ++k) {
         if (IsNumberChar(chars[k])) numberIndex = start + static_cast<TextIndex>(k);
       }
       append(chars + i, next - i);
@@ -191,8 +184,20 @@ void ReadCellValue(const ITextStoryThread* textStoryThread, CellValue* value, Ze
     value->chars = spilled ? text.data() : few;
     value->length = count;
   }
-  if (numberIndex < 0) numberIndex = start;
+  if (find && numberIndex < 0) numberIndex = start;
+  return numberIndex;
+}
 
+// The styles at the number's character when already told, as the scanner's GetStylesFor tells them.
+struct KnownStyles {
+  bool styled = false;
+  UID charStyle;
+  UID paraStyle;
+};
+
+// The number symbols in force at numberIndex of the story; the cell's text ends at end.
+void ReadSymbolsAt(ITextModel* textModel, TextIndex numberIndex, TextIndex end, const KnownStyles* known,
+                   CellValue* value, ZelcorCellReads* reads) {
   // The symbols in force where the number begins count, not those at the start of a label. The story
   // last read keeps its scanner.
   InterfacePtr<IComposeScanner> ownScanner;
@@ -203,7 +208,8 @@ void ReadCellValue(const ITextStoryThread* textStoryThread, CellValue* value, Ze
     ownScanner = InterfacePtr<IComposeScanner>(textModel, IID_ICOMPOSESCANNER);
     composeScanner = ownScanner.get();
     if (reads != nullptr && composeScanner != nullptr) {
-      reads->mModel = value->model;
+      textModel->AddRef();
+      reads->mModel.reset(textModel);
       reads->mScanner = ownScanner;
       reads->mStyled = false;
     }
@@ -220,7 +226,13 @@ void ReadCellValue(const ITextStoryThread* textStoryThread, CellValue* value, Ze
   UID paraStyle = kInvalidUID;
   bool styled = false;
   if (reads != nullptr && reads->mScanner.get() == composeScanner) {
-    styled = composeScanner->GetStylesFor(numberIndex, classes, 3, &charStyle, &paraStyle) != kFalse;
+    if (known != nullptr) {
+      styled = known->styled;
+      charStyle = known->charStyle;
+      paraStyle = known->paraStyle;
+    } else {
+      styled = composeScanner->GetStylesFor(numberIndex, classes, 3, &charStyle, &paraStyle) != kFalse;
+    }
     if (styled && reads->mReports[0] != nullptr && reads->mStyled && reads->mCharStyle == charStyle &&
         reads->mParaStyle == paraStyle) {
       value->decimalSymbol = reads->mDecimalSymbol;
@@ -234,10 +246,39 @@ void ReadCellValue(const ITextStoryThread* textStoryThread, CellValue* value, Ze
     reads->mCharStyle = charStyle;
     reads->mParaStyle = paraStyle;
   };
-  // The three values are asked for at once; they are used in this order, each only after the one before.
   IPMUnknown* reports[3] = {nullptr, nullptr, nullptr};
-  composeScanner->QueryAttributesAt(numberIndex, end, classes, 3, reports);
   InterfacePtr<IPMUnknown>* held = value->held;
+  // As a rule the attributes answer the interfaces their values are read through: those are asked for
+  // at once, and the values read from them.
+  static const PMIID kFaces[] = {IID_ITEXTATTRINT32, IID_ITEXTATTRINT32, IID_ITEXTATTRSTRING};
+  if (composeScanner->QueryAttributeInterfacesAt(numberIndex, end, classes, kFaces, 3, reports) == 3) {
+    for (int i = 0; i < 3; ++i) held[i].reset(reports[i]);
+    if (reads != nullptr && reads->mReports[0].get() == reports[0] && reads->mReports[1].get() == reports[1] &&
+        reads->mReports[2].get() == reports[2]) {
+      value->decimalSymbol = reads->mDecimalSymbol;
+      value->thousandsSymbol = reads->mThousandsSymbol;
+      value->negativeFormat = reads->mNegativeFormat;
+      keepStyles();
+      return;
+    }
+    value->decimalSymbol = UTF32TextChar(static_cast<uint32>(static_cast<ITextAttrInt32*>(reports[0])->Get()));
+    value->thousandsSymbol = UTF32TextChar(static_cast<uint32>(static_cast<ITextAttrInt32*>(reports[1])->Get()));
+    value->negativeFormat = &static_cast<ITextAttrString*>(reports[2])->Get();
+    if (reads != nullptr) {
+      for (int i = 0; i < 3; ++i) reads->mReports[i] = held[i];
+      reads->mDecimalSymbol = value->decimalSymbol;
+      reads->mThousandsSymbol = value->thousandsSymbol;
+      reads->mNegativeFormat = value->negativeFormat;
+      keepStyles();
+    }
+    return;
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (reports[i] != nullptr) reports[i]->Release();
+    reports[i] = nullptr;
+  }
+  // The three values are asked for at once; they are used in this order, each only after the one before.
+  composeScanner->QueryAttributesAt(numberIndex, end, classes, 3, reports);
   for (int i = 0; i < 3; ++i) held[i].reset(reports[i]);
   // The same three attributes as the cell read last: the same values.
   if (reads != nullptr && reports[0] != nullptr && reads->mReports[0].get() == reports[0] &&
@@ -256,6 +297,33 @@ void ReadCellValue(const ITextStoryThread* textStoryThread, CellValue* value, Ze
     reads->mNegativeFormat = value->negativeFormat;
     keepStyles();
   }
+}
+
+void ReadCellValue(const ITextStoryThread* textStoryThread, CellValue* value, ZelcorCellReads* reads) {
+  // The model, the thread's place and its characters (without the terminator) in one lookup, the
+  // characters seen where the story keeps them.
+  TextIndex start = -1;
+  int32 span = 0;
+  const char32_t* chars = nullptr;
+  size_t length = 0;
+  value->model =
+      InterfacePtr<ITextModel>(textStoryThread->QueryTextView(&start, &span, &value->storage, &chars, &length));
+  ITextModel* textModel = value->model.get();
+  if (textModel == nullptr) {
+    ZELCOR_LOG_NIL("textModel");
+    return;
+  }
+  const TextIndex end = start < 0 ? -1 : start + span - 1;
+  const TextIndex numberIndex = FilterText(chars, length, start, true, value);
+  ReadSymbolsAt(textModel, numberIndex, end, nullptr, value, reads);
+}
+
+// ReadCellValue of the text the table read in place, with the styles at its number.
+void ReadViewValue(const CellTextView& view, CellValue* value, ZelcorCellReads* reads) {
+  const TextIndex end = view.start < 0 ? -1 : view.start + view.span - 1;
+  FilterText(view.chars, view.length, view.start, false, value);
+  const KnownStyles known{view.styled != kFalse, view.charStyle, view.paraStyle};
+  ReadSymbolsAt(view.model, view.start + static_cast<TextIndex>(view.keyOffset), end, &known, value, reads);
 }
 
 // The text the read found, taken out of the value.
@@ -300,6 +368,52 @@ ZelcorTerm* ZelcorContent::ReadAsTerm(ZelcorCellReads* reads) {
   CellValue value;
   ReadThreadValue(Thread(), &value, reads);
   return NewCellTerm(&value);
+}
+
+void ZelcorCellReads::KeepTable(const IPMUnknown* resolver) {
+  mTable = InterfacePtr<ITableModel>(resolver, IID_ITABLEMODEL);
+  mTableOwner = resolver;
+}
+
+ZelcorContent::TableRead ZelcorContent::ReadTableNumber(ITableModel* table, const GridAddress& cell,
+                                                        ZelcorCellReads* reads, double* number, ZelcorTerm** term) {
+  static const ClassID classes[] = {kDecimalSymbolAttr, kThousandsSymbolAttr, kNegativeFormatAttr};
+  CellTextView view;
+  // The operand view is this class, which reads the cell's thread as the table does here.
+  if (!table->ReadCellText(cell, IID_IZELCORCONTENT, IsNumberKey, classes, 3, &view)) return kNotRead;
+  // Ordinary characters with the styles the values were last read at, of the story last read: the values
+  // kept, as ReadViewValue finds them.
+  if (view.styled && reads->mModel.get() == view.model && reads->mScanner != nullptr && reads->mStyled &&
+      reads->mReports[0] != nullptr && reads->mCharStyle == view.charStyle && reads->mParaStyle == view.paraStyle) {
+    // A short text is filtered in place as FilterText does it; the paragraph holds no return.
+    const char32_t* chars = view.chars;
+    size_t length = view.length;
+    char32_t few[CellValue::kFew];
+    bool plain = true;
+    if (!std::none_of(view.chars, view.chars + view.length, IsSpecial)) {
+      plain = view.length <= CellValue::kFew;
+      length = 0;
+      for (size_t i = 0; plain && i < view.length; ++i) {
+        const char32_t c = view.chars[i];
+        if (!IsSpecial(c)) {
+          few[length++] = c;
+        } else if (c == 0x08 || c == 0x09) {
+          few[length++] = U' ';
+        }
+      }
+      chars = few;
+    }
+    if (plain &&
+        ZelcorStringTerm::ReadPlainNumber(chars, length, reads->mDecimalSymbol, reads->mThousandsSymbol, number)) {
+      return kReadNumber;
+    }
+  }
+  CellValue value;
+  ReadViewValue(view, &value, reads);
+  if (ZelcorStringTerm::ReadPlainNumber(value.chars, value.length, value.decimalSymbol, value.thousandsSymbol, number))
+    return kReadNumber;
+  *term = NewCellTerm(&value);
+  return kReadTerm;
 }
 
 bool ZelcorContent::ReadAsNumber(ZelcorCellReads* reads, double* number, ZelcorTerm** term) {

@@ -4,6 +4,7 @@
 #include "host/object/CPMUnknown.h"
 #include "host/object/InterfacePtr.h"
 #include "host/strings/UTF32TextChar.h"
+#include "host/tables/GridAddress.h"
 #include "src/engine/IZelcorContent.h"
 
 class IComposeScanner;
@@ -35,6 +36,13 @@ struct ZelcorCellReads {
   UTF32TextChar mDecimalSymbol{0};
   UTF32TextChar mThousandsSymbol{0};
   const PMString* mNegativeFormat = nullptr;  // in the third attribute
+
+  // The table model of the resolver, kept while the resolver is the one read last.
+  ITableModel* TableOf(const IPMUnknown* resolver) {
+    if (mTableOwner != resolver) KeepTable(resolver);
+    return mTable.get();
+  }
+  void KeepTable(const IPMUnknown* resolver);
 };
 
 // A table cell seen as a formula operand; a view of the cell-content object, with no data of its own.
@@ -48,6 +56,14 @@ class ZelcorContent : public CPMUnknown<IZelcorContent> {
   ZelcorTerm* ReadAsTerm(ZelcorCellReads* reads) override;
   bool ReadAsNumber(ZelcorCellReads* reads, double* number, ZelcorTerm** term) override;
   UIDList GetFormulaList() override;
+
+  // What ReadTableNumber did.
+  enum TableRead { kReadNumber, kReadTerm, kNotRead };
+  // ReadAsNumber of the content of the table's cell at the grid address, read in one step from the
+  // table: kReadNumber with *number, kReadTerm with the term in *term, or kNotRead when the cell is to be
+  // read through its objects (no cell there, or one without the usual objects).
+  static TableRead ReadTableNumber(ITableModel* table, const GridAddress& cell, ZelcorCellReads* reads, double* number,
+                                   ZelcorTerm** term);
 
  private:
   // The cell's thread, nil when it has none; an implementation of the same boss, it lives as long as the

@@ -1598,11 +1598,9 @@ ZelcorTerm* ResolveCellContext(IPMUnknown* formulaBoss, const UIDRef& ownContext
 
 namespace {
 
-// The plain number of the cell the resolver finds (true), or the cell's term in *term; false with *term
-// nil when the resolver finds no cell.
-bool ReadContentNumber(IZelcorAddressResolver* resolver, ZelcorAddressTerm* address, ZelcorCellReads* reads,
-                       double* number, ZelcorTerm** term) {
-  *term = nullptr;
+// ReadContentNumber through the cell's content.
+bool ReadContentNumberApart(IZelcorAddressResolver* resolver, ZelcorAddressTerm* address, ZelcorCellReads* reads,
+                            double* number, ZelcorTerm** term) {
   InterfacePtr<IZelcorContent> content(resolver != nullptr ? resolver->QueryContent(address, reads) : nullptr);
   if (content == nullptr) return false;
   if (content->ReadAsNumber(reads, number, term)) return true;
@@ -1611,6 +1609,23 @@ bool ReadContentNumber(IZelcorAddressResolver* resolver, ZelcorAddressTerm* addr
     *term = NewFixedError(kZelcorGeneralAddressError, "General Address Error");
   }
   return false;
+}
+
+// The plain number of the cell the resolver finds (true), or the cell's term in *term; false with *term
+// nil when the resolver finds no cell.
+inline bool ReadContentNumber(IZelcorAddressResolver* resolver, ZelcorAddressTerm* address, ZelcorCellReads* reads,
+                              double* number, ZelcorTerm** term) {
+  *term = nullptr;
+  // A cell of the usual objects is read straight from its table, as its content would read it.
+  if (reads != nullptr && resolver != nullptr && address->GetColumn() >= 1) {
+    if (ITableModel* table = reads->TableOf(resolver)) {
+      // Rows count from 0 and columns from 1 in an address; the grid counts both from 0.
+      const GridAddress cell(address->GetRow(), address->GetColumn() - 1);
+      const ZelcorContent::TableRead read = ZelcorContent::ReadTableNumber(table, cell, reads, number, term);
+      if (read != ZelcorContent::kNotRead) return read == ZelcorContent::kReadNumber;
+    }
+  }
+  return ReadContentNumberApart(resolver, address, reads, number, term);
 }
 
 // ReadCell, except that a cell holding a plain number gives a number term of it.

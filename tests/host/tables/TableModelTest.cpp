@@ -23,6 +23,7 @@
 #include "host/tables/TableCmdData.h"
 #include "host/tables/TableIDs.h"
 #include "host/text/COwnedItem.h"
+#include "host/text/IComposeScanner.h"
 #include "host/text/IItemStrand.h"
 #include "host/text/IStyleGroupManager.h"
 #include "host/text/ITextStoryThread.h"
@@ -222,6 +223,82 @@ TEST(TableModelTest, CellsAskedAgainFollowTheGridAndTheText) {
       {"cells merged", [&] { EXPECT_EQ(f.AreaCommand(kMergeCellsCmdBoss, GridArea(0, 0, 2, 2)), kSuccess); }},
       {"the merge undone", [&] { EXPECT_EQ(CmdUtils::UndoCommand(f.db), kSuccess); }},
       {"a column deleted", [&] { EXPECT_EQ(f.RowsOrColumns(kDeleteColumnsCmdBoss, 0, 1), kSuccess); }},
+  };
+  for (const Case& c : cases) {
+    c.change();
+    check(c.what);
+    check(c.what);
+  }
+}
+
+// The one-step read of a cell's text answers what the cell's thread and the story's scanner tell.
+TEST(TableModelTest, ACellsTextReadInOneStepFollowsTheGridTheTextAndTheStyles) {
+  TableFixture f;
+  const ClassID classes[] = {kTextAttrInt16Boss};
+  auto digit = [](char32_t c) { return c >= U'0' && c <= U'9'; };
+  auto check = [&](const char* what) {
+    InterfacePtr<ITableModel> table = f.Table();
+    InterfacePtr<IComposeScanner> scanner(f.db, f.story, IID_ICOMPOSESCANNER);
+    const int32 rows = table->GetTotalRows().count;
+    const int32 cols = table->GetTotalCols().count;
+    for (int32 r = -1; r <= rows; ++r) {
+      for (int32 c = -1; c <= cols; ++c) {
+        const GridAddress cell(r, c);
+        CellTextView view;
+        const bool read = table->ReadCellText(cell, IID_ICELLCONTENT, digit, classes, 1, &view) != kFalse;
+        EXPECT_FALSE(table->ReadCellText(cell, IID_ITABLEMODEL, digit, classes, 1, &view)) << what << ": no such view";
+        const bool inside = table->IsValidGridAddress(cell) != kFalse;
+        ASSERT_EQ(read, inside) << what << " " << r << "," << c;
+        if (!inside) continue;
+        const GridAddress anchor = table->GetCellAnchor(cell);
+        InterfacePtr<ITextStoryThread> thread = f.Thread(anchor.row, anchor.col);
+        InterfacePtr<ITextModel> model = f.Model();
+        const std::u32string text =
+            model->GetText(thread->GetTextStart(), thread->GetTextEnd() - thread->GetTextStart()).GetChars();
+        const std::u32string first = text.substr(0, text.find(U'\r'));
+        EXPECT_EQ(std::u32string(view.chars, view.length), first) << what << " " << r << "," << c;
+        EXPECT_EQ(view.start, thread->GetTextStart()) << what;
+        EXPECT_EQ(view.span, thread->GetTextSpan()) << what;
+        EXPECT_EQ(view.model, model.get()) << what;
+        const size_t key = std::find_if(first.begin(), first.end(), digit) - first.begin();
+        EXPECT_EQ(view.keyOffset, key == first.size() ? 0 : key) << what << " " << r << "," << c;
+        UID charStyle, paraStyle;
+        const bool16 styled = scanner->GetStylesFor(view.start + static_cast<TextIndex>(view.keyOffset), classes, 1,
+                                                    &charStyle, &paraStyle);
+        EXPECT_EQ(view.styled, styled) << what << " " << r << "," << c;
+        if (styled) {
+          EXPECT_EQ(view.charStyle, charStyle) << what;
+          EXPECT_EQ(view.paraStyle, paraStyle) << what;
+        }
+      }
+    }
+  };
+  auto apply = [&](int32 r, int32 c, int32 offset, int32 length) {
+    AttributeBossList list;
+    InterfacePtr<ITextAttrInt16> value(
+        static_cast<ITextAttrInt16*>(CreateObject(kTextAttrInt16Boss, IID_ITEXTATTRINT16)));
+    value->Set(7);
+    list.ApplyAttribute(InterfacePtr<IPMUnknown>(value, IID_IPMPERSIST));
+    EXPECT_EQ(f.Run(f.Cmds()->ApplyCmd(f.Thread(r, c)->GetTextStart() + offset, length,
+                                       boost::make_shared<AttributeBossList>(list), kParaAttrStrandBoss)),
+              kSuccess);
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"filled", [] {}},
+      {"a label before a number, a second paragraph", [&] { f.SetCell(0, 0, "ab 12\r34"); }},
+      {"an attribute of the class on the number", [&] { apply(0, 0, 3, 2); }},
+      {"an attribute of the class on a cell's first character", [&] { apply(0, 1, 0, 1); }},
+      {"an empty cell", [&] { f.SetCell(1, 1, ""); }},
+      {"rows inserted", [&] { EXPECT_EQ(f.RowsOrColumns(kInsertRowsCmdBoss, 1, 2), kSuccess); }},
+      {"the insertion undone", [&] { EXPECT_EQ(CmdUtils::UndoCommand(f.db), kSuccess); }},
+      {"cells merged", [&] { EXPECT_EQ(f.AreaCommand(kMergeCellsCmdBoss, GridArea(0, 0, 2, 2)), kSuccess); }},
+      {"the merge undone", [&] { EXPECT_EQ(CmdUtils::UndoCommand(f.db), kSuccess); }},
+      {"a column deleted", [&] { EXPECT_EQ(f.RowsOrColumns(kDeleteColumnsCmdBoss, 0, 1), kSuccess); }},
+      {"the deletion undone", [&] { EXPECT_EQ(CmdUtils::UndoCommand(f.db), kSuccess); }},
   };
   for (const Case& c : cases) {
     c.change();
