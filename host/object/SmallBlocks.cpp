@@ -187,8 +187,8 @@ char* NewChunk() {
     {
       std::lock_guard<std::mutex> lock(ahead->mutex);
       if (ahead->count > 0) chunk = ahead->ready[--ahead->count];
+      ahead->wake.notify_one();
     }
-    ahead->wake.notify_one();
     if (chunk != nullptr) return chunk;
   }
 #endif
