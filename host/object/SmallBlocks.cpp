@@ -123,7 +123,7 @@ char* MapChunk() { return static_cast<char*>(::operator new(kChunkSize, std::ali
 #endif
 // Chunks made ready by the preparing thread for the one thread that takes blocks. Never destroyed: the
 // preparing thread may still wait on it while the process ends.
-constexpr int kReadyChunks = 2;
+constexpr int kReadyChunks = 1;
 // The general heap grows by at least this much at a time, which the preparing thread faults in ahead.
 constexpr std::size_t kHeapStep = 4 * 1024 * 1024;
 struct Ahead {
