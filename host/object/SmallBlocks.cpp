@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -13,6 +14,13 @@
 #include <sys/mman.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#endif
+
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+#define POOL_UNDER_VALGRIND() (RUNNING_ON_VALGRIND != 0)
+#else
+#define POOL_UNDER_VALGRIND() false
 #endif
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -115,12 +123,6 @@ char* MapChunk() { return static_cast<char*>(::operator new(kChunkSize, std::ali
 
 #if defined(POOL_MAPPED_CHUNKS) && defined(MADV_POPULATE_WRITE) && defined(M_TOP_PAD)
 #define POOL_PREPARE_AHEAD 1
-#if __has_include(<valgrind/valgrind.h>)
-#include <valgrind/valgrind.h>
-#define POOL_UNDER_VALGRIND() (RUNNING_ON_VALGRIND != 0)
-#else
-#define POOL_UNDER_VALGRIND() false
-#endif
 // Chunks made ready by the preparing thread for the one thread that takes blocks. Never destroyed: the
 // preparing thread may still wait on it while the process ends.
 constexpr int kReadyChunks = 1;
@@ -134,10 +136,11 @@ struct Ahead {
 };
 Ahead* gAhead = nullptr;
 
+std::uintptr_t PageSize() { return static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE)); }
+
 // Faults in the pages of [start, end) as a write would, without writing: what is there stays.
 bool Populate(char* start, char* end) {
-  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  char* first = reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(start) & ~(page - 1));
+  char* first = reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(start) & ~(PageSize() - 1));
   return end <= first || madvise(first, static_cast<std::size_t>(end - first), MADV_POPULATE_WRITE) == 0;
 }
 
@@ -172,7 +175,8 @@ void PrepareChunks(Ahead* ahead, char* heapDone) {
       return;  // the taking thread maps its own chunks
     }
     if (!Populate(chunk, chunk + kChunkSize)) {
-      for (char* page = chunk; page < chunk + kChunkSize; page += 4096) *page = 0;  // nobody else has it yet
+      // Nobody else has the chunk yet.
+      for (char* page = chunk; page < chunk + kChunkSize; page += PageSize()) *page = 0;
     }
     std::lock_guard<std::mutex> lock(ahead->mutex);
     ahead->ready[ahead->count++] = chunk;
@@ -297,13 +301,19 @@ void SmallBlocks::Give(void* object, std::size_t size) {
 void SmallBlocks::PrepareAhead() {
 #ifdef POOL_PREPARE_AHEAD
   if (gAhead != nullptr) return;
+  auto* ahead = new Ahead();
+  try {
+    std::thread(PrepareChunks, ahead, HeapEnd()).detach();
+  } catch (const std::system_error&) {
+    delete ahead;  // no thread: the chunks are mapped when needed, as without
+    return;
+  }
+  gAhead = ahead;
   // The heap grows in steps the preparing thread can keep ahead of and keeps its top instead of giving
   // it back; large arrays come from it too, instead of mappings of their own faulted in anew each time
   // an array grows.
   mallopt(M_TOP_PAD, static_cast<int>(kHeapStep));
   mallopt(M_TRIM_THRESHOLD, static_cast<int>(4 * kHeapStep));
   mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-  gAhead = new Ahead();
-  std::thread(PrepareChunks, gAhead, HeapEnd()).detach();
 #endif
 }
