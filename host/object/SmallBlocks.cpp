@@ -1,11 +1,26 @@
 #include "host/object/SmallBlocks.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #if defined(__linux__)
+#include <malloc.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+#define POOL_UNDER_VALGRIND() (RUNNING_ON_VALGRIND != 0)
+#else
+#define POOL_UNDER_VALGRIND() false
 #endif
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -88,8 +103,9 @@ void List(Block* block) {
 
 // A chunk is one huge page where the system has them: a conversion makes hundreds of thousands of small
 // objects, and faulting their memory in 4 KB pages costs more than making them.
-char* NewChunk() {
 #if defined(__linux__) && defined(MADV_HUGEPAGE) && !defined(ZELCOR_POOL_ASAN)
+#define POOL_MAPPED_CHUNKS 1
+char* MapChunk() {
   void* mapped = mmap(nullptr, 2 * kChunkSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) throw std::bad_alloc();
   char* start = static_cast<char*>(mapped);
@@ -100,9 +116,87 @@ char* NewChunk() {
   if (end > aligned + kChunkSize) munmap(aligned + kChunkSize, static_cast<std::size_t>(end - (aligned + kChunkSize)));
   madvise(aligned, kChunkSize, MADV_HUGEPAGE);
   return aligned;
+}
 #else
-  return static_cast<char*>(::operator new(kChunkSize, std::align_val_t(kBlockSize)));
+char* MapChunk() { return static_cast<char*>(::operator new(kChunkSize, std::align_val_t(kBlockSize))); }
 #endif
+
+#if defined(POOL_MAPPED_CHUNKS) && defined(MADV_POPULATE_WRITE) && defined(M_TOP_PAD)
+#define POOL_PREPARE_AHEAD 1
+// Chunks made ready by the preparing thread for the one thread that takes blocks. Never destroyed: the
+// preparing thread may still wait on it while the process ends.
+constexpr int kReadyChunks = 1;
+// The general heap grows by at least this much at a time, which the preparing thread faults in ahead.
+constexpr std::size_t kHeapStep = 4 * 1024 * 1024;
+struct Ahead {
+  std::mutex mutex;
+  std::condition_variable wake;
+  char* ready[kReadyChunks] = {};
+  int count = 0;
+};
+Ahead* gAhead = nullptr;
+
+std::uintptr_t PageSize() { return static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE)); }
+
+// Faults in the pages of [start, end) as a write would, without writing: what is there stays.
+bool Populate(char* start, char* end) {
+  char* first = reinterpret_cast<char*>(reinterpret_cast<std::uintptr_t>(start) & ~(PageSize() - 1));
+  return end <= first || madvise(first, static_cast<std::size_t>(end - first), MADV_POPULATE_WRITE) == 0;
+}
+
+char* HeapEnd() { return reinterpret_cast<char*>(syscall(SYS_brk, 0)); }
+
+void PrepareChunks(Ahead* ahead, char* heapDone) {
+  const bool underValgrind = POOL_UNDER_VALGRIND();
+  for (;;) {
+    bool fill;
+    {
+      std::unique_lock<std::mutex> lock(ahead->mutex);
+      // Woken when a chunk was taken, and every millisecond for the heap, which grows without telling;
+      // under valgrind only when a chunk was taken, so that a run counts the same instructions each time.
+      if (!underValgrind) {
+        if (ahead->count == kReadyChunks) ahead->wake.wait_for(lock, std::chrono::milliseconds(1));
+      } else {
+        ahead->wake.wait(lock, [&] { return ahead->count < kReadyChunks; });
+      }
+      fill = ahead->count < kReadyChunks;
+    }
+    char* heapEnd = HeapEnd();
+    if (heapEnd < heapDone) heapDone = heapEnd;  // the heap gave its top back
+    if (heapEnd > heapDone) {
+      Populate(heapDone, heapEnd);  // a part given back meanwhile is skipped
+      heapDone = heapEnd;
+    }
+    if (!fill) continue;
+    char* chunk;
+    try {
+      chunk = MapChunk();
+    } catch (const std::bad_alloc&) {
+      return;  // the taking thread maps its own chunks
+    }
+    if (!Populate(chunk, chunk + kChunkSize)) {
+      // Nobody else has the chunk yet.
+      for (char* page = chunk; page < chunk + kChunkSize; page += PageSize()) *page = 0;
+    }
+    std::lock_guard<std::mutex> lock(ahead->mutex);
+    ahead->ready[ahead->count++] = chunk;
+  }
+}
+#endif
+
+char* NewChunk() {
+#ifdef POOL_PREPARE_AHEAD
+  if (Ahead* ahead = gAhead) {
+    char* chunk = nullptr;
+    {
+      std::lock_guard<std::mutex> lock(ahead->mutex);
+      if (ahead->count > 0) chunk = ahead->ready[--ahead->count];
+      ahead->wake.notify_one();
+    }
+    if (chunk != nullptr) return chunk;
+  }
+#endif
+  return MapChunk();
 }
 
 [[gnu::noinline]] Block* NewBlock(std::size_t sizeClass) {
@@ -202,4 +296,24 @@ void SmallBlocks::Give(void* object, std::size_t size) {
     return;
   }
   if (!block->listed) List(block);
+}
+
+void SmallBlocks::PrepareAhead() {
+#ifdef POOL_PREPARE_AHEAD
+  if (gAhead != nullptr) return;
+  auto* ahead = new Ahead();
+  try {
+    std::thread(PrepareChunks, ahead, HeapEnd()).detach();
+  } catch (const std::system_error&) {
+    delete ahead;  // no thread: the chunks are mapped when needed, as without
+    return;
+  }
+  gAhead = ahead;
+  // The heap grows in steps the preparing thread can keep ahead of and keeps its top instead of giving
+  // it back; large arrays come from it too, instead of mappings of their own faulted in anew each time
+  // an array grows.
+  mallopt(M_TOP_PAD, static_cast<int>(kHeapStep));
+  mallopt(M_TRIM_THRESHOLD, static_cast<int>(4 * kHeapStep));
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+#endif
 }

@@ -10,4 +10,9 @@ namespace SmallBlocks {
 void* Take(std::size_t size);
 // Takes back memory of Take, with the size it was taken with.
 void Give(void* memory, std::size_t size);
+// Starts a thread that maps and faults in the next chunks before they are needed, and the pages the
+// general heap grows by, so that the one thread that makes the objects seldom waits for the system. For
+// a process that makes much memory and ends without freeing it; the thread stays until the process ends.
+// Does nothing under the address sanitizer or where the system lacks it.
+void PrepareAhead();
 }  // namespace SmallBlocks

@@ -97,4 +97,27 @@ TEST(SmallBlocksTest, BlocksFilledAndEmptiedHandOutEachCellOnce) {
   }
 }
 
+TEST(SmallBlocksTest, ChunksPreparedAheadHandOutEachCellOnce) {
+  // Enough cells for several chunks of 2 MB, taken while another thread prepares the next ones; the
+  // general heap, whose pages that thread faults in, keeps what is written to it.
+  SmallBlocks::PrepareAhead();
+  SmallBlocks::PrepareAhead();  // once is enough
+  std::vector<Cell> cells;
+  std::vector<std::vector<unsigned char>> arrays;
+  for (std::size_t i = 0; i < 8 * 1024; ++i) {
+    cells.push_back(Take(1000, i));
+    if (i % 512 == 0) arrays.emplace_back(64 * 1024 * (i / 512 + 1), static_cast<unsigned char>(i / 512 + 1));
+  }
+  ExpectIntact(cells);
+  for (std::size_t i = 0; i < arrays.size(); ++i) {
+    const auto mark = static_cast<unsigned char>(i + 1);
+    EXPECT_TRUE(std::all_of(arrays[i].begin(), arrays[i].end(), [&](unsigned char byte) { return byte == mark; }));
+  }
+  std::vector<void*> addresses;
+  for (const Cell& cell : cells) addresses.push_back(cell.memory);
+  std::sort(addresses.begin(), addresses.end());
+  EXPECT_EQ(std::adjacent_find(addresses.begin(), addresses.end()), addresses.end());
+  for (const Cell& cell : cells) SmallBlocks::Give(cell.memory, cell.size);
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "host/object/SmallBlocks.h"
 #include "src/common/ZelcorPlugIn.h"
 #include "tools/zelcor/EvalVerb.h"
 #include "tools/zelcor/RunVerb.h"
@@ -81,6 +82,8 @@ int main(int argc, char** argv) {
   if (run->parsed()) {
     // The document goes with the process: freeing its objects one by one takes a good part of a large run.
     runOptions.closeDocument = false;
+    // The run's memory is faulted in on another thread while this one works.
+    SmallBlocks::PrepareAhead();
     const int status = RunRun(runOptions, std::cout, std::cerr);
     std::cout.flush();
     std::cerr.flush();
