@@ -38,9 +38,10 @@ void JoinLate(DataBase* db);
 
 struct ProcessorState {
   ProcessorState() { DataBase::SetChangeOutsideTransaction(JoinLate); }
-  int32 commandDepth = 0;
   std::vector<SequenceLevel> sequences;
-  std::vector<ICommand*> running;   // innermost last
+  // The running commands, outermost first: commandDepth of them, never more than kMaxCommandDepth.
+  int32 commandDepth = 0;
+  ICommand* running[kMaxCommandDepth] = {};
   std::vector<LateJoin> lateJoins;  // innermost last
   // Databases made since the outermost command or sequence began are not its to join.
   uint64 serialAtStart = 0;
@@ -96,7 +97,7 @@ void JoinLate(DataBase* db) {
   std::string name;
   bool named = false;
   const auto nameOf = [&]() -> const std::string& {
-    if (!named) name = state.running.empty() ? std::string("Change") : state.running.front()->GetName().GetUTF8String();
+    if (!named) name = state.commandDepth == 0 ? std::string("Change") : state.running[0]->GetName().GetUTF8String();
     named = true;
     return name;
   };
@@ -147,7 +148,7 @@ void RunDoNotify(ICommand* command) {
 }  // namespace
 
 ICommand* CmdUtils::CreateCommand(const ClassID& commandClass) {
-  return static_cast<ICommand*>(CreateObject(commandClass, IID_ICOMMAND));
+  return static_cast<ICommand*>(HostBoss::Create(commandClass, IID_ICOMMAND));
 }
 
 ErrorCode CmdUtils::ProcessCommand(ICommand* command) {
@@ -158,7 +159,7 @@ ErrorCode CmdUtils::ProcessCommand(ICommand* command) {
     return kFailure;
   }
   if (state.commandDepth >= kMaxCommandDepth ||
-      std::find(state.running.begin(), state.running.end(), command) != state.running.end()) {
+      std::find(state.running, state.running + state.commandDepth, command) != state.running + state.commandDepth) {
     HostDiagnostics::Log(state.commandDepth >= kMaxCommandDepth ? "commands nested too deeply; the command is refused"
                                                                 : "a command was processed again from its own Do");
     ErrorUtils::PMSetGlobalErrorCode(kFailure);
@@ -200,8 +201,7 @@ ErrorCode CmdUtils::ProcessCommand(ICommand* command) {
     }
     stepsBefore = db->GetUndoStepCount();
   }
-  state.running.push_back(command);
-  ++state.commandDepth;
+  state.running[state.commandDepth++] = command;
   RunDo(command);
   const ErrorCode result = ErrorUtils::PMGetGlobalErrorCode();
   if (!state.lateJoins.empty()) {
@@ -209,7 +209,6 @@ ErrorCode CmdUtils::ProcessCommand(ICommand* command) {
                  topLevel && command->GetUndoability() == ICommand::kAutoUndo);
   }
   --state.commandDepth;
-  state.running.pop_back();
   // A command that closed its own document has nothing left to keep or roll back.
   if (db != nullptr && DataBase::GetLiveSerial(db) != serial) db = nullptr;
 

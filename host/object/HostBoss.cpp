@@ -89,6 +89,10 @@ HostBoss* HostBoss::Make(ClassID classID, DataBase* db, UID uid) {
     constexpr auto kSize = static_cast<uint32>((sizeof(HostBoss) + kBlockGrain - 1) / kBlockGrain * kBlockGrain);
     return new (TakeBlock(kSize)) HostBoss(classID, db, uid, kSize);
   }
+  return MakeWith(layout, classID, db, uid);
+}
+
+inline HostBoss* HostBoss::MakeWith(const ClassLayout* layout, ClassID classID, DataBase* db, UID uid) {
   if (layout->bossSize == 0) Prepare(layout);
   auto* memory = static_cast<char*>(TakeBlock(layout->bossSize));
   auto* boss = new (memory) HostBoss(classID, db, uid, layout, memory);
@@ -96,6 +100,20 @@ HostBoss* HostBoss::Make(ClassID classID, DataBase* db, UID uid) {
   std::memset(memory + sizeof(HostBoss), 0,
               layout->bossImplementationsStart - sizeof(HostBoss) + layout->slotCount * sizeof(IPMUnknown*));
   return boss;
+}
+
+IPMUnknown* HostBoss::Create(ClassID classID, PMIID interfaceID) {
+  // A class the layout of which lacks the interface makes no boss: no implementation would be made.
+  const ClassLayout* layout = ClassRegistry::Instance().GetLayout(classID);
+  if (layout == nullptr) return nullptr;  // an unknown class
+  const int32 slot = layout->FindSlot(interfaceID);
+  if (slot == ClassLayout::kEmptyFace) return nullptr;
+  HostBoss* boss = MakeWith(layout, classID, nullptr, kInvalidUID);
+  boss->mRefCount = 1;  // held while the implementation is made
+  if (slot == ClassLayout::kBossSlot) return boss;
+  IPMUnknown* face = boss->QueryInterface(interfaceID);
+  boss->Release();
+  return face;
 }
 
 HostBoss::~HostBoss() {
@@ -403,17 +421,7 @@ bool HostRecordUndoChange(IPMUnknown* boss, ImplementationID id, UndoDeltaMaker 
   return true;
 }
 
-IPMUnknown* CreateObject(ClassID classID, PMIID interfaceID) {
-  HostBoss* boss = HostBoss::Make(classID, nullptr, kInvalidUID);
-  if (boss->GetLayout() == nullptr) {  // an unknown class
-    HostBoss::Destroy(boss);
-    return nullptr;
-  }
-  boss->AddRef();
-  IPMUnknown* face = boss->QueryInterface(interfaceID);
-  boss->Release();
-  return face;
-}
+IPMUnknown* CreateObject(ClassID classID, PMIID interfaceID) { return HostBoss::Create(classID, interfaceID); }
 
 namespace {
 // The boss of an interface, not counted (the interface keeps it alive); every IPMPersist is a host boss.

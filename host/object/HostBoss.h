@@ -21,6 +21,8 @@ class HostBoss final : public IPMPersist {
  public:
   // A new boss with no references yet.
   static HostBoss* Make(ClassID classID, DataBase* db, UID uid);
+  // A boss that is not stored, answering a counted interface (nil, and no boss, when it lacks it).
+  static IPMUnknown* Create(ClassID classID, PMIID interfaceID);
   ~HostBoss() override;
   HostBoss(const HostBoss&) = delete;
   HostBoss& operator=(const HostBoss&) = delete;
@@ -93,6 +95,8 @@ class HostBoss final : public IPMPersist {
   HostBoss(ClassID classID, DataBase* db, UID uid, const ClassLayout* layout, char* memory);
   // Fills the layout's boss words.
   static void Prepare(const ClassLayout* layout);
+  // Make for a class that has the layout.
+  static HostBoss* MakeWith(const ClassLayout* layout, ClassID classID, DataBase* db, UID uid);
   uint16& Mark(uint32 slot) const {
     return reinterpret_cast<uint16*>(mImplementations)[-1 - static_cast<std::ptrdiff_t>(slot)];
   }
