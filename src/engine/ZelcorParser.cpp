@@ -62,29 +62,7 @@ constexpr PlainCharacters kPlainCharacters;
 bool IsPlain(char32_t c) { return c < 128 && kPlainCharacters.mPlain[c]; }
 
 // The operator characters that end a token whatever it holds: all but "+", "-" and ".".
-bool IsPlainOperator(char32_t c) {
-  switch (c) {
-    case U'(':
-    case U')':
-    case U'{':
-    case U'}':
-    case U':':
-    case U'!':
-    case U',':
-    case U';':
-    case U'^':
-    case U'*':
-    case U'/':
-    case U'<':
-    case U'>':
-    case U'=':
-    case U'&':
-    case U'%':
-      return true;
-    default:
-      return false;
-  }
-}
+bool IsPlainOperator(char32_t c) { return c != U'+' && c != U'-' && c != U'.' && IsOperatorCharacter(c); }
 
 bool IsWhiteSpace(char32_t c) {
   if (c < 0x80) return c == U' ' || (c >= 0x09 && c <= 0x0D);
