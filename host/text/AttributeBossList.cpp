@@ -290,6 +290,13 @@ void AttributeBossList::ClearOverrides(const AttributeBossList* classes) {
   for (const auto& entry : classes->mBosses) ClearOverride(entry.first);
 }
 
+bool AttributeBossList::ContainsAnyOf(const ClassID* classes, int32 count) const {
+  for (int32 i = 0, owned = CountBosses(); i < owned; ++i) {
+    if (std::find(classes, classes + count, GetClassN(i)) != classes + count) return true;
+  }
+  return false;
+}
+
 ClassID AttributeBossList::GetClassN(int32 n) const {
   if (n < 0 || n >= CountBosses()) return kInvalidClass;
   return mBosses[static_cast<size_t>(n)].first;

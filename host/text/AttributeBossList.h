@@ -47,6 +47,8 @@ class AttributeBossList {
 
   int32 CountBosses() const { return static_cast<int32>(mBosses.size()); }
   bool16 ContainsAttribute(ClassID classID) const { return Find(classID) >= 0; }
+  // Whether the list holds an attribute of any of count classes.
+  bool ContainsAnyOf(const ClassID* classes, int32 count) const;
   ClassID GetClassN(int32 n) const;
   // Counted interfaces of the attribute, or nil.
   IPMUnknown* QueryBossN(int32 n, PMIID interfaceID) const;

@@ -144,12 +144,7 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
     TextModel* model = Model();
     if (model == nullptr) return kFalse;
     const AttributeBossList* own = model->GetAttributesAt(index, charStyle, paraStyle);
-    if (own == nullptr) return kFalse;
-    for (int32 i = 0, owned = own->CountBosses(); i < owned; ++i) {
-      const ClassID attrClass = own->GetClassN(i);
-      if (std::find(classes, classes + count, attrClass) != classes + count) return kFalse;
-    }
-    return kTrue;
+    return own != nullptr && !own->ContainsAnyOf(classes, count) ? kTrue : kFalse;
   }
 
  private:

@@ -956,9 +956,8 @@ void TextModel::ReadRunStyles(const Run& run) {
 
 bool TextModel::ReadThreadText(int32 id, size_t* slot, bool (*key)(char32_t), const ClassID* classes, int32 count,
                                ThreadTextView* out) const {
-  if (*slot >= mSlots.size() || mSlots[*slot].data == nullptr || mSlots[*slot].data->id != id) {
-    if (ThreadByID(id, slot) == nullptr) return false;
-  }
+  TextIndex start = -1;
+  if (GetThreadChars(id, slot, &start) == nullptr) return false;
   const ThreadData& thread = *mSlots[*slot].data;
   const char32_t* chars = thread.chars.data();
   const size_t length = thread.chars.empty() ? 0 : thread.chars.size() - 1;
@@ -970,7 +969,7 @@ bool TextModel::ReadThreadText(int32 id, size_t* slot, bool (*key)(char32_t), co
   if (keyOffset == length) keyOffset = 0;
   out->chars = chars;
   out->length = end;
-  out->start = SlotStart(*slot);
+  out->start = start;
   out->span = static_cast<int32>(thread.chars.size());
   out->model = const_cast<TextModel*>(this);
   out->keyOffset = keyOffset;
@@ -980,10 +979,7 @@ bool TextModel::ReadThreadText(int32 id, size_t* slot, bool (*key)(char32_t), co
   const Run& run =
       thread.runs.size() == 1 ? thread.runs.front() : thread.runs[RunAt(thread, static_cast<int32>(keyOffset))];
   RunStyles(run, &out->charStyle, &out->paraStyle);
-  for (int32 i = 0, owned = run.attributes.CountBosses(); i < owned; ++i) {
-    if (std::find(classes, classes + count, run.attributes.GetClassN(i)) != classes + count) return true;
-  }
-  out->styled = kTrue;
+  out->styled = run.attributes.ContainsAnyOf(classes, count) ? kFalse : kTrue;
   return true;
 }
 
