@@ -48,4 +48,26 @@ class IComposeScanner : public IPMUnknown {
     (void)count;
     return GetStylesAt(index, charStyle, paraStyle);
   }
+  // For a character with none of the count classes of its own: a number, never 0 and never handed out
+  // for other answers, that names the answers QueryAttributeInterfacesAt gives for them at index while
+  // those answers and their values stay the same; a caller may keep what it read from them under it.
+  // 0 when the character has one of the classes itself or the scanner cannot tell.
+  virtual uint64 GetStyleAnswersSerial(TextIndex index, const ClassID* classes, const PMIID* interfaces,
+                                       int32 count) const {
+    (void)index;
+    (void)classes;
+    (void)interfaces;
+    (void)count;
+    return 0;
+  }
+  // The same for a character with the styles, as GetStylesFor told them for the classes.
+  virtual uint64 GetStyleAnswersSerialFor(UID charStyle, UID paraStyle, const ClassID* classes, const PMIID* interfaces,
+                                          int32 count) const {
+    (void)charStyle;
+    (void)paraStyle;
+    (void)classes;
+    (void)interfaces;
+    (void)count;
+    return 0;
+  }
 };

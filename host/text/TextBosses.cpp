@@ -146,6 +146,20 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
     const AttributeBossList* own = model->GetAttributesAt(index, charStyle, paraStyle);
     return own != nullptr && !own->ContainsAnyOf(classes, count) ? kTrue : kFalse;
   }
+  uint64 GetStyleAnswersSerial(TextIndex index, const ClassID* classes, const PMIID* interfaces,
+                               int32 count) const override {
+    TextModel* model = Model();
+    if (model == nullptr || count <= 0 || count > kCombinedClasses) return 0;
+    Key key{kInvalidUID, kInvalidUID, kInvalidClass};
+    const AttributeBossList* own = model->GetAttributesAt(index, &key.charStyle, &key.paraStyle);
+    if (own == nullptr || own->ContainsAnyOf(classes, count)) return 0;
+    return SerialFor(key, classes, interfaces, count);
+  }
+  uint64 GetStyleAnswersSerialFor(UID charStyle, UID paraStyle, const ClassID* classes, const PMIID* interfaces,
+                                  int32 count) const override {
+    if (count <= 0 || count > kCombinedClasses || Model() == nullptr) return 0;
+    return SerialFor(Key{charStyle, paraStyle, kInvalidClass}, classes, interfaces, count);
+  }
 
  private:
   // The interface asked for of the i-th answer: without a list, what the single query hands out.
@@ -243,6 +257,18 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
 
   TextModel* Model() const { return mModel.Get(this); }
 
+  // The serial of the styles' answers for the classes under the key's styles. The answers kept together
+  // hold exactly while their check passes: they are made anew, under a new serial, after anything they
+  // depend on changed.
+  uint64 SerialFor(const Key& key, const ClassID* classes, const PMIID* interfaces, int32 count) const {
+    IDataBase* db = mModel.GetDataBase(this);
+    if (db == nullptr) return 0;
+    CheckKept(db);
+    const Combined* combined = FindCombined(key, classes, interfaces, count);
+    if (combined == nullptr) combined = Combine(db, key, classes, interfaces, count);
+    return combined != nullptr ? combined->serial : 0;
+  }
+
   IPMUnknown* QueryAt(TextModel* model, TextIndex index, ClassID attrClass) const {
     Key key{kInvalidUID, kInvalidUID, attrClass};
     const AttributeBossList* own = model->GetAttributesAt(index, &key.charStyle, &key.paraStyle);
@@ -292,6 +318,7 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
     PMIID interfaces[kCombinedClasses];
     IPMUnknown* found[kCombinedClasses];  // the interfaces of objects the kept single answers hold
     int32 foundCount = 0;
+    uint64 serial = 0;  // new each time the answers are made
     // The objects the answers read, each once; the single answers hold them.
     int32 readCount = 0;
     const IPMPersist* read[kCombinedRead];
@@ -372,6 +399,8 @@ class ComposeScanner : public CPMUnknown<IComposeScanner> {
       combined.found[i] = found;
       if (found != nullptr) ++combined.foundCount;
     }
+    static uint64 serials = 0;
+    combined.serial = ++serials;
     combined.count = count;
     return &combined;
   }

@@ -195,6 +195,17 @@ struct KnownStyles {
   UID paraStyle;
 };
 
+// The values of the three attributes as read last from the styles' answers the scanner named by serial:
+// the first cell read of an evaluation with those answers takes them without asking for the attributes.
+struct KeptSymbols {
+  uint64 serial = 0;  // 0: none kept
+  UTF32TextChar decimalSymbol{0};
+  UTF32TextChar thousandsSymbol{0};
+  PMString negativeFormat;
+};
+
+KeptSymbols gKeptSymbols;
+
 // The number symbols in force at numberIndex of the story; the cell's text ends at end.
 void ReadSymbolsAt(ITextModel* textModel, TextIndex numberIndex, TextIndex end, const KnownStyles* known,
                    CellValue* value, ZelcorCellReads* reads) {
@@ -233,7 +244,7 @@ void ReadSymbolsAt(ITextModel* textModel, TextIndex numberIndex, TextIndex end, 
     } else {
       styled = composeScanner->GetStylesFor(numberIndex, classes, 3, &charStyle, &paraStyle) != kFalse;
     }
-    if (styled && reads->mReports[0] != nullptr && reads->mStyled && reads->mCharStyle == charStyle &&
+    if (styled && reads->HasValues() && reads->mStyled && reads->mCharStyle == charStyle &&
         reads->mParaStyle == paraStyle) {
       value->decimalSymbol = reads->mDecimalSymbol;
       value->thousandsSymbol = reads->mThousandsSymbol;
@@ -246,13 +257,36 @@ void ReadSymbolsAt(ITextModel* textModel, TextIndex numberIndex, TextIndex end, 
     reads->mCharStyle = charStyle;
     reads->mParaStyle = paraStyle;
   };
-  IPMUnknown* reports[3] = {nullptr, nullptr, nullptr};
-  InterfacePtr<IPMUnknown>* held = value->held;
   // As a rule the attributes answer the interfaces their values are read through: those are asked for
   // at once, and the values read from them.
   static const PMIID kFaces[] = {IID_ITEXTATTRINT32, IID_ITEXTATTRINT32, IID_ITEXTATTRSTRING};
+  // The styles' answers whose values an earlier evaluation kept give those values.
+  const uint64 serial =
+      styled ? composeScanner->GetStyleAnswersSerialFor(charStyle, paraStyle, classes, kFaces, 3) : uint64(0);
+  if (serial != 0 && serial == gKeptSymbols.serial) {
+    value->decimalSymbol = gKeptSymbols.decimalSymbol;
+    value->thousandsSymbol = gKeptSymbols.thousandsSymbol;
+    value->negativeFormat = &gKeptSymbols.negativeFormat;
+    for (int i = 0; i < 3; ++i) reads->mReports[i].reset();
+    reads->mKeptSerial = serial;
+    reads->mDecimalSymbol = value->decimalSymbol;
+    reads->mThousandsSymbol = value->thousandsSymbol;
+    reads->mNegativeFormat = value->negativeFormat;
+    keepStyles();
+    return;
+  }
+  IPMUnknown* reports[3] = {nullptr, nullptr, nullptr};
+  InterfacePtr<IPMUnknown>* held = value->held;
   if (composeScanner->QueryAttributeInterfacesAt(numberIndex, end, classes, kFaces, 3, reports) == 3) {
     for (int i = 0; i < 3; ++i) held[i].reset(reports[i]);
+    if (serial != 0) {
+      gKeptSymbols.serial = 0;
+      gKeptSymbols.decimalSymbol = UTF32TextChar(static_cast<uint32>(static_cast<ITextAttrInt32*>(reports[0])->Get()));
+      gKeptSymbols.thousandsSymbol =
+          UTF32TextChar(static_cast<uint32>(static_cast<ITextAttrInt32*>(reports[1])->Get()));
+      gKeptSymbols.negativeFormat = static_cast<ITextAttrString*>(reports[2])->Get();
+      gKeptSymbols.serial = serial;
+    }
     if (reads != nullptr && reads->mReports[0].get() == reports[0] && reads->mReports[1].get() == reports[1] &&
         reads->mReports[2].get() == reports[2]) {
       value->decimalSymbol = reads->mDecimalSymbol;
@@ -266,6 +300,7 @@ void ReadSymbolsAt(ITextModel* textModel, TextIndex numberIndex, TextIndex end, 
     value->negativeFormat = &static_cast<ITextAttrString*>(reports[2])->Get();
     if (reads != nullptr) {
       for (int i = 0; i < 3; ++i) reads->mReports[i] = held[i];
+      reads->mKeptSerial = 0;
       reads->mDecimalSymbol = value->decimalSymbol;
       reads->mThousandsSymbol = value->thousandsSymbol;
       reads->mNegativeFormat = value->negativeFormat;
@@ -292,6 +327,7 @@ void ReadSymbolsAt(ITextModel* textModel, TextIndex numberIndex, TextIndex end, 
   // Values read with a failure logged are read again, so that each read logs it.
   if (ReadSymbols(reports, value) && reads != nullptr) {
     for (int i = 0; i < 3; ++i) reads->mReports[i] = held[i];
+    reads->mKeptSerial = 0;
     reads->mDecimalSymbol = value->decimalSymbol;
     reads->mThousandsSymbol = value->thousandsSymbol;
     reads->mNegativeFormat = value->negativeFormat;
@@ -384,7 +420,7 @@ ZelcorContent::TableRead ZelcorContent::ReadTableNumber(ITableModel* table, cons
   // Ordinary characters with the styles the values were last read at, of the story last read: the values
   // kept, as ReadViewValue finds them.
   if (view.styled && reads->mModel.get() == view.model && reads->mScanner != nullptr && reads->mStyled &&
-      reads->mReports[0] != nullptr && reads->mCharStyle == view.charStyle && reads->mParaStyle == view.paraStyle) {
+      reads->HasValues() && reads->mCharStyle == view.charStyle && reads->mParaStyle == view.paraStyle) {
     // A short text is filtered in place as FilterText does it; the paragraph holds no return.
     const char32_t* chars = view.chars;
     size_t length = view.length;

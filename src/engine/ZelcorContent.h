@@ -28,6 +28,8 @@ struct ZelcorCellReads {
   InterfacePtr<ITextModel> mModel;
   InterfacePtr<IComposeScanner> mScanner;
   InterfacePtr<IPMUnknown> mReports[3];  // all three set: the values below are theirs
+  // Not 0: the values below are those kept for the scanner's answers of this serial, for the styles.
+  uint64 mKeptSerial = 0;
   // The styles of the character the values below were read at, when it had none of the three attributes
   // of its own: another such character of the same story with these styles reads the same values.
   bool mStyled = false;
@@ -35,7 +37,10 @@ struct ZelcorCellReads {
   UID mParaStyle;
   UTF32TextChar mDecimalSymbol{0};
   UTF32TextChar mThousandsSymbol{0};
-  const PMString* mNegativeFormat = nullptr;  // in the third attribute
+  const PMString* mNegativeFormat = nullptr;  // in the third attribute, or kept with the serial
+
+  // Whether the values below were read, from the attributes held or kept.
+  bool HasValues() const { return mReports[0] != nullptr || mKeptSerial != 0; }
 
   // The table model of the resolver, kept while the resolver is the one read last.
   ITableModel* TableOf(const IPMUnknown* resolver) {

@@ -276,19 +276,118 @@ constexpr PMIID kAnswerInterfaces[kAnswerCount] = {
     IID_ITEXTATTRSTRING,          IID_ITEXTATTRUID,    IID_ITEXTATTRUID,    IID_ITEXTATTRUID,    IID_ITEXTATTRUID,
 };
 
+// The values of all the answers as read last from the styles' answers the scanner named by serial; a
+// formatting of a character with the same serial reads them here instead of asking for the attributes.
+struct KeptAnswers {
+  uint64 serial = 0;  // 0: none kept
+  int32 formatType = 0;
+  int16 decimalPlaces = 0;
+  int16 leadingZeros = 0;
+  int32 decimalSymbol = 0;
+  bool16 grouped = kFalse;
+  int32 thousandsSymbol = 0;
+  PMString currencyFormat;
+  PMString percentageFormat;
+  PMString customFormat;
+  PMString positiveFormat;
+  PMString negativeFormat;
+  UID positiveCharStyle;
+  UID negativeCharStyle;
+  UID positiveCellStyle;
+  UID negativeCellStyle;
+
+  // The kept value of the answer, of the type its value interface reads.
+  const void* Field(Answer answer) const {
+    switch (answer) {
+      case kFormatType:
+        return &formatType;
+      case kDecimalPlaces:
+        return &decimalPlaces;
+      case kLeadingZeros:
+        return &leadingZeros;
+      case kDecimalSymbol:
+        return &decimalSymbol;
+      case kUseThousandsSeparator:
+        return &grouped;
+      case kThousandsSymbol:
+        return &thousandsSymbol;
+      case kCurrencyFormat:
+        return &currencyFormat;
+      case kPercentageFormat:
+        return &percentageFormat;
+      case kCustomFormat:
+        return &customFormat;
+      case kPositiveFormat:
+        return &positiveFormat;
+      case kNegativeFormat:
+        return &negativeFormat;
+      case kPositiveCharStyle:
+        return &positiveCharStyle;
+      case kNegativeCharStyle:
+        return &negativeCharStyle;
+      case kPositiveCellStyle:
+        return &positiveCellStyle;
+      case kNegativeCellStyle:
+        return &negativeCellStyle;
+      default:
+        return nullptr;
+    }
+  }
+
+  // Takes the values of a complete set of answers.
+  void Take(IPMUnknown* const* found, uint64 answersSerial) {
+    serial = 0;
+    formatType = static_cast<int32>(static_cast<const IZelcorFormulaFormatType*>(found[kFormatType])->GetFormatType());
+    decimalPlaces = Value<int16>(found, kDecimalPlaces);
+    leadingZeros = Value<int16>(found, kLeadingZeros);
+    decimalSymbol = Value<int32>(found, kDecimalSymbol);
+    grouped = Value<bool16>(found, kUseThousandsSeparator);
+    thousandsSymbol = Value<int32>(found, kThousandsSymbol);
+    currencyFormat = Value<PMString>(found, kCurrencyFormat);
+    percentageFormat = Value<PMString>(found, kPercentageFormat);
+    customFormat = Value<PMString>(found, kCustomFormat);
+    positiveFormat = Value<PMString>(found, kPositiveFormat);
+    negativeFormat = Value<PMString>(found, kNegativeFormat);
+    positiveCharStyle = Value<UID>(found, kPositiveCharStyle);
+    negativeCharStyle = Value<UID>(found, kNegativeCharStyle);
+    positiveCellStyle = Value<UID>(found, kPositiveCellStyle);
+    negativeCellStyle = Value<UID>(found, kNegativeCellStyle);
+    serial = answersSerial;
+  }
+
+ private:
+  template <class T>
+  static const T& Value(IPMUnknown* const* found, Answer answer) {
+    return static_cast<const ITextAttrValue<T>*>(found[answer])->Get();
+  }
+};
+
+KeptAnswers gKeptAnswers;
+
 // The number-format attributes in force over the range of a formula's span. A value that cannot be
 // read logs the expression it is known by. Every attribute is asked for in one query at the start;
-// each answer serves one read, a later read of the same attribute asks the scanner again.
+// each answer serves one read, a later read of the same attribute asks the scanner again. Where the
+// styles alone answer and their answers are those whose values were kept, the kept values serve.
 class AttributeReader {
  public:
   AttributeReader(const IComposeScanner* scanner, TextIndex start, TextIndex end)
       : mScanner(scanner), mStart(start), mEnd(end) {
-    mScanner->QueryAttributeInterfacesAt(mStart, mEnd, kAnswerClasses, kAnswerInterfaces, kAnswerCount, mFound);
+    const uint64 serial = mScanner->GetStyleAnswersSerial(mStart, kAnswerClasses, kAnswerInterfaces, kAnswerCount);
+    if (serial != 0 && serial == gKeptAnswers.serial) {
+      mKept = &gKeptAnswers;
+      return;
+    }
+    const int32 found =
+        mScanner->QueryAttributeInterfacesAt(mStart, mEnd, kAnswerClasses, kAnswerInterfaces, kAnswerCount, mFound);
+    mHeld = true;
+    if (serial != 0 && found == kAnswerCount) {
+      gKeptAnswers.Take(mFound, serial);
+      mKept = &gKeptAnswers;
+      Release();
+    }
   }
   ~AttributeReader() {
-    for (IPMUnknown* found : mFound) {
-      if (found != nullptr) found->Release();
-    }
+    if (mHeld) Release();
   }
   AttributeReader(const AttributeReader&) = delete;
   AttributeReader& operator=(const AttributeReader&) = delete;
@@ -296,6 +395,10 @@ class AttributeReader {
   // Reads an attribute whose value interface is ITextAttrValue<T>.
   template <class T>
   bool Read(Answer answer, const char* expression, T* value) const {
+    if (mKept != nullptr) {
+      *value = *static_cast<const T*>(mKept->Field(answer));
+      return true;
+    }
     InterfacePtr<ITextAttrValue<T>> data(static_cast<ITextAttrValue<T>*>(Query(answer)));
     if (!data) {
       ZELCOR_LOG_NIL(expression);
@@ -309,6 +412,7 @@ class AttributeReader {
   // holds until it ends; nil (logged) when it cannot be read.
   template <class T>
   const T* See(Answer answer, const char* expression) const {
+    if (mKept != nullptr) return static_cast<const T*>(mKept->Field(answer));
     const uint32 bit = 1u << answer;
     if ((mTaken & bit) != 0 && mFound[answer] == nullptr) {
       InterfacePtr<IPMUnknown> attribute(mScanner->QueryAttributeAt(mStart, mEnd, kAnswerClasses[answer]));
@@ -324,6 +428,10 @@ class AttributeReader {
   }
 
   bool ReadFormatType(int32* formatType) const {
+    if (mKept != nullptr) {
+      *formatType = mKept->formatType;
+      return true;
+    }
     InterfacePtr<IZelcorFormulaFormatType> data(static_cast<IZelcorFormulaFormatType*>(Query(kFormatType)));
     if (!data) {
       ZELCOR_LOG_NIL("formulaFormatTypeAttrData");
@@ -343,6 +451,14 @@ class AttributeReader {
   }
 
  private:
+  void Release() {
+    for (IPMUnknown*& found : mFound) {
+      if (found != nullptr) found->Release();
+      found = nullptr;
+    }
+    mHeld = false;
+  }
+
   // The counted value interface of the attribute: the prefetched answer is handed over once.
   IPMUnknown* Query(Answer answer) const {
     const uint32 bit = 1u << answer;
@@ -359,7 +475,9 @@ class AttributeReader {
   const IComposeScanner* mScanner;
   TextIndex mStart;
   TextIndex mEnd;
-  mutable IPMUnknown* mFound[kAnswerCount];
+  const KeptAnswers* mKept = nullptr;
+  bool mHeld = false;  // whether mFound may hold answers
+  mutable IPMUnknown* mFound[kAnswerCount] = {};
   mutable uint32 mTaken = 0;
 };
 

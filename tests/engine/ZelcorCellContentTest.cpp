@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -177,6 +178,37 @@ TEST_F(ZelcorCellContentTest, CellsReadInOneEvaluationTakeTheSymbolsOfTheirStyle
     attributes->ApplyAttributes(SymbolList(U'.', U',', "-#").get());
   }
   EXPECT_EQ(Value("=C1+B2"), "number 90") << "brackets no longer make a number negative";
+}
+
+TEST_F(ZelcorCellContentTest, TheFirstCellReadOfEachEvaluationFollowsChangesOfItsStyles) {
+  const UID comma = SymbolStyle("Comma", U',', U'.', "(#)");
+  const UID dot = SymbolStyle("Dot", U'.', U',', "-#");
+  SetCell(0, 0, "(2,5)");
+  const GridAddress a1(0, 0);
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    const char* expected;
+  };
+  const Step steps[] = {
+      {"its style", [&] { ApplyStyle(a1, 5, comma); }, "number -5"},
+      {"nothing changed", [] {}, "number -5"},
+      {"another style", [&] { ApplyStyle(a1, 5, dot); }, "number 50"},
+      {"that undone", [&] { CmdUtils::UndoCommand(db); }, "number -5"},
+      {"the style's symbols changed",
+       [&] {
+         InterfacePtr<ITextAttributes> attributes(db, comma, IID_ITEXTATTRIBUTES);
+         attributes->ApplyAttributes(SymbolList(U'.', U',', "-#").get());
+       },
+       "number 50"},
+      {"symbols of its own", [&] { ApplySymbols(CellStart(table, a1), 5, U',', U'.', "(#)"); }, "number -5"},
+      {"those undone", [&] { CmdUtils::UndoCommand(db); }, "number 50"},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    EXPECT_EQ(Value("=A1*2"), step.expected) << step.what;
+    EXPECT_EQ(Value("=A1*2"), step.expected) << step.what << ", evaluated again";
+  }
 }
 
 TEST_F(ZelcorCellContentTest, CellsOfPlainDigitsReadAsTheNumberTheirTermReads) {

@@ -3,6 +3,7 @@
 #include <boost/make_shared.hpp>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "host/services/IDocument.h"
 #include "host/text/AttributeBossList.h"
 #include "host/text/IComposeScanner.h"
+#include "host/text/IStyleGroupManager.h"
+#include "host/text/IStyleInfo.h"
 #include "host/text/ITextAttributes.h"
 #include "host/text/ITextModelCmds.h"
 #include "host/text/TextAttrValues.h"
@@ -358,6 +361,59 @@ TEST_F(ZelcorFormatResultTest, AMissingAttributeFailsAndKeepsWhatWasWritten) {
   UID cellStyle(99);
   EXPECT_EQ(Format(&positive, nullptr, nullptr, &cellStyle), kSuccess) << "only the chosen member is read";
   EXPECT_EQ(cellStyle, kInvalidUID);
+}
+
+TEST_F(ZelcorFormatResultTest, FormattingsFollowEveryChangeOfTheStylesBetweenThem) {
+  InterfacePtr<IStyleGroupManager> styles(document->GetDocWorkSpace(), IID_ISTYLEGROUPMANAGER);
+  const UID money = styles->CreateStyle(IStyleInfo::kCharacter, "Money");
+  auto set = [&](const UIDRef& object, const std::vector<Setting>& settings) {
+    AttributeBossList list;
+    for (const Setting& setting : settings) list.ApplyAttribute(MakeAttribute(setting).get());
+    InterfacePtr<ITextAttributes> attributes(object, IID_ITEXTATTRIBUTES);
+    db->BeginTransaction("change");
+    attributes->ApplyAttributes(&list);
+    db->EndTransaction();
+  };
+  const UIDRef workspace = document->GetDocWorkSpace();
+  InterfacePtr<ITextModelCmds> cmds(db, story, IID_ITEXTMODELCMDS);
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    double value;
+    const char* expected;
+  };
+  const Step steps[] = {
+      {"the defaults", [] {}, 1234.25, "1234.25"},
+      {"the defaults again", [] {}, 1234.25, "1234.25"},
+      {"the defaults' places", [&] { set(workspace, {Places(3)}); }, 1234.25, "1234.250"},
+      {"the defaults' grouping", [&] { set(workspace, {Grouping()}); }, 1234.25, "1,234.250"},
+      {"the grouping undone", [&] { db->Undo(); }, 1234.25, "1234.250"},
+      {"a character style applied",
+       [&] {
+         set(UIDRef(db, money), {Type(2)});
+         EXPECT_EQ(Run(cmds->ApplyStyleCmd(0, 1, money, kFalse)), kSuccess);
+       },
+       1234.25, "$1234.250"},
+      {"the style's places", [&] { set(UIDRef(db, money), {Places(0)}); }, 1234.25, "$1234"},
+      {"a negative format of the defaults",
+       [&] { set(workspace, {Pattern(kZelcorFormulaNegativeFormatAttrBoss, "(#)")}); }, -3, "($3)"},
+      {"zeros of the text's own", [&] { Apply({Zeros(6)}); }, 1234.25, "$001234"},
+      {"those undone", [&] { CmdUtils::UndoCommand(db); }, 1234.25, "$1234"},
+      {"the style deleted",
+       [&] {
+         db->BeginTransaction("delete");
+         db->DeleteUID(money);
+         db->EndTransaction();
+       },
+       -3, "(3.000)"},
+      {"the deletion undone", [&] { db->Undo(); }, 1234.25, "$1234"},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    ZelcorNumberTerm term(step.value);
+    EXPECT_EQ(Shown(&term), step.expected) << step.what;
+    EXPECT_EQ(Shown(&term), step.expected) << step.what << ", formatted again";
+  }
 }
 
 }  // namespace

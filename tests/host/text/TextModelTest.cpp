@@ -462,12 +462,39 @@ TEST(TextModelTest, TheScannerSeesEveryChangeOfTheStyles) {
        },
        -1},
   };
+  // A caller that keeps the value it read under the serial of the styles' answers.
+  InterfacePtr<IComposeScanner> scanner(f.db, f.story, IID_ICOMPOSESCANNER);
+  const ClassID classes[] = {kTextAttrInt16Boss};
+  const PMIID faces[] = {IID_ITEXTATTRINT16};
+  uint64 keptSerial = 0;
+  int16 keptValue = -1;
   for (const Case& c : cases) {
     c.change();
     EXPECT_EQ(ValueAt(f, 1, 1), c.expected) << c.what;
     EXPECT_EQ(ValueAt(f, 1, 1), c.expected) << c.what << ", asked again";
+    const uint64 serial = scanner->GetStyleAnswersSerial(1, classes, faces, 1);
+    ASSERT_NE(serial, 0u) << c.what;
+    if (serial == keptSerial) {
+      EXPECT_EQ(keptValue, c.expected) << c.what << ", the value kept under the serial";
+    }
+    UID charStyle, paraStyle;
+    ASSERT_TRUE(scanner->GetStylesFor(1, classes, 1, &charStyle, &paraStyle)) << c.what;
+    EXPECT_EQ(scanner->GetStyleAnswersSerialFor(charStyle, paraStyle, classes, faces, 1), serial) << c.what;
+    EXPECT_EQ(scanner->GetStyleAnswersSerial(1, classes, faces, 1), serial) << c.what << ", unchanged";
+    keptSerial = serial;
+    keptValue = ValueAt(f, 1, 1);
   }
   EXPECT_EQ(ValueAt(f, 0, 0), -1) << "outside the character style";
+  // A character with an attribute of the class of its own has no serial; other classes still do.
+  auto own = boost::make_shared<AttributeBossList>();
+  own->ApplyAttribute(Attribute(3));
+  ASSERT_EQ(f.Run(f.Cmds()->ApplyCmd(1, 1, own, kParaAttrStrandBoss)), kSuccess);
+  EXPECT_EQ(ValueAt(f, 1, 1), 3);
+  EXPECT_EQ(scanner->GetStyleAnswersSerial(1, classes, faces, 1), 0u) << "an attribute of its own";
+  const ClassID others[] = {kTextAttrInt32Boss};
+  const PMIID otherFaces[] = {IID_ITEXTATTRINT32};
+  EXPECT_NE(scanner->GetStyleAnswersSerial(1, others, otherFaces, 1), 0u) << "another class";
+  EXPECT_EQ(scanner->GetStyleAnswersSerial(-1, classes, faces, 1), 0u) << "outside the story";
 }
 
 // Copies of attributes carry every stored value of their class, also after the class gained one.
