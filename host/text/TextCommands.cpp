@@ -98,14 +98,18 @@ ErrorCode InsertTextCmd::Change(TextModel* story, ITextCmdData* data, TextIndex 
 ErrorCode DeleteTextCmd::Change(TextModel* story, ITextCmdData* data, TextIndex start, int32 length) {
   boost::shared_ptr<WideString> text = data->GetText();
   if (IsReplace() && !text) return kFailure;
+  // Without owned items in the range nothing has a say and nothing goes with the text.
+  if (length == 0 || !story->HasOwnedItems(start, length)) {
+    if (length > 0 && story->DeleteText(start, length, nullptr) != kSuccess) return kFailure;
+    return IsReplace() && story->InsertText(start, *text) != kSuccess ? kFailure : kSuccess;
+  }
   const int32 newLength = text ? text->CharCount() : 0;
 
   // Every owned item in the range has its say before any text goes.
   K2Vector<InterfacePtr<ICommand>> handedBack;
   K2Vector<Text::StoryRange> ranges;  // made for the first memento
   std::vector<UID> withMemento;
-  const std::vector<std::pair<TextIndex, UID>> items =
-      length > 0 ? story->GetOwnedItems(start, length) : std::vector<std::pair<TextIndex, UID>>();
+  const std::vector<std::pair<TextIndex, UID>> items = story->GetOwnedItems(start, length);
   // Only the owned items need the story's database and reference; the items unbound are among them.
   IDataBase* db = items.empty() ? nullptr : ::GetDataBase(story);
   const UIDRef storyRef = items.empty() ? UIDRef() : ::GetUIDRef(story);

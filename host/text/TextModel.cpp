@@ -1078,6 +1078,18 @@ std::vector<std::pair<TextIndex, UID>> TextModel::GetOwnedItems(TextIndex start,
   return items;
 }
 
+bool TextModel::HasOwnedItems(TextIndex start, int32 length) const {
+  const TextIndex begin = start < 0 ? 0 : start;
+  const int64 end = static_cast<int64>(start) + length;
+  TextIndex position = 0;
+  const ThreadData* thread = begin < end ? ThreadAt(begin, nullptr, &position) : nullptr;
+  if (thread == nullptr) return false;
+  // Past its thread the walk of GetOwnedItems answers.
+  if (end > position + static_cast<int64>(thread->chars.size())) return !GetOwnedItems(start, length).empty();
+  const auto found = StrandAt(thread->strand, begin - position);
+  return found != thread->strand.end() && position + found->first < end;
+}
+
 void TextModel::TellOwnedItem(UID uid, UID story) {
   InterfacePtr<IOwnedItem> item(mOwnBoss.GetDataBase(this), uid, IID_IOWNEDITEM);
   if (item) item->SetTextModelUID(story);

@@ -131,6 +131,8 @@ class TextModel : public CPMUnknown<ITextModel> {
   TextIndex GetIndexOf(UID uid) const;
   ErrorCode Bind(TextIndex index, UID uid);
   std::vector<std::pair<TextIndex, UID>> GetOwnedItems(TextIndex start, int32 length) const;
+  // Whether GetOwnedItems would find one.
+  bool HasOwnedItems(TextIndex start, int32 length) const;
   // Calls visit(index, uid) for each owned item in [start, end), in text order.
   template <class Visit>
   void ForEachOwnedItem(TextIndex start, int64 end, Visit visit) const;

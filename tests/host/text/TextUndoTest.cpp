@@ -426,6 +426,21 @@ TEST(TextUndoTest, SeveralTextsByOneCommandAsOneByOne) {
   }
 }
 
+// The quick check for owned items in a range answers as the list of them: items at a range's ends, in
+// other threads and past the story's end.
+TEST(TextUndoTest, TheCheckForOwnedItemsAnswersAsTheirList) {
+  EditFixture f;
+  f.Bind(f.Cell(1, 1) + 2, f.items[2]);
+  TextModel* model = f.Story();
+  const TextIndex total = model->TotalLength();
+  for (TextIndex start = -2; start <= total + 1; ++start) {
+    for (int32 length = -1; start + length <= total + 2; ++length) {
+      EXPECT_EQ(model->HasOwnedItems(start, length), !model->GetOwnedItems(start, length).empty())
+          << start << "+" << length;
+    }
+  }
+}
+
 // The same edits one step each: undoing them all walks back through every state, redoing them forward.
 TEST(TextUndoTest, EditsOneStepEachWalkBackAndForth) {
   EditFixture f;
