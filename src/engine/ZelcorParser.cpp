@@ -179,7 +179,7 @@ class OperatorHolder {
 // The class of the function a name calls: looked up upper-cased, character by character. Nil
 // registry: *found is false and the class invalid.
 ClassID FindFunction(std::u32string_view text, bool* registryFound) {
-  InterfacePtr<IZelcorFunctionRegistry> functionRegistry(GetExecutionContextSession(), IID_IZELCORFUNCTIONREGISTRY);
+  IZelcorFunctionRegistry* functionRegistry = GetSessionFunctionRegistry();
   *registryFound = functionRegistry != nullptr;
   if (functionRegistry == nullptr) return kInvalidClass;
   // A name in capitals and digits is looked up as it is.
