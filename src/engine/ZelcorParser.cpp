@@ -276,13 +276,6 @@ int32 ZelcorParser::Arity(const ZelcorTerm* term) {
   return static_cast<const ZelcorOperatorTerm*>(term)->GetArity();
 }
 
-inline ZelcorTerm* ZelcorParser::Keep(ZelcorTerm* term) {
-  if (!mCheckOnly && !IsShared(term)) KeepOwned(term);
-  return term;
-}
-
-void ZelcorParser::KeepOwned(ZelcorTerm* term) { mKept.emplace_back(term); }
-
 ErrorCode ZelcorParser::Fail(ErrorCode code, int32 position, int32 length) {
   if (mErrorPosition != nullptr) *mErrorPosition = position;
   if (mErrorLength != nullptr) *mErrorLength = length;
@@ -571,13 +564,13 @@ ErrorCode ZelcorParser::HandleOperator(char32_t c, int32 p) {
         MoveTopToList();
       }
       if (mOperatorStack.empty()) return Fail(kZelcorBracketMismatchError, p, 1);
-      Keep(mOperatorStack.back());
+      // Brackets and separators are shared terms, never freed.
       mOperatorStack.pop_back();
       if (!mOperatorStack.empty() && mOperatorStack.back()->GetType() == ZelcorTerm::kFunction) {
         MoveTopToList();
         if (!mCallStack.empty()) mCallStack.pop_back();
       }
-      SetLastTerm(Keep(term.release()));
+      SetLastTerm(term.release());
       return kSuccess;
     }
     case U',':
@@ -596,7 +589,7 @@ ErrorCode ZelcorParser::HandleOperator(char32_t c, int32 p) {
           return Fail(kZelcorMisplacedSeparatorError, p, 1);
         }
       }
-      SetLastTerm(Keep(term.release()));
+      SetLastTerm(term.release());
       return kSuccess;
     }
     case U'{': {
@@ -618,13 +611,13 @@ ErrorCode ZelcorParser::HandleOperator(char32_t c, int32 p) {
         MoveTopToList();
       }
       if (mOperatorStack.empty()) return Fail(kZelcorBracketMismatchError, p, 1);
-      Keep(mOperatorStack.back());
+      // Brackets and separators are shared terms, never freed.
       mOperatorStack.pop_back();
       if (!mOperatorStack.empty() && mOperatorStack.back()->GetType() == ZelcorTerm::kArray) {
         MoveTopToList();
         if (!mCallStack.empty()) mCallStack.pop_back();
       }
-      SetLastTerm(Keep(term.release()));
+      SetLastTerm(term.release());
       return kSuccess;
     }
     default:

@@ -57,9 +57,6 @@ class ZelcorParser {
   [[gnu::noinline]] void CountCallArgument();
   void SetLastTerm(ZelcorTerm* term);
   void MoveTopToList();
-  // Keeps a term that serves only as a last term (brackets and separators) until the parse ends.
-  ZelcorTerm* Keep(ZelcorTerm* term);
-  [[gnu::noinline]] void KeepOwned(ZelcorTerm* term);
   // Whether the token is a number that ends in the "e" of an exponent, which a sign continues.
   bool EndsInExponent();
 
@@ -73,8 +70,6 @@ class ZelcorParser {
   // Short formulas fit in place, without an allocation.
   boost::container::small_vector<ZelcorTerm*, 16> mOperatorStack;      // owned until moved to the list
   boost::container::small_vector<ZelcorOperationTerm*, 8> mCallStack;  // borrowed from the operator stack or the list
-  boost::container::small_vector<std::unique_ptr<ZelcorTerm>, 16>
-      mKept;  // brackets and separators that never reach the list
   ZelcorToken mTokens[2];
   ZelcorToken* mToken;  // the token being collected and the one emitted before it, swapped on each emit
   ZelcorToken* mPreviousToken;
