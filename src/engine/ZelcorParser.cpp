@@ -221,8 +221,64 @@ ZelcorParser::~ZelcorParser() {
   }
 }
 
+namespace {
+
+// The terms of the last checked text that parsed, until a parse of that text takes them. The parse reads
+// nothing but the text and the function registry.
+struct CheckedTerms {
+  WideString text;
+  uint64 generation = 0;
+  std::vector<ZelcorTerm*> terms;
+  bool held = false;
+
+  void Drop() {
+    for (ZelcorTerm* term : terms) delete term;
+    terms.clear();
+    held = false;
+  }
+  bool Take(const WideString& parsed, std::vector<ZelcorTerm*>* list) {
+    if (!held || generation != GetFunctionRegistryGeneration() || parsed.GetChars() != text.GetChars()) return false;
+    if (list->empty()) {
+      list->swap(terms);
+    } else {
+      list->insert(list->end(), terms.begin(), terms.end());
+    }
+    terms.clear();
+    held = false;
+    return true;
+  }
+};
+
+// Never destroyed: the terms may outlive the blocks they are taken from.
+CheckedTerms& Checked() {
+  static CheckedTerms* checked = new CheckedTerms();
+  return *checked;
+}
+
+}  // namespace
+
+ErrorCode ZelcorParser::CheckFormula(const WideString& text, int32* errorPosition, int32* errorLength) {
+  CheckedTerms& checked = Checked();
+  checked.Drop();
+  const ErrorCode parsed = ParseFormula(text, &checked.terms, errorPosition, errorLength);
+  if (parsed != kSuccess) {
+    checked.Drop();
+    return parsed;
+  }
+  checked.text = text;
+  checked.generation = GetFunctionRegistryGeneration();
+  checked.held = true;
+  return parsed;
+}
+
 ErrorCode ZelcorParser::ParseFormula(const WideString& text, std::vector<ZelcorTerm*>* list, int32* errorPosition,
                                      int32* errorLength) {
+  if (list != nullptr && Checked().Take(text, list)) {
+    // As a parse without a fault leaves them.
+    if (errorPosition != nullptr) *errorPosition = -1;
+    if (errorLength != nullptr) *errorLength = 0;
+    return kSuccess;
+  }
   const size_t kept = list != nullptr ? list->size() : 0;
   {
     // Parsed as it is up to a typographic quotation mark, which the plain quotation marks replace.

@@ -31,6 +31,9 @@ class ZelcorParser {
   // marks replaced: what Parse gives for the replaced text. A nil list only checks the text.
   static ErrorCode ParseFormula(const WideString& text, std::vector<ZelcorTerm*>* list, int32* errorPosition,
                                 int32* errorLength);
+  // ParseFormula in full for a check: a text that parses leaves its terms for the next ParseFormula of the
+  // same text into a list, which takes them instead of parsing again.
+  static ErrorCode CheckFormula(const WideString& text, int32* errorPosition, int32* errorLength);
   // Makes Parse stop at the first typographic quotation mark, or at a quote that one follows, before it
   // reads the text differently from the text with the marks replaced; MetTypographicQuote then tells so
   // and the list and error are to be dropped.
