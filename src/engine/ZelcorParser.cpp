@@ -238,8 +238,9 @@ struct CheckedTerms {
   }
   bool Take(const WideString& parsed, std::vector<ZelcorTerm*>* list) {
     if (!held || generation != GetFunctionRegistryGeneration() || parsed.GetChars() != text.GetChars()) return false;
+    // The list gets storage of its size; the parse's own, reserved for the whole text, serves the next check.
     if (list->empty()) {
-      list->swap(terms);
+      list->assign(terms.begin(), terms.end());
     } else {
       list->insert(list->end(), terms.begin(), terms.end());
     }
