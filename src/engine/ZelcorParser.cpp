@@ -1,6 +1,7 @@
 #include "src/engine/ZelcorParser.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -223,6 +224,11 @@ ZelcorParser::~ZelcorParser() {
 
 namespace {
 
+// Compared as memory: the character traits compare char32_t one by one.
+bool SameChars(const std::u32string& a, const std::u32string& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char32_t)) == 0;
+}
+
 // The terms of the last checked text that parsed, until a parse of that text takes them. The parse reads
 // nothing but the text and the function registry.
 struct CheckedTerms {
@@ -237,7 +243,9 @@ struct CheckedTerms {
     held = false;
   }
   bool Take(const WideString& parsed, std::vector<ZelcorTerm*>* list) {
-    if (!held || generation != GetFunctionRegistryGeneration() || parsed.GetChars() != text.GetChars()) return false;
+    if (!held || generation != GetFunctionRegistryGeneration() || !SameChars(parsed.GetChars(), text.GetChars())) {
+      return false;
+    }
     // The list gets storage of its size; the parse's own, reserved for the whole text, serves the next check.
     if (list->empty()) {
       list->assign(terms.begin(), terms.end());
