@@ -60,6 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       checkLength != length) {
     Fail("the check disagrees with the parse", text, std::to_string(result.Get()), std::to_string(position));
   }
+  // A check in full tells the same and leaves its terms to the next formula set to the text.
+  if (ZelcorParser::CheckFormula(text, &checkPosition, &checkLength) != result || checkPosition != position ||
+      checkLength != length) {
+    Fail("the full check disagrees with the parse", text, std::to_string(result.Get()), std::to_string(position));
+  }
+  InterfacePtr<IZelcorFormula> checked = zelcor_test::NewFormula();
+  if (checked->SetString(text, nullptr, nullptr) != result || Write(checked.get()) != Write(formula.get())) {
+    Fail("the formula of a checked text has other terms", text, zelcor_test::DescribeList(formula.get()),
+         zelcor_test::DescribeList(checked.get()));
+  }
   if (result != kSuccess) return 0;
   if (position != -1 || length != 0) Fail("success with an error position", text, "", "");
 

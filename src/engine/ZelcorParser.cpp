@@ -1,6 +1,7 @@
 #include "src/engine/ZelcorParser.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -179,7 +180,7 @@ class OperatorHolder {
 // The class of the function a name calls: looked up upper-cased, character by character. Nil
 // registry: *found is false and the class invalid.
 ClassID FindFunction(std::u32string_view text, bool* registryFound) {
-  InterfacePtr<IZelcorFunctionRegistry> functionRegistry(GetExecutionContextSession(), IID_IZELCORFUNCTIONREGISTRY);
+  IZelcorFunctionRegistry* functionRegistry = GetSessionFunctionRegistry();
   *registryFound = functionRegistry != nullptr;
   if (functionRegistry == nullptr) return kInvalidClass;
   // A name in capitals and digits is looked up as it is.
@@ -221,8 +222,72 @@ ZelcorParser::~ZelcorParser() {
   }
 }
 
+namespace {
+
+// Compared as memory: the character traits compare char32_t one by one.
+bool SameChars(const std::u32string& a, const std::u32string& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char32_t)) == 0;
+}
+
+// The terms of the last checked text that parsed, until a parse of that text takes them. The parse reads
+// nothing but the text and the function registry.
+struct CheckedTerms {
+  WideString text;
+  uint64 generation = 0;
+  std::vector<ZelcorTerm*> terms;
+  bool held = false;
+
+  void Drop() {
+    for (ZelcorTerm* term : terms) delete term;
+    terms.clear();
+    held = false;
+  }
+  bool Take(const WideString& parsed, std::vector<ZelcorTerm*>* list) {
+    if (!held || generation != GetFunctionRegistryGeneration() || !SameChars(parsed.GetChars(), text.GetChars())) {
+      return false;
+    }
+    // The list gets storage of its size; the parse's own, reserved for the whole text, serves the next check.
+    if (list->empty()) {
+      list->assign(terms.begin(), terms.end());
+    } else {
+      list->insert(list->end(), terms.begin(), terms.end());
+    }
+    terms.clear();
+    held = false;
+    return true;
+  }
+};
+
+// Never destroyed: the terms may outlive the blocks they are taken from.
+CheckedTerms& Checked() {
+  static CheckedTerms* checked = new CheckedTerms();
+  return *checked;
+}
+
+}  // namespace
+
+ErrorCode ZelcorParser::CheckFormula(const WideString& text, int32* errorPosition, int32* errorLength) {
+  CheckedTerms& checked = Checked();
+  checked.Drop();
+  const ErrorCode parsed = ParseFormula(text, &checked.terms, errorPosition, errorLength);
+  if (parsed != kSuccess) {
+    checked.Drop();
+    return parsed;
+  }
+  checked.text = text;
+  checked.generation = GetFunctionRegistryGeneration();
+  checked.held = true;
+  return parsed;
+}
+
 ErrorCode ZelcorParser::ParseFormula(const WideString& text, std::vector<ZelcorTerm*>* list, int32* errorPosition,
                                      int32* errorLength) {
+  if (list != nullptr && Checked().Take(text, list)) {
+    // As a parse without a fault leaves them.
+    if (errorPosition != nullptr) *errorPosition = -1;
+    if (errorLength != nullptr) *errorLength = 0;
+    return kSuccess;
+  }
   const size_t kept = list != nullptr ? list->size() : 0;
   {
     // Parsed as it is up to a typographic quotation mark, which the plain quotation marks replace.
@@ -275,13 +340,6 @@ int32 ZelcorParser::Arity(const ZelcorTerm* term) {
   if (term == nullptr || term->GetType() != ZelcorTerm::kOperator) return -1;
   return static_cast<const ZelcorOperatorTerm*>(term)->GetArity();
 }
-
-inline ZelcorTerm* ZelcorParser::Keep(ZelcorTerm* term) {
-  if (!mCheckOnly && !IsShared(term)) KeepOwned(term);
-  return term;
-}
-
-void ZelcorParser::KeepOwned(ZelcorTerm* term) { mKept.emplace_back(term); }
 
 ErrorCode ZelcorParser::Fail(ErrorCode code, int32 position, int32 length) {
   if (mErrorPosition != nullptr) *mErrorPosition = position;
@@ -571,13 +629,13 @@ ErrorCode ZelcorParser::HandleOperator(char32_t c, int32 p) {
         MoveTopToList();
       }
       if (mOperatorStack.empty()) return Fail(kZelcorBracketMismatchError, p, 1);
-      Keep(mOperatorStack.back());
+      // Brackets and separators are shared terms, never freed.
       mOperatorStack.pop_back();
       if (!mOperatorStack.empty() && mOperatorStack.back()->GetType() == ZelcorTerm::kFunction) {
         MoveTopToList();
         if (!mCallStack.empty()) mCallStack.pop_back();
       }
-      SetLastTerm(Keep(term.release()));
+      SetLastTerm(term.release());
       return kSuccess;
     }
     case U',':
@@ -596,7 +654,7 @@ ErrorCode ZelcorParser::HandleOperator(char32_t c, int32 p) {
           return Fail(kZelcorMisplacedSeparatorError, p, 1);
         }
       }
-      SetLastTerm(Keep(term.release()));
+      SetLastTerm(term.release());
       return kSuccess;
     }
     case U'{': {
@@ -618,13 +676,13 @@ ErrorCode ZelcorParser::HandleOperator(char32_t c, int32 p) {
         MoveTopToList();
       }
       if (mOperatorStack.empty()) return Fail(kZelcorBracketMismatchError, p, 1);
-      Keep(mOperatorStack.back());
+      // Brackets and separators are shared terms, never freed.
       mOperatorStack.pop_back();
       if (!mOperatorStack.empty() && mOperatorStack.back()->GetType() == ZelcorTerm::kArray) {
         MoveTopToList();
         if (!mCallStack.empty()) mCallStack.pop_back();
       }
-      SetLastTerm(Keep(term.release()));
+      SetLastTerm(term.release());
       return kSuccess;
     }
     default:

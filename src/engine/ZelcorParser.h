@@ -31,6 +31,9 @@ class ZelcorParser {
   // marks replaced: what Parse gives for the replaced text. A nil list only checks the text.
   static ErrorCode ParseFormula(const WideString& text, std::vector<ZelcorTerm*>* list, int32* errorPosition,
                                 int32* errorLength);
+  // ParseFormula in full for a check: a text that parses leaves its terms for the next ParseFormula of the
+  // same text into a list, which takes them instead of parsing again.
+  static ErrorCode CheckFormula(const WideString& text, int32* errorPosition, int32* errorLength);
   // Makes Parse stop at the first typographic quotation mark, or at a quote that one follows, before it
   // reads the text differently from the text with the marks replaced; MetTypographicQuote then tells so
   // and the list and error are to be dropped.
@@ -57,9 +60,6 @@ class ZelcorParser {
   [[gnu::noinline]] void CountCallArgument();
   void SetLastTerm(ZelcorTerm* term);
   void MoveTopToList();
-  // Keeps a term that serves only as a last term (brackets and separators) until the parse ends.
-  ZelcorTerm* Keep(ZelcorTerm* term);
-  [[gnu::noinline]] void KeepOwned(ZelcorTerm* term);
   // Whether the token is a number that ends in the "e" of an exponent, which a sign continues.
   bool EndsInExponent();
 
@@ -73,8 +73,6 @@ class ZelcorParser {
   // Short formulas fit in place, without an allocation.
   boost::container::small_vector<ZelcorTerm*, 16> mOperatorStack;      // owned until moved to the list
   boost::container::small_vector<ZelcorOperationTerm*, 8> mCallStack;  // borrowed from the operator stack or the list
-  boost::container::small_vector<std::unique_ptr<ZelcorTerm>, 16>
-      mKept;  // brackets and separators that never reach the list
   ZelcorToken mTokens[2];
   ZelcorToken* mToken;  // the token being collected and the one emitted before it, swapped on each emit
   ZelcorToken* mPreviousToken;

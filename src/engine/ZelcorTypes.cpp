@@ -352,7 +352,7 @@ void ZelcorFunctionTerm::ReadWrite(IPMStream* stream) {
 }
 
 WideString ZelcorFunctionTerm::GetAsString(int16) {
-  InterfacePtr<IZelcorFunctionRegistry> functionRegistry(GetExecutionContextSession(), IID_IZELCORFUNCTIONREGISTRY);
+  IZelcorFunctionRegistry* functionRegistry = GetSessionFunctionRegistry();
   ZELCOR_CHECK_NIL(functionRegistry, WideString());
   PMString name = functionRegistry->FindFunctionByClass(mFunctionClass);
   if (name.IsEmpty()) {
@@ -365,7 +365,7 @@ WideString ZelcorFunctionTerm::GetAsString(int16) {
 ZelcorTerm* ZelcorFunctionTerm::Duplicate() { return new ZelcorFunctionTerm(mFunctionClass); }
 
 IZelcorFunction* ZelcorFunctionTerm::QueryFunction() const {
-  InterfacePtr<IZelcorFunctionRegistry> functionRegistry(GetExecutionContextSession(), IID_IZELCORFUNCTIONREGISTRY);
+  IZelcorFunctionRegistry* functionRegistry = GetSessionFunctionRegistry();
   ZELCOR_CHECK_NIL(functionRegistry, nullptr);
   return functionRegistry->QueryFunctionByClass(mFunctionClass);
 }

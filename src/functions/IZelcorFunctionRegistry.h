@@ -29,3 +29,9 @@ class IZelcorFunctionRegistry : public IPMUnknown {
   virtual IZelcorFunction* QueryFunctionByClass(ClassID functionClass) = 0;
   virtual IZelcorFunction* QueryFunctionByName(const PMString& name) = 0;
 };
+
+// The session's registry, not counted; nil before there is one. Kept at hand until a registry is made or
+// destroyed.
+IZelcorFunctionRegistry* GetSessionFunctionRegistry();
+// Changes whenever a registry is made or destroyed: what was found in one holds while it stays.
+uint64 GetFunctionRegistryGeneration();

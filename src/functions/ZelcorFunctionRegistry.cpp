@@ -17,13 +17,33 @@ size_t HashChars(std::u32string_view chars) {
   return hash;
 }
 
+// Counts the registries made and destroyed: the registry kept at hand holds while the count does.
+uint64 gRegistryGeneration = 1;
+IZelcorFunctionRegistry* gKeptRegistry = nullptr;
+uint64 gKeptGeneration = 0;
+
 PMString Translated(PMString text) {
   if (text.IsTranslatable() && !text.HasTranslated()) text.Translate();
   return text;
 }
 }  // namespace
 
+IZelcorFunctionRegistry* GetSessionFunctionRegistry() {
+  if (gKeptGeneration == gRegistryGeneration) return gKeptRegistry;
+  InterfacePtr<IZelcorFunctionRegistry> registry(GetExecutionContextSession(), IID_IZELCORFUNCTIONREGISTRY);
+  // Nil is asked for again: the session may not have started yet.
+  if (registry == nullptr) return nullptr;
+  gKeptRegistry = registry.get();
+  gKeptGeneration = gRegistryGeneration;
+  return gKeptRegistry;
+}
+
+uint64 GetFunctionRegistryGeneration() { return gRegistryGeneration; }
+
+ZelcorFunctionRegistry::~ZelcorFunctionRegistry() { ++gRegistryGeneration; }
+
 ZelcorFunctionRegistry::ZelcorFunctionRegistry(IPMUnknown* boss) : CPMUnknown<IZelcorFunctionRegistry>(boss) {
+  ++gRegistryGeneration;
   ISession* session = GetExecutionContextSession();
   InterfacePtr<IK2ServiceRegistry> serviceRegistry(session, IID_IK2SERVICEREGISTRY);
   if (serviceRegistry == nullptr) {

@@ -13,6 +13,7 @@
 class ZelcorFunctionRegistry : public CPMUnknown<IZelcorFunctionRegistry> {
  public:
   explicit ZelcorFunctionRegistry(IPMUnknown* boss);
+  ~ZelcorFunctionRegistry() override;
 
   int32 GetCategoryCount() override;
   PMString GetNthCategory(int32 i) override;

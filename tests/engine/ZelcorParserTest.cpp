@@ -191,6 +191,67 @@ TEST_F(ZelcorParserTest, ChecksAgreeWithTheFullParseOnGeneratedTexts) {
   }
 }
 
+// A check leaves the terms of a text that parses to the next formula set to that text; every other
+// formula and text parses as without the check.
+struct CheckedStep {
+  bool check;     // else set the text to the formula
+  int32 formula;  // which of two formulas
+  const char* text;
+  ErrorCode code;
+  const char* list;  // of the formula after a set
+};
+
+TEST_F(ZelcorParserTest, ChecksLeaveTheirTermsToTheFormulaOfTheirText) {
+  const ErrorCode ok = kSuccess;
+  const std::vector<std::vector<CheckedStep>> sequences = {
+      {{true, 0, "=A1*2", ok, ""}, {false, 0, "=A1*2", ok, "A1 2 *"}},
+      {{true, 0, "=A1*2", ok, ""}, {false, 0, "=A1*3", ok, "A1 3 *"}, {false, 1, "=A1*2", ok, "A1 2 *"}},
+      {{true, 0, "=SUM(A1:C1)", ok, ""},
+       {false, 0, "=SUM(A1:C1)", ok, "A1 C1 : SUM/1"},
+       {false, 1, "=SUM(A1:C1)", ok, "A1 C1 : SUM/1"},
+       {false, 0, "=SUM(A1:C1)", ok, "A1 C1 : SUM/1"}},
+      {{true, 0, "=A1*2", ok, ""},
+       {true, 0, "=B1", ok, ""},
+       {false, 0, "=A1*2", ok, "A1 2 *"},
+       {false, 1, "=B1", ok, "B1"}},
+      {{true, 0, "FOO(1)", kZelcorUnknownFunctionError, ""}, {false, 0, "FOO(1)", kZelcorUnknownFunctionError, "FOO"}},
+      {{true, 0, "=1+", kZelcorTrailingOperatorError, ""}, {false, 0, "=1+", kZelcorTrailingOperatorError, "1"}},
+      {{true, 0, "\u201Ea b\u201C&1", ok, ""}, {false, 0, "\u201Ea b\u201C&1", ok, "\"a b\" 1 &"}},
+      {{true, 0, "=IF(C1>100,\"big\",\"small\")", ok, ""},
+       {false, 1, "=IF(C1>100,\"big\",\"small\")", ok, "C1 100 > \"big\" \"small\" IF/3"}},
+      {{true, 0, "A1", ok, ""}, {false, 0, "a1", ok, "A1"}, {false, 1, "A1", ok, "A1"}},
+  };
+  InterfacePtr<IZelcorFormula> other = NewFormula();
+  ASSERT_NE(other, nullptr);
+  IZelcorFormula* formulas[2] = {mFormula.get(), other.get()};
+  for (size_t n = 0; n < sequences.size(); ++n) {
+    for (const CheckedStep& step : sequences[n]) {
+      const std::string name = std::to_string(n) + ": " + (step.check ? "check " : "set ") + step.text;
+      const WideString text(step.text);
+      int32 position = 99, length = 99;
+      if (step.check) {
+        EXPECT_EQ(ZelcorParser::CheckFormula(text, &position, &length), step.code) << name;
+        ExpectCheckAgrees(text, step.code, position, length, name);
+        continue;
+      }
+      EXPECT_EQ(formulas[step.formula]->SetString(text, &position, &length), step.code) << name;
+      EXPECT_EQ(DescribeList(formulas[step.formula]), step.list) << name;
+      ExpectCheckAgrees(text, step.code, position, length, name);
+    }
+  }
+  // Terms taken into a list that holds some already follow them.
+  ASSERT_EQ(ZelcorParser::CheckFormula(WideString("=2*3"), nullptr, nullptr), kSuccess);
+  std::vector<ZelcorTerm*> list = {new ZelcorNumberTerm(1)};
+  int32 position = 99, length = 99;
+  EXPECT_EQ(ZelcorParser::ParseFormula(WideString("=2*3"), &list, &position, &length), kSuccess);
+  EXPECT_EQ(position, -1);
+  EXPECT_EQ(length, 0);
+  std::string described;
+  for (ZelcorTerm* term : list) described += zelcor_test::DescribeTerm(term) + " ";
+  EXPECT_EQ(described, "1 2 3 * ");
+  for (ZelcorTerm* term : list) delete term;
+}
+
 TEST_F(ZelcorParserTest, StateFollowsTheList) {
   EXPECT_EQ(mFormula->SetString(WideString(""), nullptr, nullptr), kSuccess);
   EXPECT_TRUE(mFormula->IsEmpty());

@@ -218,6 +218,23 @@ TEST(ZelcorFunctionRegistryTest, CollidingNamesGoToTheLowerServiceIndex) {
   EXPECT_EQ(registry.GetFunctionCount(math), 9);
 }
 
+// The registry kept at hand is the session's, and is asked for anew once any registry is made or destroyed.
+TEST(ZelcorFunctionRegistryTest, KeptRegistryIsTheSessions) {
+  InterfacePtr<IZelcorFunctionRegistry> session = QueryRegistry();
+  ASSERT_NE(session, nullptr);
+  EXPECT_EQ(GetSessionFunctionRegistry(), session.get());
+  InterfacePtr<IPMUnknown> boss(CreateObject(kZelcorFunctionUsageBoss, IID_IPMPERSIST));
+  ASSERT_NE(boss, nullptr);
+  {
+    ZelcorFunctionRegistry other(boss.get());
+    EXPECT_EQ(GetSessionFunctionRegistry(), session.get());
+    EXPECT_NE(GetSessionFunctionRegistry(), static_cast<IZelcorFunctionRegistry*>(&other));
+  }
+  EXPECT_EQ(GetSessionFunctionRegistry(), session.get());
+  // Lookups through it find what the session's registry finds.
+  EXPECT_EQ(GetSessionFunctionRegistry()->FindFunctionByChars(U"SUM"), kZelcorSumFunctionBoss);
+}
+
 // The engine has checked the count before; each function guards again and answers nil.
 TEST(ZelcorFunctionRegistryTest, EvaluateGuardsTheArgumentCount) {
   InterfacePtr<IZelcorFunctionRegistry> registry = QueryRegistry();

@@ -61,7 +61,7 @@ bool ScratchFormula::Check(const WideString& formula, FormulaResult* result, std
   }
   int32 position = 0;
   int32 length = 0;
-  const ErrorCode parsed = ZelcorParser::ParseFormula(formula, nullptr, &position, &length);
+  const ErrorCode parsed = ZelcorParser::CheckFormula(formula, &position, &length);
   if (parsed != kSuccess) {
     result->parseCode = parsed.Get();
     result->parsePosition = position;

@@ -49,7 +49,8 @@ class ScratchFormula {
   IZelcorFormula* Set(const UIDRef& story, TextIndex index, const WideString& formula, bool print,
                       FormulaResult* result, std::string* error);
   // Only tells whether the formula parses, into the result's parse fields, as Set without printing does,
-  // and sets no formula. False with a message when the plug-in has no validator.
+  // and sets no formula; the terms of a text that parses serve the next formula set to it
+  // (ZelcorParser::CheckFormula). False with a message when the plug-in has no validator.
   bool Check(const WideString& formula, FormulaResult* result, std::string* error);
 
  private:
