@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "host/db/IPMStream.h"
 #include "host/object/CPMUnknown.h"
 #include "host/object/IDataInterfaces.h"
@@ -24,6 +26,13 @@ class ValueDataImpl : public CPMUnknown<IValueData<T>> {
       this->PreDirty();
     }
     mValue = value;
+  }
+  void Take(T&& value) override {
+    if (Persistent) {
+      if (value == mValue) return;
+      this->PreDirty();
+    }
+    mValue = std::move(value);
   }
   const T& Get() const override { return mValue; }
   void ReadWrite(IPMStream* stream, ImplementationID) {

@@ -9,6 +9,8 @@ template <class T>
 class IValueData : public IPMUnknown {
  public:
   virtual void Set(const T& value) = 0;
+  // Set from a value the caller gives up, which need not be copied.
+  virtual void Take(T&& value) { Set(value); }
   virtual const T& Get() const = 0;
 };
 

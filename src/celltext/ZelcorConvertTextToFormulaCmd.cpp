@@ -1,5 +1,7 @@
 #include "src/celltext/ZelcorConvertTextToFormulaCmd.h"
 
+#include <utility>
+
 #include "host/commands/CmdUtils.h"
 #include "host/commands/CommandIDs.h"
 #include "host/commands/ErrorUtils.h"
@@ -41,7 +43,7 @@ bool ZelcorConvertTextToFormulaCmd::Convert(UIDList* formula) {
   // A range outside the story is refused before anything is read or deleted.
   ZELCOR_CHECK(0 <= start && start <= end && end <= textModel->TotalLength(), false);
 
-  const WideString source = textModel->GetText(start, end - start);
+  WideString source = textModel->GetText(start, end - start);
 
   InterfacePtr<ITextModelCmds> textModelCmds(textModel, IID_ITEXTMODELCMDS);
   ZELCOR_CHECK_NIL(textModelCmds, false);
@@ -61,7 +63,8 @@ bool ZelcorConvertTextToFormulaCmd::Convert(UIDList* formula) {
   intData->Set(start);
   InterfacePtr<IWideStringData> wstringData(insertFormulaCmd, IID_IWIDESTRINGDATA);
   ZELCOR_CHECK_NIL(wstringData, false);
-  wstringData->Set(source);
+  // The command's data takes the source over: nothing below reads it.
+  wstringData->Take(std::move(source));
   if (CmdUtils::ProcessCommand(insertFormulaCmd) != kSuccess) {
     ZELCOR_LOG_FAILED("insertFormulaCmd");
     return false;

@@ -21,6 +21,7 @@
 #include "host/tables/ITableCommands.h"
 #include "host/tables/TableIDs.h"
 #include "host/text/AttributeBossList.h"
+#include "host/text/IItemStrand.h"
 #include "host/text/ITextModel.h"
 #include "host/text/ITextModelCmds.h"
 #include "host/text/ITextStoryThread.h"
@@ -74,6 +75,13 @@ boost::shared_ptr<WideString> ResultText(WideString&& text) {
   return *last;
 }
 
+const ZelcorEvaluateFormulaCmd::NewSpan* gNewSpan = nullptr;
+
+// Whether the strand binds the item at the index: then the item's index is that one.
+bool BoundAt(IItemStrand* strand, TextIndex index, UID item) {
+  return strand != nullptr && index >= 0 && strand->GetOwnedUID(index) == item;
+}
+
 // Holds the span read while it lives.
 class SpanHold {
  public:
@@ -89,6 +97,12 @@ class SpanHold {
 };
 
 }  // namespace
+
+const ZelcorEvaluateFormulaCmd::NewSpan* ZelcorEvaluateFormulaCmd::TellNewSpan(const NewSpan* span) {
+  const NewSpan* before = gNewSpan;
+  gNewSpan = span;
+  return before;
+}
 
 PMString* ZelcorEvaluateFormulaCmd::CreateName() { return new PMString("zq14f6kZelcorEvaluateFormulaCmdKey"); }
 
@@ -145,7 +159,20 @@ bool ZelcorEvaluateFormulaCmd::EvaluateItem(const UIDRef& item, bool16 showFormu
   // text is written.
   TextIndex start = -1;
   TextIndex end = -1;
-  InterfacePtr<ITextModel> textModel(formulaTextThread->QuerySpan(&start, &end));
+  InterfacePtr<ITextModel> textModel;
+  InterfacePtr<IItemStrand> strand;
+  const NewSpan* made = gNewSpan;
+  if (made != nullptr && made->formula == item && BoundAt(made->strand, made->start, item.GetUID()) &&
+      BoundAt(made->strand, made->start + 1, made->endMarker)) {
+    made->textModel->AddRef();
+    textModel.reset(made->textModel);
+    made->strand->AddRef();
+    strand.reset(made->strand);
+    start = made->start;
+    end = made->start + 1;
+  } else {
+    textModel.reset(formulaTextThread->QuerySpan(&start, &end));
+  }
   ZELCOR_CHECK_NIL(textModel, false);
 
   // The new text is shared with the replace command only when it is written.
@@ -200,11 +227,14 @@ bool ZelcorEvaluateFormulaCmd::EvaluateItem(const UIDRef& item, bool16 showFormu
   if (spanWritten) spanWritten->Set(kTrue);
 
   // The start is read anew for each command: observers of the commands before it may have moved the text.
+  // Where the strand still binds the start marker, that is its start.
   const int32 newLength = wstring->CharCount();
   const boost::shared_ptr<AttributeBossList> attrList = FormulaMarking();
   if (!attrList) return false;
-  InterfacePtr<ICommand> applyCmd(
-      textModelCmds->ApplyCmd(formulaTextThread->GetStart(), newLength + 1, attrList, kParaAttrStrandBoss));
+  if (strand == nullptr)
+    strand.reset(static_cast<IItemStrand*>(textModel->QueryStrand(kOwnedItemStrandBoss, IID_IITEMSTRAND)));
+  const TextIndex applyAt = BoundAt(strand, start, item.GetUID()) ? start : formulaTextThread->GetStart();
+  InterfacePtr<ICommand> applyCmd(textModelCmds->ApplyCmd(applyAt, newLength + 1, attrList, kParaAttrStrandBoss));
   ZELCOR_CHECK_NIL(applyCmd, false);
   if (CmdUtils::ProcessCommand(applyCmd) != kSuccess) {
     ZELCOR_LOG_FAILED("applyCmd");

@@ -16,6 +16,7 @@
 #include "host/text/TextIDs.h"
 #include "src/celltext/IZelcorFormulaOtherMarkerData.h"
 #include "src/celltext/ZelcorAddFormulaCmd.h"
+#include "src/celltext/ZelcorEvaluateFormulaCmd.h"
 #include "src/common/ZelcorID.h"
 #include "src/common/ZelcorLog.h"
 #include "src/engine/IZelcorFormula.h"
@@ -141,6 +142,13 @@ UIDRef ZelcorInsertFormulaCmd::Insert() {
 
   const UIDRef formulaRef(db, startMarker);
   if (!ProcessOnFormula(kZelcorAddFormulaCmdBoss, formulaRef)) return UIDRef::gNull;
-  if (source.CharCount() > 0 && !ProcessOnFormula(kZelcorEvaluateFormulaCmdBoss, formulaRef)) return UIDRef::gNull;
+  if (source.CharCount() > 0) {
+    // The evaluation takes the span made here while the strand still holds the markers there.
+    const ZelcorEvaluateFormulaCmd::NewSpan made{formulaRef, endMarker, textModel, ownedItemStrand, at};
+    const ZelcorEvaluateFormulaCmd::NewSpan* before = ZelcorEvaluateFormulaCmd::TellNewSpan(&made);
+    const bool evaluated = ProcessOnFormula(kZelcorEvaluateFormulaCmdBoss, formulaRef);
+    ZelcorEvaluateFormulaCmd::TellNewSpan(before);
+    if (!evaluated) return UIDRef::gNull;
+  }
   return formulaRef;
 }

@@ -4,7 +4,9 @@
 
 #include "host/layout/IWaxLine.h"
 #include "host/layout/IWaxRun.h"
+#include "host/text/IItemStrand.h"
 #include "host/text/IOwnedItem.h"
+#include "src/celltext/ZelcorEvaluateFormulaCmd.h"
 #include "tests/celltext/ZelcorCellTextFixture.h"
 
 namespace zelcortest {
@@ -317,6 +319,49 @@ TEST_F(FormulaSpanTest, AHeldSpanAnswersAsHeldUntilReleased) {
   ASSERT_EQ(Insert(CellStart(A1), "z"), kSuccess);
   EXPECT_EQ(thread->GetStart(), start + 3);
   EXPECT_EQ(thread->GetEnd(), end + 3);
+}
+
+// An evaluation takes a span told by the markers' maker only where the strand still binds both markers
+// there; any other told span is looked up anew, so the result goes between the markers all the same.
+TEST_F(FormulaSpanTest, EvaluationTakesAToldSpanOnlyWhereItsMarkersAre) {
+  const UID formula = Convert(B1, "=1+2");
+  const UID other = Convert(C1, "=5");
+  ASSERT_NE(formula, kInvalidUID);
+  ASSERT_NE(other, kInvalidUID);
+  const std::string shown = CellText(B1);
+  const std::string otherShown = CellText(C1);
+  ASSERT_EQ(shown.rfind(kMarker, 0), 0u);
+  ASSERT_GT(shown.size(), 2 * std::string(kMarker).size()) << "the result stands between the markers";
+  InterfacePtr<ITextModel> model(Model());
+  InterfacePtr<IItemStrand> strand(
+      static_cast<IItemStrand*>(model->QueryStrand(kOwnedItemStrandBoss, IID_IITEMSTRAND)));
+  ASSERT_TRUE(strand);
+  const TextIndex start = Thread(formula)->GetStart();
+  const TextIndex otherStart = Thread(other)->GetStart();
+  struct Case {
+    const char* name;
+    UID told;
+    UID endMarker;
+    TextIndex start;
+  };
+  const Case cases[] = {
+      {"the end marker is not next to the start", formula, OtherMarker(formula), start},
+      {"the start moved on", formula, OtherMarker(formula), start + 1},
+      {"the start moved back", formula, OtherMarker(formula), start - 1},
+      {"the end marker follows, the start marker is elsewhere", formula, OtherMarker(formula),
+       Thread(formula)->GetEnd() - 1},
+      {"another end marker", formula, OtherMarker(other), start},
+      {"another formula's span", other, OtherMarker(other), otherStart},
+  };
+  for (const Case& c : cases) {
+    const ZelcorEvaluateFormulaCmd::NewSpan told{UIDRef(db, c.told), c.endMarker, model, strand, c.start};
+    const ZelcorEvaluateFormulaCmd::NewSpan* before = ZelcorEvaluateFormulaCmd::TellNewSpan(&told);
+    EXPECT_EQ(Evaluate({formula}, true), kSuccess) << c.name;
+    ZelcorEvaluateFormulaCmd::TellNewSpan(before);
+    EXPECT_EQ(CellText(B1), shown) << c.name;
+    EXPECT_EQ(CellText(C1), otherShown) << c.name;
+    EXPECT_EQ(Thread(formula)->GetStart(), start) << c.name;
+  }
 }
 
 }  // namespace
