@@ -86,9 +86,11 @@ class ClassRegistry {
   // The layout of the class at the current generation; nil for an unknown class. It stays at its address
   // for the life of the registry, filled anew when the generation has moved.
   const ClassLayout* GetLayout(ClassID id) const {
-    const RecentLayout& recent = mRecent[(id.Get() * 0x9E3779B1u) >> (32 - kRecentBits)];
-    if (recent.layout != nullptr && recent.classID == id.Get() && recent.layout->generation == sGeneration) {
-      return recent.layout;
+    const uint32 at = (id.Get() * 0x9E3779B1u) >> (32 - kRecentBits);
+    const RecentLayout* recent = &mRecent[at];
+    if (recent->classID != id.Get()) recent = &mRecent[at ^ 1];
+    if (recent->layout != nullptr && recent->classID == id.Get() && recent->layout->generation == sGeneration) {
+      return recent->layout;
     }
     return FindLayout(id);
   }
@@ -121,6 +123,7 @@ class ClassRegistry {
   mutable std::unordered_map<uint64, ImplementationID> mFound;
   mutable std::unordered_map<uint32, std::unique_ptr<ClassLayout>> mLayouts;
   // The layouts last asked for, by a hash of the class: bosses of a few classes are made again and again.
+  // A class met by the hash of another waits next door.
   struct RecentLayout {
     uint32 classID;
     ClassLayout* layout;

@@ -423,33 +423,8 @@ bool HostRecordUndoChange(IPMUnknown* boss, ImplementationID id, UndoDeltaMaker 
 
 IPMUnknown* CreateObject(ClassID classID, PMIID interfaceID) { return HostBoss::Create(classID, interfaceID); }
 
-namespace {
-// The boss of an interface, not counted (the interface keeps it alive); every IPMPersist is a host boss.
-const HostBoss* BossOf(const IPMUnknown* object) {
-  if (object == nullptr) return nullptr;
-  if (const IPMUnknown* boss = object->PeekBoss()) return static_cast<const HostBoss*>(boss);
+const IPMPersist* AskPersistOf(const IPMUnknown* object) {
   auto* persist = static_cast<IPMPersist*>(object->QueryInterface(IID_IPMPERSIST));
   if (persist != nullptr) persist->Release();
-  return static_cast<const HostBoss*>(persist);
-}
-}  // namespace
-
-UID GetUID(const IPMUnknown* object) {
-  const HostBoss* boss = BossOf(object);
-  return boss != nullptr ? boss->GetUID() : kInvalidUID;
-}
-
-IDataBase* GetDataBase(const IPMUnknown* object) {
-  const HostBoss* boss = BossOf(object);
-  return boss != nullptr ? boss->GetDataBase() : nullptr;
-}
-
-UIDRef GetUIDRef(const IPMUnknown* object) {
-  const HostBoss* boss = BossOf(object);
-  return boss != nullptr ? UIDRef(boss->GetDataBase(), boss->GetUID()) : UIDRef(nullptr, kInvalidUID);
-}
-
-ClassID GetClass(const IPMUnknown* object) {
-  const HostBoss* boss = BossOf(object);
-  return boss != nullptr ? boss->GetClass() : kInvalidClass;
+  return persist;
 }

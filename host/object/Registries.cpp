@@ -85,10 +85,16 @@ constexpr uint32 kMaxPlacedSize = 1024;
 }  // namespace
 
 const ClassLayout* ClassRegistry::FindLayout(ClassID id) const {
-  RecentLayout& recent = mRecent[(id.Get() * 0x9E3779B1u) >> (32 - kRecentBits)];
+  const uint32 at = (id.Get() * 0x9E3779B1u) >> (32 - kRecentBits);
+  RecentLayout& recent = mRecent[at];
   if (recent.layout != nullptr && recent.classID == id.Get()) {
     if (recent.layout->generation != sGeneration) FillLayout(id, recent.layout);
     return recent.layout;
+  }
+  RecentLayout& aside = mRecent[at ^ 1];
+  if (aside.layout != nullptr && aside.classID == id.Get()) {
+    if (aside.layout->generation != sGeneration) FillLayout(id, aside.layout);
+    return aside.layout;
   }
   ClassLayout* layout = nullptr;
   auto found = mLayouts.find(id.Get());
@@ -101,6 +107,7 @@ const ClassLayout* ClassRegistry::FindLayout(ClassID id) const {
     FillLayout(id, made.get());
     layout = mLayouts.emplace(id.Get(), std::move(made)).first->second.get();
   }
+  if (recent.layout != nullptr) aside = recent;
   recent = RecentLayout{id.Get(), layout};
   return layout;
 }

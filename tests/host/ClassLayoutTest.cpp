@@ -435,3 +435,46 @@ TEST(ClassLayoutTest, BossesKeepTheIDsOfWhatTheyMadeThroughDefinitionChanges) {
 }
 
 }  // namespace
+
+// Classes whose IDs meet in the table of recent layouts each keep their own layout, whichever of them
+// was asked for last, also when definitions change between.
+TEST(ClassLayoutTest, ClassesMetByTheRecentLayoutsHashKeepTheirOwnLayouts) {
+  ClassRegistry& classes = ClassRegistry::Instance();
+  // Three IDs with the same hash, as the recent layouts hash them.
+  const auto slotOf = [](uint32 id) { return (id * 0x9E3779B1u) >> 26; };
+  std::vector<ClassID> met{ClassID(gNextID++)};
+  for (uint32 id = gNextID; met.size() < 3; ++id) {
+    if (slotOf(id) == slotOf(met[0].Get())) met.emplace_back(id);
+    gNextID = id + 1;
+  }
+  // Each class answers IIntData; the second also IStringData, the third also IBoolData.
+  for (size_t i = 0; i < met.size(); ++i) {
+    ASSERT_TRUE(classes.DefineClass(met[i], "met"));
+    classes.AddInterface(met[i], IID_IINTDATA, kIntDataImpl);
+  }
+  classes.AddInterface(met[1], IID_ISTRINGDATA, kStringDataImpl);
+  classes.AddInterface(met[2], IID_IBOOLDATA, kBoolDataImpl);
+  const auto expect = [&](size_t i) {
+    InterfacePtr<IIntData> number(static_cast<IIntData*>(CreateObject(met[i], IID_IINTDATA)));
+    ASSERT_TRUE(number);
+    EXPECT_EQ(::GetClass(number), met[i]);
+    InterfacePtr<IStringData> text(number, IID_ISTRINGDATA);
+    InterfacePtr<IBoolData> flag(number, IID_IBOOLDATA);
+    EXPECT_EQ(static_cast<bool>(text), i == 1);
+    EXPECT_EQ(static_cast<bool>(flag), i == 2);
+    const ClassLayout* layout = classes.GetLayout(met[i]);
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->implementations.size(), i == 0 ? 1u : 2u);
+  };
+  const size_t kOrder[] = {0, 1, 0, 1, 2, 0, 2, 1, 1, 0};
+  for (int32 round = 0; round < 2; ++round) {
+    for (size_t i : kOrder) {
+      SCOPED_TRACE("round " + std::to_string(round) + ", class " + std::to_string(i));
+      expect(i);
+    }
+    // A change of a definition moves the generation: each layout is filled anew.
+    const uint64 generation = ClassRegistry::GetGeneration();
+    classes.AddInterface(met[0], IID_IINTDATA, kIntDataImpl);
+    EXPECT_NE(ClassRegistry::GetGeneration(), generation);
+  }
+}
