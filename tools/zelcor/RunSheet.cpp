@@ -3,6 +3,7 @@
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <memory>
@@ -99,6 +100,63 @@ std::string VisibleText(const char32_t* chars, size_t count) {
 }
 
 std::string Utf8(const WideString& text) { return text.GetUTF8String(); }
+
+// Code points of UTF-8 text; breaks tells whether it holds a CR, LF or tab.
+uint32_t Width(const std::string_view& utf8, bool* breaks) {
+  uint32_t width = 0;
+  bool broken = false;
+  for (const char c : utf8) {
+    width += (c & 0xC0) != 0x80 ? 1 : 0;
+    if (static_cast<unsigned char>(c) <= '\r') broken = broken || c == '\r' || c == '\n' || c == '\t';
+  }
+  *breaks = broken;
+  return width;
+}
+
+// Characters without the formula markers appended to a table's texts, which grow ahead of what they hold
+// and are cut to it at the end.
+class TextsWriter {
+ public:
+  explicit TextsWriter(std::string* texts) : mTexts(texts), mUsed(texts->size()) {}
+  ~TextsWriter() { mTexts->resize(mUsed); }
+
+  size_t Used() const { return mUsed; }
+
+  void Append(const char32_t* chars, size_t count, ShownCell* out) {
+    Reserve(count);
+    out->textAt = mUsed;
+    char* const start = &(*mTexts)[mUsed];
+    char* write = start;
+    bool breaks = false;
+    for (size_t i = 0; i < count; ++i) {
+      const char32_t c = chars[i];
+      if (c == kMarkerChar) continue;
+      if (c >= 0x80) {
+        const std::string utf8 = VisibleText(chars, count);
+        Reserve(utf8.size());
+        std::memcpy(&(*mTexts)[mUsed], utf8.data(), utf8.size());
+        out->textSize = static_cast<uint32_t>(utf8.size());
+        out->width = Width(utf8, &out->breaks);
+        mUsed += utf8.size();
+        return;
+      }
+      if (c <= U'\r') breaks = breaks || c == U'\r' || c == U'\n' || c == U'\t';
+      *write++ = static_cast<char>(c);
+    }
+    out->textSize = static_cast<uint32_t>(write - start);
+    out->width = out->textSize;
+    out->breaks = breaks;
+    mUsed += out->textSize;
+  }
+
+ private:
+  void Reserve(size_t count) {
+    if (mTexts->size() - mUsed < count) mTexts->resize(std::max(2 * mTexts->size(), mUsed + count) + 64);
+  }
+
+  std::string* mTexts;
+  size_t mUsed;
+};
 
 // The first formula anchored in the cell's text, or kInvalidUID.
 UID CellFormula(const ITableModel* model, const GridAddress& cell) {
@@ -352,16 +410,18 @@ ShownTable RunSheet::Show(UID table, bool withFormulas) const {
   shown.first = GridAddress(area.topRow, area.leftCol);
   const size_t columns = static_cast<size_t>(std::max(0, area.rightCol - area.leftCol));
   shown.rows.reserve(static_cast<size_t>(std::max(0, area.bottomRow - area.topRow)));
+  TextsWriter texts(&shown.texts);
   for (int32 row = area.topRow; row < area.bottomRow; ++row) {
     std::vector<ShownCell>& cells = shown.rows.emplace_back();
     cells.reserve(columns);
     for (int32 col = area.leftCol; col < area.rightCol; ++col) {
       const GridAddress cell(row, col);
       ShownCell& out = cells.emplace_back();
-      // Each cell's characters are seen in place, without a copy.
+      // Each cell's characters are seen in place and go straight into the table's texts.
       CellView view;
+      out.textAt = texts.Used();
       if (!text || !ViewCellText(model.get(), cell, &view)) continue;
-      if (view.length > 0) out.text = VisibleText(view.chars, view.length);
+      if (view.length > 0) texts.Append(view.chars, view.length, &out);
       if (!mFailures.empty()) {
         const auto failure = mFailures.find({table, cell});
         if (failure != mFailures.end()) out.error = std::make_unique<std::string>(failure->second);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -13,7 +15,10 @@ class EvalDocument;
 
 // What one cell shows, for printing.
 struct ShownCell {
-  std::string text;                      // the cell's text without the formula markers
+  size_t textAt = 0;                     // the cell's text without the formula markers, in ShownTable::texts
+  uint32_t textSize = 0;                 // its bytes
+  uint32_t width = 0;                    // its code points
+  bool breaks = false;                   // it holds a CR, LF or tab
   std::unique_ptr<std::string> formula;  // "=" and the formula as the engine prints it
   std::unique_ptr<std::string> error;    // an evaluation error's message, or why the "=" text is no formula
 };
@@ -22,6 +27,9 @@ struct ShownTable {
   std::string name;
   GridAddress first;  // the cell of rows[0][0]
   std::vector<std::vector<ShownCell>> rows;
+  std::string texts;  // the cells' texts as UTF-8, one after another
+
+  std::string_view Text(const ShownCell& cell) const { return {texts.data() + cell.textAt, cell.textSize}; }
 
   // A cell's address as formulas write it, D2: the column's letters and the row's number.
   std::string ColumnLetters(size_t col) const;

@@ -7,39 +7,23 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-// Code points, so that a column of non-ASCII text lines up as well as ASCII does; breaks tells whether the
-// text holds a character that would break the alignment.
-size_t Width(const std::string& utf8, bool* breaks) {
-  size_t width = 0;
-  bool broken = false;
-  for (const char c : utf8) {
-    width += (c & 0xC0) != 0x80 ? 1 : 0;
-    if (static_cast<unsigned char>(c) <= '\r') broken = broken || c == '\r' || c == '\n' || c == '\t';
-  }
-  *breaks = broken;
-  return width;
-}
-
 // A cell of several lines or with tabs would break the alignment: those characters print as spaces.
-std::string OneLine(std::string text) {
-  for (char& c : text) {
-    if (c == '\r' || c == '\n' || c == '\t') c = ' ';
-  }
-  return text;
-}
+char OneLine(char c) { return c == '\r' || c == '\n' || c == '\t' ? ' ' : c; }
 
-// Numbers as results show them: an optional sign or bracket and currency sign, then a digit.
-bool LooksNumeric(const std::string& text) {
+// Numbers as results show them: an optional sign or bracket and currency sign, then a digit; the text as
+// it prints, on one line.
+bool LooksNumeric(std::string_view text) {
   size_t at = 0;
   const size_t size = text.size();
-  while (at < size && (text[at] == '+' || text[at] == '-' || text[at] == '(' || text[at] == '$' || text[at] == ' '))
-    ++at;
-  if (at < size && text[at] == '.') ++at;
-  return at < size && text[at] >= '0' && text[at] <= '9';
+  const auto c = [&](size_t i) { return OneLine(text[i]); };
+  while (at < size && (c(at) == '+' || c(at) == '-' || c(at) == '(' || c(at) == '$' || c(at) == ' ')) ++at;
+  if (at < size && c(at) == '.') ++at;
+  return at < size && c(at) >= '0' && c(at) <= '9';
 }
 
 }  // namespace
@@ -52,38 +36,28 @@ void TablePrinter::PrintText(const std::vector<ShownTable>& tables, std::ostream
     first = false;
     lines += table.name;
     lines += "\n";
-    // Making a text one line changes no character's width. Each cell's width is counted once, with a
-    // bit for a text that must be made one line.
+    // Making a text one line changes no character's width.
     std::vector<size_t> widths;
-    std::vector<size_t> cellWidths;
     for (const auto& row : table.rows) {
       if (widths.size() < row.size()) widths.resize(row.size(), 0);
-      for (size_t c = 0; c < row.size(); ++c) {
-        bool breaks = false;
-        const size_t width = Width(row[c].text, &breaks);
-        widths[c] = std::max(widths[c], width);
-        cellWidths.push_back(width << 1 | (breaks ? 1 : 0));
-      }
+      for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max<size_t>(widths[c], row[c].width);
     }
-    std::string converted;
-    size_t next = 0;
     for (const auto& row : table.rows) {
       const size_t lineStart = lines.size();
       for (size_t c = 0; c < row.size(); ++c) {
-        const std::string* text = &row[c].text;
-        const size_t counted = cellWidths[next++];
-        if ((counted & 1) != 0) {
-          converted = OneLine(*text);
-          text = &converted;
-        }
-        const size_t pad = widths[c] - (counted >> 1);
+        const ShownCell& cell = row[c];
+        const std::string_view text = table.Text(cell);
+        const size_t pad = widths[c] - cell.width;
         // The cell goes in with its padding at once: the new characters are spaces, and the text goes
         // before its padding or, for a number, after it.
         const size_t at = lines.size();
         const size_t gap = c > 0 ? 2 : 0;
-        lines.resize(at + gap + pad + text->size(), ' ');
-        const size_t textAt = at + gap + (LooksNumeric(*text) ? pad : 0);
-        if (!text->empty()) std::memcpy(&lines[textAt], text->data(), text->size());
+        lines.resize(at + gap + pad + text.size(), ' ');
+        const size_t textAt = at + gap + (LooksNumeric(text) ? pad : 0);
+        if (!text.empty()) std::memcpy(&lines[textAt], text.data(), text.size());
+        if (cell.breaks) {
+          for (size_t i = textAt; i < textAt + text.size(); ++i) lines[i] = OneLine(lines[i]);
+        }
       }
       // Trailing spaces go, down to the line's start.
       size_t keep = lines.size();
@@ -117,7 +91,7 @@ void TablePrinter::PrintJson(const std::vector<ShownTable>& tables, std::ostream
         const ShownCell& cell = row[c];
         nlohmann::ordered_json item;
         item["address"] = letters[c] + number;
-        item["text"] = cell.text;
+        item["text"] = std::string(table.Text(cell));
         item["formula"] = text(cell.formula);
         item["error"] = text(cell.error);
         cells.push_back(std::move(item));
