@@ -1,10 +1,10 @@
 #include "tools/zelcor/CsvReader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -65,8 +65,13 @@ bool IsLineEnd(const char* data, size_t size, size_t at) {
 
 }  // namespace
 
-bool CsvReader::Parse(const std::string& text, std::vector<Row>* rows, std::string* error) {
-  rows->clear();
+bool CsvReader::Parse(const std::string& text, Table* table, std::string* error) {
+  std::string& bytes = table->mBytes;
+  std::vector<size_t>& fieldEnds = table->mFieldEnds;
+  std::vector<size_t>& rowEnds = table->mRowEnds;
+  bytes.clear();
+  fieldEnds.clear();
+  rowEnds.clear();
   const char* data = text.data();
   const size_t size = text.size();
   size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
@@ -89,16 +94,17 @@ bool CsvReader::Parse(const std::string& text, std::vector<Row>* rows, std::stri
       return Fail(error, 1 + static_cast<int>(CountLineFeeds(data + at, data + i)), "the text is not UTF-8");
     i += length;
   }
-  rows->reserve(CountLineFeeds(data + at, data + size) + 1);
+  rowEnds.reserve(CountLineFeeds(data + at, data + size) + 1);
+  bytes.reserve(size - at);
 
   int line = 1;
-  Row row;
-  std::string field;
+  // Where the field being read starts in bytes.
+  size_t fieldStart = 0;
   // A record is only started by a character; the line break at the end of the last record starts none.
   bool inRecord = false;
   while (at < size) {
     const char c = data[at];
-    if (c == '"' && field.empty()) {
+    if (c == '"' && bytes.size() == fieldStart) {
       const int openedOn = line;
       ++at;
       for (;;) {
@@ -108,11 +114,11 @@ bool CsvReader::Parse(const std::string& text, std::vector<Row>* rows, std::stri
           if (data[quote] == '\n') ++line;
           ++quote;
         }
-        field.append(data + at, quote - at);
+        bytes.append(data + at, quote - at);
         at = quote;
         if (at >= size) return Fail(error, openedOn, "a quoted field is not closed");
         if (at + 1 < size && data[at + 1] == '"') {
-          field += '"';
+          bytes += '"';
           at += 2;
           continue;
         }
@@ -126,19 +132,16 @@ bool CsvReader::Parse(const std::string& text, std::vector<Row>* rows, std::stri
       continue;
     }
     if (c == ',') {
-      row.push_back(std::move(field));
-      field.clear();
+      fieldEnds.push_back(bytes.size());
+      fieldStart = bytes.size();
       inRecord = true;
       ++at;
       continue;
     }
     if (IsLineEnd(data, size, at)) {
-      row.push_back(std::move(field));
-      field.clear();
-      const size_t width = row.size();
-      rows->push_back(std::move(row));
-      row.clear();
-      row.reserve(width);
+      fieldEnds.push_back(bytes.size());
+      fieldStart = bytes.size();
+      rowEnds.push_back(fieldEnds.size());
       inRecord = false;
       at += c == '\n' ? 1 : 2;
       ++line;
@@ -153,34 +156,68 @@ bool CsvReader::Parse(const std::string& text, std::vector<Row>* rows, std::stri
       while (stop < size && !IsFieldEnd(data[stop])) ++stop;
     }
     inRecord = true;
-    if (field.empty() && stop < size && data[stop] == ',') {
-      // A whole field before its comma goes into the row as it stands.
-      row.emplace_back(data + at, stop - at);
-      at = stop + 1;
-      continue;
-    }
-    field.append(data + at, stop - at);
+    bytes.append(data + at, stop - at);
     at = stop;
   }
   if (inRecord) {
-    row.push_back(std::move(field));
-    rows->push_back(std::move(row));
+    fieldEnds.push_back(bytes.size());
+    rowEnds.push_back(fieldEnds.size());
+  }
+  return true;
+}
+
+std::vector<CsvReader::Row> CsvReader::Table::Rows() const {
+  std::vector<Row> rows(RowCount());
+  for (size_t r = 0; r < rows.size(); ++r) {
+    for (size_t c = 0; c < FieldCount(r); ++c) rows[r].emplace_back(Field(r, c));
+  }
+  return rows;
+}
+
+bool CsvReader::Parse(const std::string& text, std::vector<Row>* rows, std::string* error) {
+  Table table;
+  rows->clear();
+  if (!Parse(text, &table, error)) return false;
+  *rows = table.Rows();
+  return true;
+}
+
+bool CsvReader::ReadFile(const std::string& path, Table* table, std::string* error) {
+  std::error_code ignored;
+  std::ifstream file(path, std::ios::binary);
+  std::string content;
+  bool failed = !file.is_open() || std::filesystem::is_directory(path, ignored);
+  if (!failed) {
+    // Read straight into the one string, in blocks, for files whose size is not known ahead as well; the
+    // file's buffer throws on a failed read.
+    constexpr size_t kBlock = 1 << 16;
+    try {
+      for (;;) {
+        const size_t at = content.size();
+        content.resize(at + kBlock);
+        const std::streamsize got = file.rdbuf()->sgetn(&content[at], static_cast<std::streamsize>(kBlock));
+        content.resize(at + static_cast<size_t>(std::max<std::streamsize>(got, 0)));
+        if (got < static_cast<std::streamsize>(kBlock)) break;
+      }
+    } catch (const std::ios_base::failure&) {
+      failed = true;
+    }
+  }
+  if (failed || file.bad()) {
+    if (error != nullptr) *error = path + ": cannot be read";
+    return false;
+  }
+  if (!Parse(content, table, error)) {
+    if (error != nullptr) *error = path + ": " + *error;
+    return false;
   }
   return true;
 }
 
 bool CsvReader::ReadFile(const std::string& path, std::vector<Row>* rows, std::string* error) {
-  std::error_code ignored;
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream content;
-  if (file) content << file.rdbuf();
-  if (!file.is_open() || file.bad() || std::filesystem::is_directory(path, ignored)) {
-    if (error != nullptr) *error = path + ": cannot be read";
-    return false;
-  }
-  if (!Parse(content.str(), rows, error)) {
-    if (error != nullptr) *error = path + ": " + *error;
-    return false;
-  }
+  Table table;
+  rows->clear();
+  if (!ReadFile(path, &table, error)) return false;
+  *rows = table.Rows();
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 #include "host/commands/CmdUtils.h"
 #include "host/commands/CommandIDs.h"
@@ -168,21 +169,22 @@ UID EvalDocument::FindTable(const std::string& name) const {
 namespace {
 
 // Every cell's text in one insertion command, at the cells' places before it.
-bool FillCells(ITextModelCmds* cmds, ITableModel* model, const std::vector<CsvReader::Row>& rows) {
+bool FillCells(ITextModelCmds* cmds, ITableModel* model, const CsvReader::Table& rows) {
   if (cmds == nullptr) return false;
   struct Cell {
     TextIndex position;
-    const std::string* text;
+    std::string_view text;
   };
   std::vector<Cell> cells;
-  for (size_t r = 0; r < rows.size(); ++r) {
-    for (size_t c = 0; c < rows[r].size(); ++c) {
-      if (rows[r][c].empty()) continue;
+  for (size_t r = 0; r < rows.RowCount(); ++r) {
+    for (size_t c = 0; c < rows.FieldCount(r); ++c) {
+      const std::string_view text = rows.Field(r, c);
+      if (text.empty()) continue;
       InterfacePtr<ICellContent> content(
           model->QueryCellContent(GridAddress(static_cast<int32>(r), static_cast<int32>(c))));
       InterfacePtr<ITextStoryThread> thread(content, IID_ITEXTSTORYTHREAD);
       if (!thread) return false;
-      cells.push_back({thread->GetTextStart(), &rows[r][c]});
+      cells.push_back({thread->GetTextStart(), text});
     }
   }
   if (cells.empty()) return true;
@@ -190,28 +192,31 @@ bool FillCells(ITextModelCmds* cmds, ITableModel* model, const std::vector<CsvRe
   // The cells' threads follow each other in the story as the cells do, so this is the rare case.
   if (!std::is_sorted(cells.begin(), cells.end(), before)) std::stable_sort(cells.begin(), cells.end(), before);
   // The texts one after another, read in one go; a cell's length is what its own text reads as. An ASCII
-  // text is a character a byte, widened in place.
+  // text is a character a byte, widened in place; no text has more characters than bytes.
   std::vector<IInsertTextsCmdData::Insertion> insertions;
   insertions.reserve(cells.size());
-  size_t bytes = 0;
-  for (const Cell& cell : cells) bytes += cell.text->size();
-  std::u32string chars;
-  chars.reserve(bytes);
+  std::u32string chars(rows.ByteCount(), U'\0');
+  size_t used = 0;
   for (const Cell& cell : cells) {
-    const std::string& text = *cell.text;
-    bool ascii = true;
-    for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-    if (ascii) {
-      const size_t at = chars.size();
-      chars.resize(at + text.size());
-      for (size_t i = 0; i < text.size(); ++i) chars[at + i] = static_cast<unsigned char>(text[i]);
+    const std::string_view text = cell.text;
+    char32_t* const write = &chars[used];
+    unsigned char high = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      const unsigned char byte = static_cast<unsigned char>(text[i]);
+      high |= byte;
+      write[i] = byte;
+    }
+    if (high < 0x80) {
       insertions.push_back({cell.position, static_cast<int32>(text.size())});
+      used += text.size();
     } else {
-      const WideString wide(text);
+      const WideString wide{std::string(text)};
       insertions.push_back({cell.position, wide.CharCount()});
-      chars += wide.GetChars();
+      std::copy(wide.GetChars().begin(), wide.GetChars().end(), write);
+      used += wide.GetChars().size();
     }
   }
+  chars.resize(used);
   WideString texts(std::move(chars));
   InterfacePtr<ICommand> command(cmds->InsertTextsCmd(std::move(insertions), std::move(texts)));
   return command && CmdUtils::ProcessCommand(command) == kSuccess;
@@ -219,7 +224,7 @@ bool FillCells(ITextModelCmds* cmds, ITableModel* model, const std::vector<CsvRe
 
 }  // namespace
 
-bool EvalDocument::AddTable(const std::string& name, const std::vector<CsvReader::Row>& rows, std::string* error) {
+bool EvalDocument::AddTable(const std::string& name, const CsvReader::Table& rows, std::string* error) {
   InterfacePtr<IZelcorContextUtils> utils(
       static_cast<IZelcorContextUtils*>(UtilsBoss::QueryUtils(IID_IZELCORCONTEXTUTILS)));
   if (!utils || !utils->IsNameValid(PMString(name))) {
@@ -232,12 +237,12 @@ bool EvalDocument::AddTable(const std::string& name, const std::vector<CsvReader
     return false;
   }
   size_t columns = 0;
-  for (const CsvReader::Row& row : rows) columns = std::max(columns, row.size());
-  if (rows.empty() || columns == 0) {
+  for (size_t r = 0; r < rows.RowCount(); ++r) columns = std::max(columns, rows.FieldCount(r));
+  if (rows.RowCount() == 0 || columns == 0) {
     *error = "table " + name + " has no cells";
     return false;
   }
-  if (rows.size() > kMaxRows || columns > kMaxColumns) {
+  if (rows.RowCount() > kMaxRows || columns > kMaxColumns) {
     *error = "table " + name + " is larger than 16384 rows by 16383 columns";
     return false;
   }
@@ -250,7 +255,7 @@ bool EvalDocument::AddTable(const std::string& name, const std::vector<CsvReader
     *error = "the host cannot make tables";
     return false;
   }
-  data->Set(GetStoryRef(), story->GetPrimaryStoryThreadSpan() - 1, static_cast<int32>(rows.size()),
+  data->Set(GetStoryRef(), story->GetPrimaryStoryThreadSpan() - 1, static_cast<int32>(rows.RowCount()),
             static_cast<int32>(columns));
   command->SetItemList(UIDList(GetStoryRef()));
   if (CmdUtils::ProcessCommand(command) != kSuccess || command->GetItemList()->Length() == 0) {
@@ -273,14 +278,15 @@ bool EvalDocument::AddTable(const std::string& name, const std::vector<CsvReader
   InterfacePtr<ITextModelCmds> cmds(GetStoryRef(), IID_ITEXTMODELCMDS);
   if (FillCells(cmds.get(), model.get(), rows)) return true;
   // The one command changed nothing: cell by cell, to name the row the host did not take.
-  for (size_t r = 0; r < rows.size(); ++r) {
-    for (size_t c = 0; c < rows[r].size(); ++c) {
-      if (rows[r][c].empty()) continue;
+  for (size_t r = 0; r < rows.RowCount(); ++r) {
+    for (size_t c = 0; c < rows.FieldCount(r); ++c) {
+      const std::string_view text = rows.Field(r, c);
+      if (text.empty()) continue;
       // Asked anew for every cell: text inserted in earlier cells moves the later ones.
       InterfacePtr<ICellContent> content(
           model->QueryCellContent(GridAddress(static_cast<int32>(r), static_cast<int32>(c))));
       InterfacePtr<ITextStoryThread> thread(content, IID_ITEXTSTORYTHREAD);
-      if (!thread || InsertText(cmds.get(), thread->GetTextStart(), rows[r][c]) != kSuccess) {
+      if (!thread || InsertText(cmds.get(), thread->GetTextStart(), std::string(text)) != kSuccess) {
         *error = "table " + name + ": the host did not take the text of row " + std::to_string(r + 1);
         return false;
       }

@@ -27,7 +27,7 @@ class EvalDocument {
   bool SaveAs(const std::string& path, std::string* error);
   // A table with the rows' fields as its cells' plain text (short rows leave cells empty), registered as
   // the context of that name.
-  bool AddTable(const std::string& name, const std::vector<CsvReader::Row>& rows, std::string* error);
+  bool AddTable(const std::string& name, const CsvReader::Table& rows, std::string* error);
   // A named formula in the context of that name, or in the global context when it is empty.
   bool AddName(const std::string& context, const std::string& name, const std::string& formula, std::string* error);
   // The text index of the start of a cell's text, the cell written as in formulas (B3).

@@ -93,7 +93,7 @@ int RunEval(const EvalOptions& options, std::ostream& out, std::ostream& err) {
     if (!SplitAssignment(table, &name, &path) || path.empty()) {
       return Fail(err, "--table wants NAME=FILE.csv, not \"" + table + "\"");
     }
-    std::vector<CsvReader::Row> rows;
+    CsvReader::Table rows;
     if (!CsvReader::ReadFile(path, &rows, &error) || !document.AddTable(name, rows, &error)) return Fail(err, error);
   }
   for (const std::string& assignment : options.names) {

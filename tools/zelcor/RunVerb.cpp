@@ -111,7 +111,7 @@ bool BuildFromCsv(const RunOptions& options, EvalDocument* document, RunSheet* s
       *error = "a table wants NAME=FILE.csv or FILE.csv, not \"" + input + "\"";
       return false;
     }
-    std::vector<CsvReader::Row> rows;
+    CsvReader::Table rows;
     if (!CsvReader::ReadFile(path, &rows, error) || !document->AddTable(name, rows, error)) return false;
   }
   ZelcorDocumentUtils::AttachStoryObservers(db);
