@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -85,6 +89,39 @@ TEST(CsvReaderTest, NamesTheFileThatCannotBeRead) {
   EXPECT_EQ(error, std::string(ZELCOR_TOOL_FIXTURES) + ": cannot be read");
   EXPECT_FALSE(CsvReader::ReadFile(ZELCOR_TOOL_FIXTURES "/unterminated.csv", &rows, &error));
   EXPECT_EQ(error, std::string(ZELCOR_TOOL_FIXTURES) + "/unterminated.csv: line 3: a quoted field is not closed");
+}
+
+// The file is read in blocks of 64 KiB: fields, quotes and line breaks that straddle a block's end read as
+// they do inside one block.
+TEST(CsvReaderTest, ReadsFilesLargerThanOneBlockWhole) {
+  const std::filesystem::path path =
+      std::filesystem::path(testing::TempDir()) / ("csv-blocks-" + std::to_string(getpid()) + ".csv");
+  constexpr size_t kBlock = 1 << 16;
+  struct BlockCase {
+    const char* name;
+    size_t first;      // the bytes of the first record, one unquoted field, with its line feed
+    std::string tail;  // the text after it, across the block's end
+    Rows expected;     // the records of the tail
+  };
+  const std::vector<BlockCase> cases = {
+      {"quoted field with a doubled quote", kBlock - 6, "\"a\"\"b\nc\",d\n", {{"a\"b\nc", "d"}}},
+      {"crlf across the end", kBlock - 2, "x\r\ny,z\n", {{"x"}, {"y", "z"}}},
+      {"utf-8 sequences across the end", kBlock - 3, "\xC3\xA9\xF0\x9F\x8D\x90,\n", {{"\xC3\xA9\xF0\x9F\x8D\x90", ""}}},
+      {"exactly one block", kBlock - 1, "\n", {{""}}},
+      {"several blocks", 3 * kBlock + 5, "q,\"r\"", {{"q", "r"}}},
+  };
+  for (const BlockCase& test : cases) {
+    const std::string first(test.first - 1, 'v');
+    const std::string text = first + "\n" + test.tail;
+    { std::ofstream(path, std::ios::binary) << text; }
+    Rows expected = {{first}};
+    expected.insert(expected.end(), test.expected.begin(), test.expected.end());
+    Rows rows;
+    std::string error;
+    EXPECT_TRUE(CsvReader::ReadFile(path.string(), &rows, &error)) << test.name << ": " << error;
+    EXPECT_EQ(rows, expected) << test.name;
+  }
+  std::filesystem::remove(path);
 }
 
 }  // namespace
