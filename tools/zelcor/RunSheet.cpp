@@ -408,15 +408,15 @@ ShownTable RunSheet::Show(UID table, bool withFormulas) const {
   InterfacePtr<ITextModel> text(model->GetTextModelRef(), IID_ITEXTMODEL);
   const GridArea area = model->GetTotalArea();
   shown.first = GridAddress(area.topRow, area.leftCol);
-  const size_t columns = static_cast<size_t>(std::max(0, area.rightCol - area.leftCol));
-  shown.rows.reserve(static_cast<size_t>(std::max(0, area.bottomRow - area.topRow)));
+  shown.rowCount = static_cast<size_t>(std::max(0, area.bottomRow - area.topRow));
+  shown.columns = static_cast<size_t>(std::max(0, area.rightCol - area.leftCol));
+  shown.cells.resize(shown.rowCount * shown.columns);
   TextsWriter texts(&shown.texts);
+  size_t next = 0;
   for (int32 row = area.topRow; row < area.bottomRow; ++row) {
-    std::vector<ShownCell>& cells = shown.rows.emplace_back();
-    cells.reserve(columns);
     for (int32 col = area.leftCol; col < area.rightCol; ++col) {
       const GridAddress cell(row, col);
-      ShownCell& out = cells.emplace_back();
+      ShownCell& out = shown.cells[next++];
       // Each cell's characters are seen in place and go straight into the table's texts.
       CellView view;
       out.textAt = texts.Used();

@@ -25,10 +25,13 @@ struct ShownCell {
 
 struct ShownTable {
   std::string name;
-  GridAddress first;  // the cell of rows[0][0]
-  std::vector<std::vector<ShownCell>> rows;
-  std::string texts;  // the cells' texts as UTF-8, one after another
+  GridAddress first;  // the cell of At(0, 0)
+  size_t rowCount = 0;
+  size_t columns = 0;
+  std::vector<ShownCell> cells;  // row by row
+  std::string texts;             // the cells' texts as UTF-8, one after another
 
+  const ShownCell& At(size_t row, size_t col) const { return cells[row * columns + col]; }
   std::string_view Text(const ShownCell& cell) const { return {texts.data() + cell.textAt, cell.textSize}; }
 
   // A cell's address as formulas write it, D2: the column's letters and the row's number.

@@ -29,48 +29,58 @@ bool LooksNumeric(std::string_view text) {
 }  // namespace
 
 void TablePrinter::PrintText(const std::vector<ShownTable>& tables, std::ostream& out) {
-  bool first = true;
+  // One buffer, grown ahead of what it holds and written out in parts; used counts what it holds.
   std::string lines;
+  size_t used = 0;
+  const auto reserve = [&](size_t count) {
+    if (lines.size() - used < count) lines.resize(std::max(2 * lines.size(), used + count) + 256);
+  };
+  const auto append = [&](std::string_view text) {
+    reserve(text.size());
+    if (!text.empty()) std::memcpy(&lines[used], text.data(), text.size());
+    used += text.size();
+  };
+  bool first = true;
   for (const ShownTable& table : tables) {
-    if (!first) lines += "\n";
+    if (!first) append("\n");
     first = false;
-    lines += table.name;
-    lines += "\n";
+    append(table.name);
+    append("\n");
     // Making a text one line changes no character's width.
-    std::vector<size_t> widths;
-    for (const auto& row : table.rows) {
-      if (widths.size() < row.size()) widths.resize(row.size(), 0);
-      for (size_t c = 0; c < row.size(); ++c) widths[c] = std::max<size_t>(widths[c], row[c].width);
+    std::vector<size_t> widths(table.columns, 0);
+    for (size_t r = 0; r < table.rowCount; ++r) {
+      for (size_t c = 0; c < table.columns; ++c) widths[c] = std::max<size_t>(widths[c], table.At(r, c).width);
     }
-    for (const auto& row : table.rows) {
-      const size_t lineStart = lines.size();
-      for (size_t c = 0; c < row.size(); ++c) {
-        const ShownCell& cell = row[c];
+    for (size_t r = 0; r < table.rowCount; ++r) {
+      const size_t lineStart = used;
+      for (size_t c = 0; c < table.columns; ++c) {
+        const ShownCell& cell = table.At(r, c);
         const std::string_view text = table.Text(cell);
         const size_t pad = widths[c] - cell.width;
-        // The cell goes in with its padding at once: the new characters are spaces, and the text goes
-        // before its padding or, for a number, after it.
-        const size_t at = lines.size();
+        // The cell goes in with its padding at once: the text goes before its padding or, for a number,
+        // after it.
         const size_t gap = c > 0 ? 2 : 0;
-        lines.resize(at + gap + pad + text.size(), ' ');
-        const size_t textAt = at + gap + (LooksNumeric(text) ? pad : 0);
-        if (!text.empty()) std::memcpy(&lines[textAt], text.data(), text.size());
+        const size_t count = gap + pad + text.size();
+        reserve(count + 1);
+        char* const at = &lines[used];
+        const size_t textAt = gap + (LooksNumeric(text) ? pad : 0);
+        std::memset(at, ' ', count);
+        if (!text.empty()) std::memcpy(at + textAt, text.data(), text.size());
         if (cell.breaks) {
-          for (size_t i = textAt; i < textAt + text.size(); ++i) lines[i] = OneLine(lines[i]);
+          for (size_t i = textAt; i < textAt + text.size(); ++i) at[i] = OneLine(at[i]);
         }
+        used += count;
       }
       // Trailing spaces go, down to the line's start.
-      size_t keep = lines.size();
-      while (keep > lineStart && lines[keep - 1] == ' ') --keep;
-      lines.resize(keep);
-      lines += "\n";
-      if (lines.size() > (1 << 16)) {
-        out << lines;
-        lines.clear();
+      while (used > lineStart && lines[used - 1] == ' ') --used;
+      append("\n");
+      if (used > (1 << 16)) {
+        out.write(lines.data(), static_cast<std::streamsize>(used));
+        used = 0;
       }
     }
   }
-  out << lines;
+  out.write(lines.data(), static_cast<std::streamsize>(used));
 }
 
 void TablePrinter::PrintJson(const std::vector<ShownTable>& tables, std::ostream& out) {
@@ -82,13 +92,12 @@ void TablePrinter::PrintJson(const std::vector<ShownTable>& tables, std::ostream
   for (const ShownTable& table : tables) {
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
     std::vector<std::string> letters;
-    for (size_t r = 0; r < table.rows.size(); ++r) {
-      const auto& row = table.rows[r];
-      while (letters.size() < row.size()) letters.push_back(table.ColumnLetters(letters.size()));
+    for (size_t r = 0; r < table.rowCount; ++r) {
+      while (letters.size() < table.columns) letters.push_back(table.ColumnLetters(letters.size()));
       const std::string number = table.RowNumber(r);
       nlohmann::ordered_json cells = nlohmann::ordered_json::array();
-      for (size_t c = 0; c < row.size(); ++c) {
-        const ShownCell& cell = row[c];
+      for (size_t c = 0; c < table.columns; ++c) {
+        const ShownCell& cell = table.At(r, c);
         nlohmann::ordered_json item;
         item["address"] = letters[c] + number;
         item["text"] = std::string(table.Text(cell));
