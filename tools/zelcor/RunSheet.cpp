@@ -206,16 +206,17 @@ bool RunSheet::ConvertFormulas(UID table, std::string* error) {
   const GridArea area = model->GetTotalArea();
   // Only parsed here, to keep a formula that does not parse as text with its reason.
   ScratchFormula check;
+  // Both are filled anew for every cell.
+  CellView view;
+  FormulaResult parsed;
   for (int32 row = area.topRow; row < area.bottomRow; ++row) {
     for (int32 col = area.leftCol; col < area.rightCol; ++col) {
       const GridAddress cell(row, col);
       // Asked anew for every cell: each conversion moves the text of the cells after it.
-      CellView view;
       if (!text || !ViewCellText(model.get(), cell, &view) || view.length == 0 || view.chars[0] != U'=') continue;
       const TextIndex start = view.start;
       const TextIndex end = start + static_cast<TextIndex>(view.length);
       const WideString source(std::u32string(view.chars, view.length));
-      FormulaResult parsed;
       if (!check.Check(source, &parsed, error)) return false;
       if (!parsed.parsed) {
         const std::string reason =
@@ -412,13 +413,13 @@ ShownTable RunSheet::Show(UID table, bool withFormulas) const {
   shown.columns = static_cast<size_t>(std::max(0, area.rightCol - area.leftCol));
   shown.cells.resize(shown.rowCount * shown.columns);
   TextsWriter texts(&shown.texts);
+  CellView view;  // filled anew for every cell
   size_t next = 0;
   for (int32 row = area.topRow; row < area.bottomRow; ++row) {
     for (int32 col = area.leftCol; col < area.rightCol; ++col) {
       const GridAddress cell(row, col);
       ShownCell& out = shown.cells[next++];
       // Each cell's characters are seen in place and go straight into the table's texts.
-      CellView view;
       out.textAt = texts.Used();
       if (!text || !ViewCellText(model.get(), cell, &view)) continue;
       if (view.length > 0) texts.Append(view.chars, view.length, &out);
