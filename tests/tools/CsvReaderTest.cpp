@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -91,11 +93,15 @@ TEST(CsvReaderTest, NamesTheFileThatCannotBeRead) {
   EXPECT_EQ(error, std::string(ZELCOR_TOOL_FIXTURES) + "/unterminated.csv: line 3: a quoted field is not closed");
 }
 
-// The file is read in blocks of 64 KiB: fields, quotes and line breaks that straddle a block's end read as
-// they do inside one block.
-TEST(CsvReaderTest, ReadsFilesLargerThanOneBlockWhole) {
+// A file of known size is read in one block, a pipe in blocks of 64 KiB: fields, quotes and line breaks that
+// straddle a block's end read as they do inside one block.
+TEST(CsvReaderTest, ReadsFilesAndPipesLargerThanOneBlockWhole) {
   const std::filesystem::path path =
       std::filesystem::path(testing::TempDir()) / ("csv-blocks-" + std::to_string(getpid()) + ".csv");
+  const std::filesystem::path pipe =
+      std::filesystem::path(testing::TempDir()) / ("csv-pipe-" + std::to_string(getpid()) + ".csv");
+  std::filesystem::remove(pipe);
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   constexpr size_t kBlock = 1 << 16;
   struct BlockCase {
     const char* name;
@@ -120,8 +126,14 @@ TEST(CsvReaderTest, ReadsFilesLargerThanOneBlockWhole) {
     std::string error;
     EXPECT_TRUE(CsvReader::ReadFile(path.string(), &rows, &error)) << test.name << ": " << error;
     EXPECT_EQ(rows, expected) << test.name;
+    std::thread writer([&] { std::ofstream(pipe, std::ios::binary) << text; });
+    Rows piped;
+    EXPECT_TRUE(CsvReader::ReadFile(pipe.string(), &piped, &error)) << test.name << " through a pipe: " << error;
+    writer.join();
+    EXPECT_EQ(piped, expected) << test.name << " through a pipe";
   }
   std::filesystem::remove(path);
+  std::filesystem::remove(pipe);
 }
 
 }  // namespace

@@ -72,6 +72,7 @@ bool CsvReader::Parse(const std::string& text, Table* table, std::string* error)
   bytes.clear();
   fieldEnds.clear();
   rowEnds.clear();
+  table->mAscii = true;
   const char* data = text.data();
   const size_t size = text.size();
   size_t at = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
@@ -89,6 +90,7 @@ bool CsvReader::Parse(const std::string& text, Table* table, std::string* error)
       ++i;
       continue;
     }
+    table->mAscii = false;
     const size_t length = Utf8SequenceLength(text, i);
     if (length == 0)
       return Fail(error, 1 + static_cast<int>(CountLineFeeds(data + at, data + i)), "the text is not UTF-8");
@@ -191,13 +193,18 @@ bool CsvReader::ReadFile(const std::string& path, Table* table, std::string* err
     // Read straight into the one string, in blocks, for files whose size is not known ahead as well; the
     // file's buffer throws on a failed read.
     constexpr size_t kBlock = 1 << 16;
+    // A regular file whose size is known is read in one block, one byte larger, so that the read that
+    // comes short shows its end.
+    const uintmax_t known = std::filesystem::file_size(path, ignored);
+    size_t block = !ignored && known < (uintmax_t(1) << 40) ? static_cast<size_t>(known) + 1 : kBlock;
     try {
       for (;;) {
         const size_t at = content.size();
-        content.resize(at + kBlock);
-        const std::streamsize got = file.rdbuf()->sgetn(&content[at], static_cast<std::streamsize>(kBlock));
+        content.resize(at + block);
+        const std::streamsize got = file.rdbuf()->sgetn(&content[at], static_cast<std::streamsize>(block));
         content.resize(at + static_cast<size_t>(std::max<std::streamsize>(got, 0)));
-        if (got < static_cast<std::streamsize>(kBlock)) break;
+        if (got < static_cast<std::streamsize>(block)) break;
+        block = kBlock;
       }
     } catch (const std::ios_base::failure&) {
       failed = true;

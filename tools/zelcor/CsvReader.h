@@ -16,8 +16,11 @@ class Table {
  public:
   size_t RowCount() const { return mRowEnds.size(); }
   size_t FieldCount(size_t row) const { return mRowEnds[row] - (row > 0 ? mRowEnds[row - 1] : 0); }
-  // The bytes of all fields.
+  // The bytes of all fields, one field after another.
   size_t ByteCount() const { return mBytes.size(); }
+  const std::string& Bytes() const { return mBytes; }
+  // True when every byte is ASCII.
+  bool IsAscii() const { return mAscii; }
   std::string_view Field(size_t row, size_t col) const {
     const size_t field = (row > 0 ? mRowEnds[row - 1] : 0) + col;
     const size_t start = field > 0 ? mFieldEnds[field - 1] : 0;
@@ -30,6 +33,7 @@ class Table {
   std::string mBytes;
   std::vector<size_t> mFieldEnds;  // the end of each field in mBytes
   std::vector<size_t> mRowEnds;    // the end of each record in mFieldEnds
+  bool mAscii = true;
 };
 
 // The records of the text, or false with a one-line message naming the line where reading stopped.

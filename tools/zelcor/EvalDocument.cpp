@@ -190,11 +190,19 @@ bool FillCells(ITextModelCmds* cmds, ITableModel* model, const CsvReader::Table&
   if (cells.empty()) return true;
   const auto before = [](const Cell& a, const Cell& b) { return a.position < b.position; };
   // The cells' threads follow each other in the story as the cells do, so this is the rare case.
-  if (!std::is_sorted(cells.begin(), cells.end(), before)) std::stable_sort(cells.begin(), cells.end(), before);
-  // The texts one after another, read in one go; a cell's length is what its own text reads as. An ASCII
-  // text is a character a byte, widened in place; no text has more characters than bytes.
+  const bool inOrder = std::is_sorted(cells.begin(), cells.end(), before);
+  if (!inOrder) std::stable_sort(cells.begin(), cells.end(), before);
   std::vector<IInsertTextsCmdData::Insertion> insertions;
   insertions.reserve(cells.size());
+  if (inOrder && rows.IsAscii()) {
+    // The cells' texts in order are all fields' bytes, empty fields adding none, a character a byte.
+    for (const Cell& cell : cells) insertions.push_back({cell.position, static_cast<int32>(cell.text.size())});
+    WideString texts(std::u32string(rows.Bytes().begin(), rows.Bytes().end()));
+    InterfacePtr<ICommand> command(cmds->InsertTextsCmd(std::move(insertions), std::move(texts)));
+    return command && CmdUtils::ProcessCommand(command) == kSuccess;
+  }
+  // The texts one after another, read in one go; a cell's length is what its own text reads as. An ASCII
+  // text is a character a byte, widened in place; no text has more characters than bytes.
   std::u32string chars(rows.ByteCount(), U'\0');
   size_t used = 0;
   for (const Cell& cell : cells) {
