@@ -203,7 +203,8 @@ class TextModel : public CPMUnknown<ITextModel> {
                     Strand::const_iterator to);
   // Records the thread's runs before a change of their attributes: answers the recorded list, taken
   // out of the thread, from which the caller builds the new runs and then adds fix to the length of
-  // the run fixRun; nil when nothing was recorded and the runs stay.
+  // the run fixRun; nil when nothing was recorded and the runs stay. The list lives in the record, which
+  // the database keeps while it records.
   Runs* RecordRuns(ThreadData* thread, uint32* fixRun, int32* fix);
   // found: the thread's first item at the offset or after it.
   void RecordBind(const ThreadData& thread, int32 offset, Strand::const_iterator found);
