@@ -485,32 +485,30 @@ void TextModel::RecordRemove(const ThreadData& thread, int32 offset, int32 lengt
   });
 }
 
-void TextModel::RecordRuns(ThreadData* thread, size_t room) {
-  Runs& current = thread->runs;
-  bool kept = false;
+TextModel::Runs* TextModel::RecordRuns(ThreadData* thread, uint32* fixRun, int32* fix) {
+  Runs* taken = nullptr;
+  *fix = 0;
   RecordEdit(thread->id, [&](EditDelta* last) -> std::unique_ptr<UndoDelta> {
     if (last != nullptr && last->wholeRuns) return nullptr;  // the runs it puts back are older still
-    // The record takes the runs as they are; the thread goes on with runs sharing their attributes, with
-    // room for the runs the edit adds.
-    kept = true;
-    Runs runs;
-    runs.reserve(current.size() + room);
-    for (const Run& run : current) runs.push_back(Run{run.length, AttributeBossList::Sharing(run.attributes)});
-    runs.swap(current);
-    if (last != nullptr) {
-      // The last edit resized one run of these; the list with that run's length before takes both back.
-      runs[last->run].length += last->resize;
+    // The record takes the runs as they are; the caller builds the thread's new ones from them.
+    std::unique_ptr<EditDelta> delta;
+    EditDelta* record = last;
+    if (record != nullptr) {
+      // The last edit resized one run of these: that run's length before takes both back.
+      *fixRun = last->run;
+      *fix = last->resize;
       last->resize = 0;
-      last->wholeRuns = true;
-      last->More().runs = std::move(runs);
-      return nullptr;
+    } else {
+      delta = std::make_unique<EditDelta>(thread->id, mNextThread, 0);
+      record = delta.get();
     }
-    auto delta = std::make_unique<EditDelta>(thread->id, mNextThread, 0);
-    delta->wholeRuns = true;
-    delta->More().runs = std::move(runs);
+    record->wholeRuns = true;
+    taken = &record->More().runs;
+    *taken = std::move(thread->runs);
+    thread->runs = Runs();
     return delta;
   });
-  if (!kept && current.capacity() < current.size() + room) current.reserve(current.size() + room);
+  return taken;
 }
 
 void TextModel::RecordBind(const ThreadData& thread, int32 offset, Strand::const_iterator found) {
@@ -887,8 +885,39 @@ template <class Change>
 void TextModel::ChangeRuns(TextIndex start, int32 length, Change change) {
   TextIndex threadStart = 0;
   ThreadData* thread = ThreadAt(start, nullptr, &threadStart);
-  RecordRuns(thread, 2);  // the splits below add two runs at most
   const int32 from = start - threadStart, to = from + length;
+  uint32 fixRun = 0;
+  int32 fix = 0;
+  if (Runs* old = RecordRuns(thread, &fixRun, &fix)) {
+    // The new runs in one pass over the recorded ones, as the splits, the change and Normalize below
+    // would leave them.
+    Runs& runs = thread->runs;
+    runs.reserve(old->size() + 2);
+    auto add = [&runs](int32 count, AttributeBossList&& attributes) {
+      if (!runs.empty() && runs.back().attributes == attributes) {
+        runs.back().length += count;
+      } else {
+        runs.emplace_back(count, std::move(attributes));
+      }
+    };
+    int32 position = 0;
+    for (const Run& run : *old) {
+      const int32 end = position + run.length;
+      const int32 before = std::min(end, from) - position, within = std::min(end, to) - std::max(position, from),
+                  after = end - std::max(position, to);
+      if (before > 0) add(before, AttributeBossList::Sharing(run.attributes));
+      if (within > 0) {
+        AttributeBossList changed = AttributeBossList::Sharing(run.attributes);
+        change(&changed);
+        add(within, std::move(changed));
+      }
+      if (after > 0) add(after, AttributeBossList::Sharing(run.attributes));
+      position = end;
+    }
+    if (fix != 0) (*old)[fixRun].length += fix;
+    return;
+  }
+  if (thread->runs.capacity() < thread->runs.size() + 2) thread->runs.reserve(thread->runs.size() + 2);
   SplitAt(thread, from);
   SplitAt(thread, to);
   int32 position = 0;

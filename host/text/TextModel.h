@@ -201,8 +201,11 @@ class TextModel : public CPMUnknown<ITextModel> {
   // thread's items in the range.
   void RecordRemove(const ThreadData& thread, int32 offset, int32 length, int32 resize, Strand::const_iterator from,
                     Strand::const_iterator to);
-  // Also leaves room for room more runs in the thread's list.
-  void RecordRuns(ThreadData* thread, size_t room);
+  // Records the thread's runs before a change of their attributes: answers the recorded list, taken
+  // out of the thread, from which the caller builds the new runs and then adds fix to the length of
+  // the run fixRun; nil when nothing was recorded and the runs stay. The list lives in the record, which
+  // the database keeps while it records.
+  Runs* RecordRuns(ThreadData* thread, uint32* fixRun, int32* fix);
   // found: the thread's first item at the offset or after it.
   void RecordBind(const ThreadData& thread, int32 offset, Strand::const_iterator found);
   static Strand::iterator StrandAt(Strand* strand, int32 offset);

@@ -314,6 +314,49 @@ TEST(TextUndoTest, EditsInOneStepUndoAndRedoExactly) {
          f.Cut(f.Cell(0, 1), 1);
          f.Set(f.Cell(0, 1), 1, 4);
        }},
+      {"the model: insert into one run, then attributes over others of the thread",
+       [](EditFixture& f) {
+         f.Put(0, "xy");
+         f.Set(5, 3, 9);
+         f.Put(1, "z");
+       }},
+      {"the model: attributes over every run of a thread",
+       [](EditFixture& f) {
+         f.Set(0, 8, 5);
+         f.Put(8, "!");
+       }},
+      {"the model: attributes that join the run after",
+       [](EditFixture& f) {
+         f.Set(2, 2, 2);
+         f.Put(3, "x");
+       }},
+      {"the model: overrides cleared so that both neighbours meet",
+       [](EditFixture& f) {
+         EXPECT_EQ(f.Story()->ClearOverrides(2, 4, nullptr), kSuccess);
+         f.Put(0, "w");
+         f.Cut(5, 2);
+       }},
+      {"the model: the same attributes again, then an insert in them",
+       [](EditFixture& f) {
+         f.Set(2, 2, 1);
+         f.Put(3, "x");
+         f.Set(3, 1, 1);
+       }},
+      {"the model: replace, attributes over the new text, insert in it",
+       [](EditFixture& f) {
+         f.Cut(2, 3);
+         f.Put(2, "123");
+         f.Set(2, 3, 6);
+         f.Put(3, "x");
+         f.Set(0, 1, 6);
+       }},
+      {"the model: a cell's text formatted, cut and put back",
+       [](EditFixture& f) {
+         f.Set(f.Cell(0, 0), 2, 3);
+         f.Cut(f.Cell(0, 0), 1);
+         f.Put(f.Cell(0, 0), "Z");
+         f.Set(f.Cell(0, 0) + 1, 2, 4);
+       }},
       {"the model's own edits in one command's place",
        [](EditFixture& f) {
          TextModel* model = f.Story();
