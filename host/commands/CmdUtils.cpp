@@ -39,6 +39,12 @@ void JoinLate(DataBase* db);
 struct ProcessorState {
   ProcessorState() { DataBase::SetChangeOutsideTransaction(JoinLate); }
   std::vector<SequenceLevel> sequences;
+  // Changes whenever a sequence level begins or ends.
+  uint64 sequenceGeneration = 0;
+  // The serial of the database every open sequence level held a transaction on at that generation:
+  // nested commands mostly target the database their outer command joined already.
+  uint64 joinedSerial = 0;
+  uint64 joinedGeneration = ~uint64{0};
   // The running commands, outermost first: commandDepth of them, never more than kMaxCommandDepth.
   int32 commandDepth = 0;
   ICommand* running[kMaxCommandDepth] = {};
@@ -182,7 +188,8 @@ ErrorCode CmdUtils::ProcessCommand(ICommand* command) {
   // Whether the command's transaction is nested in another on its database.
   bool nested = false;
   if (db != nullptr) {
-    if (!state.sequences.empty()) {
+    if (!state.sequences.empty() &&
+        (state.joinedGeneration != state.sequenceGeneration || serial != state.joinedSerial)) {
       // A name only names a step that opens here; commands inside a step need none.
       std::string name;
       bool named = false;
@@ -192,6 +199,8 @@ ErrorCode CmdUtils::ProcessCommand(ICommand* command) {
         return name;
       };
       JoinSequences(state, db, nameOf);
+      state.joinedSerial = serial;
+      state.joinedGeneration = state.sequenceGeneration;
     }
     nested = db->GetTransactionDepth() != 0;
     if (nested) {
@@ -199,7 +208,7 @@ ErrorCode CmdUtils::ProcessCommand(ICommand* command) {
     } else {
       db->BeginTransaction(StepNameOf(state, command));
     }
-    stepsBefore = db->GetUndoStepCount();
+    if (topLevel) stepsBefore = db->GetUndoStepCount();
   }
   state.running[state.commandDepth++] = command;
   RunDo(command);
@@ -301,6 +310,7 @@ ErrorCode CmdUtils::RedoCommand(IDataBase* db) {
 
 CmdUtils::SequenceContext::SequenceContext(const PMString* name) {
   if (IsTopLevel()) State().serialAtStart = DataBase::GetNextSerial();
+  ++State().sequenceGeneration;
   State().sequences.push_back(SequenceLevel{name != nullptr ? name->GetUTF8String() : std::string(), {}});
 }
 
@@ -309,6 +319,7 @@ CmdUtils::SequenceContext::~SequenceContext() {
   if (state.sequences.empty()) return;
   SequenceLevel level = std::move(state.sequences.back());
   state.sequences.pop_back();
+  ++state.sequenceGeneration;
   const bool failed = ErrorUtils::PMGetGlobalErrorCode() != kSuccess;
   // Inner transactions close before outer ones; this level's are the innermost open on each database.
   for (auto it = level.opened.rbegin(); it != level.opened.rend(); ++it) {

@@ -309,9 +309,19 @@ void DataBase::PreDirty(const HostBoss* boss, ImplementationID id) {
   if (mApplying) return;
   BeforeChange();
   mModified = kTrue;
-  const UID uid = boss->GetUID();
-  if (uid.Get() >= mLevelFirstUIDs[mMarks.size()]) return;
-  if (LevelAdd(DirtyKey(uid, id))) RecordSnapshot(boss, id);
+  // An object made at the open level needs no record: taking the level back removes it.
+  if (boss->GetUID().Get() >= mLevelFirstUIDs[mMarks.size()]) return;
+  RecordFirstChange(boss, id);
+}
+
+void DataBase::RecordFirstChange(const HostBoss* boss, ImplementationID id) {
+  if (LevelAdd(DirtyKey(boss->GetUID(), id))) RecordSnapshot(boss, id);
+}
+
+uint64& DataBase::FindChangeCount(ImplementationID id) {
+  RecentCount& recent = Recent(id);
+  recent = RecentCount{id, &mChangeCounts[id]};
+  return *recent.count;
 }
 
 void DataBase::RecordSnapshot(const HostBoss* boss, ImplementationID id) {

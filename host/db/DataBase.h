@@ -223,8 +223,7 @@ class DataBase final : public IDataBase {
           return last.actions[last.count++];
         }
       }
-      PushBackGrowing(Action());
-      return back();
+      return AddGrowing();
     }
     // Room for a short list in one piece.
     void reserve(size_t count);
@@ -255,6 +254,11 @@ class DataBase final : public IDataBase {
     };
     // push_back when the last chunk is full or there is none.
     [[gnu::noinline]] void PushBackGrowing(Action&& action);
+    // Add when the last chunk is full or there is none.
+    [[gnu::noinline]] Action& AddGrowing() {
+      PushBackGrowing(Action());
+      return back();
+    }
     // The only chunk to the capacity, its actions kept.
     void Regrow(size_t capacity);
     // The first chunk grows to this size; the others are made with it.
@@ -346,9 +350,13 @@ class DataBase final : public IDataBase {
   // The count of changes of the implementation, made 0 when missing.
   uint64& ChangeCount(ImplementationID id) {
     RecentCount& recent = Recent(id);
-    if (recent.count == nullptr || recent.id != id) recent = RecentCount{id, &mChangeCounts[id]};
+    if (recent.count == nullptr || recent.id != id) return FindChangeCount(id);
     return *recent.count;
   }
+  // ChangeCount where the recent counts miss: kept apart, so that the changes stay small functions.
+  [[gnu::noinline]] uint64& FindChangeCount(ImplementationID id);
+  // PreDirty for an object made before the open level: recorded once per level.
+  [[gnu::noinline]] void RecordFirstChange(const HostBoss* boss, ImplementationID id);
   void RemoveObject(UID uid);
   void CollectOwned(UID uid, std::vector<UID>* into, std::set<UID>* seen);
   // Carries out the action and answers the one that takes it back; the action is used up.
@@ -402,7 +410,7 @@ class DataBase final : public IDataBase {
     ImplementationID id;
     uint64* count;
   };
-  static constexpr int kRecentCountBits = 4;
+  static constexpr int kRecentCountBits = 6;
   // Where a count was last found, for changes and for questions about it.
   mutable RecentCount mRecentCounts[1 << kRecentCountBits] = {};
   RecentCount& Recent(ImplementationID id) const {

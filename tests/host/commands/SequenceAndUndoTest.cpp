@@ -130,6 +130,56 @@ TEST(SequenceTest, ASequenceOverTwoDocumentsIsOneStepInEach) {
   EXPECT_EQ(second.Number(b), 1);
 }
 
+// Nested commands inside a failed sequence: the sequence holds a transaction on every database they
+// change, also when the sequence levels or the target changed since the outer command joined.
+TEST(SequenceTest, NestedCommandsOfAFailedSequenceAreRolledBackWithIt) {
+  struct Case {
+    const char* name;
+    bool innerSequence;  // the nested command runs in a sequence begun by the outer command
+    bool otherDocument;  // the nested command targets the other document, then one more the first
+    int32 expectedA;
+  };
+  const std::vector<Case> cases = {
+      {"a failed inner sequence begun inside the command", true, false, 2},
+      {"a nested command on another document", false, true, 1},
+      {"both", true, true, 2},
+  };
+  for (const Case& c : cases) {
+    TestDoc first;
+    TestDoc second;
+    const UID a = first.MakeObject(1);
+    const UID b = first.MakeObject(1);
+    const UID other = second.MakeObject(1);
+    first.db->ClearUndo();
+    second.db->ClearUndo();
+    const std::vector<uint8> secondBefore = second.Bytes();
+    {
+      CmdUtils::SequenceContext outer;
+      RunTestCmd(first.db.get(), [&](TestCmd&) {
+        first.SetNumber(a, 2);
+        RunTestCmd(first.db.get(), [&](TestCmd&) { first.SetNumber(a, 2); });
+        const auto nested = [&]() {
+          if (c.otherDocument) RunTestCmd(second.db.get(), [&](TestCmd&) { second.SetNumber(other, 5); });
+          RunTestCmd(first.db.get(), [&](TestCmd&) { first.SetNumber(b, 5); });
+        };
+        if (c.innerSequence) {
+          CmdUtils::SequenceContext inner;
+          nested();
+          ErrorUtils::PMSetGlobalErrorCode(kFailure);
+        } else {
+          nested();
+        }
+        ErrorUtils::PMSetGlobalErrorCode(kSuccess);
+      });
+      if (!c.innerSequence) ErrorUtils::PMSetGlobalErrorCode(kFailure);
+    }
+    EXPECT_EQ(first.Number(a), c.expectedA) << c.name;
+    EXPECT_EQ(first.Number(b), 1) << c.name;
+    EXPECT_EQ(second.Number(other), 1) << c.name;
+    EXPECT_EQ(second.Bytes(), secondBefore) << c.name;
+  }
+}
+
 TEST(SequenceTest, AnUnnamedSequenceIsNamedByItsFirstCommand) {
   TestDoc doc;
   const UID a = doc.MakeObject(1);
