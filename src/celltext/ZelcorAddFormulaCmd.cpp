@@ -11,6 +11,7 @@
 #include "host/services/UtilsBoss.h"
 #include "host/tables/ICellContent.h"
 #include "host/tables/TableIDs.h"
+#include "host/text/IItemStrand.h"
 #include "host/text/IOwnedItem.h"
 #include "host/text/ITextModel.h"
 #include "host/text/ITextStoryThread.h"
@@ -21,6 +22,8 @@
 #include "src/engine/IZelcorFormula.h"
 
 namespace {
+
+const ZelcorAddFormulaCmd::ReadContext* gReadContext = nullptr;
 
 // False when the item fails, which ends the pass (logged).
 bool AddItem(IDataBase* db, const UIDRef& item) {
@@ -36,13 +39,26 @@ bool AddItem(IDataBase* db, const UIDRef& item) {
     ZELCOR_LOG_NIL("formulaTextThread");
     return false;
   }
-  const TextIndex start = startMarker->GetTextIndex();
-  if (start < 0) ZELCOR_LOG_FALSE("ownedItem->GetDiskPage() != kInvalidUID");
-  InterfacePtr<ITextModel> textModel(start >= 0 ? startMarker->QueryTextModel() : nullptr);
-  ZELCOR_CHECK_NIL(textModel, false);
-
+  // The place read by the command that has just inserted the formula holds while its strand still binds
+  // the start marker there.
+  const ZelcorAddFormulaCmd::ReadContext* read = gReadContext;
+  TextIndex start = -1;
+  UID story = kInvalidUID;
   UID table = kInvalidUID;
-  uidData->Set(db, ZelcorAddFormulaCmd::ContextAt(db, textModel, start, &table));
+  if (read != nullptr && read->formula == item.GetUID() && read->db == db &&
+      read->strand->GetOwnedUID(read->start) == read->formula) {
+    start = read->start;
+    story = read->story;
+    table = read->table;
+    uidData->Set(db, read->context);
+  } else {
+    start = startMarker->GetTextIndex();
+    if (start < 0) ZELCOR_LOG_FALSE("ownedItem->GetDiskPage() != kInvalidUID");
+    InterfacePtr<ITextModel> textModel(start >= 0 ? startMarker->QueryTextModel() : nullptr);
+    ZELCOR_CHECK_NIL(textModel, false);
+    story = startMarker->GetTextModelUID();
+    uidData->Set(db, ZelcorAddFormulaCmd::ContextAt(db, textModel, start, &table));
+  }
 
   // After the context is recorded: the references resolve in it.
   formula->UpdateDependencies(1);
@@ -50,7 +66,7 @@ bool AddItem(IDataBase* db, const UIDRef& item) {
   InterfacePtr<IZelcorFormulaList> formulaList(db, db->GetRootUID(), IID_IZELCORFORMULALIST);
   ZELCOR_CHECK_NIL(formulaList, false);
   // Nothing since has moved the text: the list takes the place read here.
-  formulaList->AddPlacedFormula(item.GetUID(), startMarker->GetTextModelUID(), start, table);
+  formulaList->AddPlacedFormula(item.GetUID(), story, start, table);
   return true;
 }
 
@@ -71,6 +87,12 @@ UID ZelcorAddFormulaCmd::ContextAt(IDataBase* db, ITextModel* textModel, TextInd
   }
   if (table != nullptr) *table = cellTable;
   return context;
+}
+
+const ZelcorAddFormulaCmd::ReadContext* ZelcorAddFormulaCmd::TellReadContext(const ReadContext* read) {
+  const ReadContext* before = gReadContext;
+  gReadContext = read;
+  return before;
 }
 
 PMString* ZelcorAddFormulaCmd::CreateName() { return new PMString("zq14f6kZelcorAddFormulaCmdKey"); }

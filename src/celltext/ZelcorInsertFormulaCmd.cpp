@@ -138,10 +138,18 @@ UIDRef ZelcorInsertFormulaCmd::Insert() {
   // undo; the add command reads the same context and leaves it as it is.
   InterfacePtr<IUIDData> context(formula, IID_IUIDDATA);
   ZELCOR_CHECK_NIL(context, UIDRef::gNull);
-  context->Set(db, ZelcorAddFormulaCmd::ContextAt(db, textModel, at));
+  UID table = kInvalidUID;
+  const UID contextUID = ZelcorAddFormulaCmd::ContextAt(db, textModel, at, &table);
+  context->Set(db, contextUID);
 
   const UIDRef formulaRef(db, startMarker);
-  if (!ProcessOnFormula(kZelcorAddFormulaCmdBoss, formulaRef)) return UIDRef::gNull;
+  // Nothing moves the text before the add command reads the start: it takes the context read here.
+  const ZelcorAddFormulaCmd::ReadContext read{startMarker, db,   ownedItemStrand, storyRef.GetUID(), at,
+                                              contextUID,  table};
+  const ZelcorAddFormulaCmd::ReadContext* readBefore = ZelcorAddFormulaCmd::TellReadContext(&read);
+  const bool added = ProcessOnFormula(kZelcorAddFormulaCmdBoss, formulaRef);
+  ZelcorAddFormulaCmd::TellReadContext(readBefore);
+  if (!added) return UIDRef::gNull;
   if (source.CharCount() > 0) {
     // The evaluation takes the span made here while the strand still holds the markers there.
     const ZelcorEvaluateFormulaCmd::NewSpan made{formulaRef, endMarker, textModel, ownedItemStrand, at};

@@ -13,11 +13,13 @@
 #include "host/tables/ITableCommands.h"
 #include "host/text/IAttrReport.h"
 #include "host/text/IComposeScanner.h"
+#include "host/text/IItemStrand.h"
 #include "host/text/IOwnedItem.h"
 #include "host/text/IStyleGroupManager.h"
 #include "host/text/IStyleInfo.h"
 #include "host/text/ITextAttributes.h"
 #include "host/text/TextAttrValues.h"
+#include "src/celltext/ZelcorAddFormulaCmd.h"
 #include "tests/celltext/ZelcorCellTextFixture.h"
 
 namespace zelcortest {
@@ -487,6 +489,45 @@ TEST_F(FormulaCommandsTest, FormulasRecordTheContextOfTheirPlace) {
     InterfacePtr<IUIDData>(db, formula, IID_IUIDDATA)->Set(db, c.inCell ? db->GetRootUID() : table);
     ASSERT_EQ(RunOnFormulas(kZelcorAddFormulaCmdBoss, {formula}), kSuccess);
     EXPECT_EQ(contextOf(formula), expected) << "added again";
+  }
+}
+
+// The place told by the insert command is taken only for its own formula, in its own database, while the
+// strand still binds the formula's start marker at the told index; otherwise the add command reads it.
+TEST_F(FormulaCommandsTest, AddTakesAToldPlaceOnlyWhileTheStrandBindsTheFormulaThere) {
+  const UID formula = InsertFormula(CellStart(B2), "1+1");
+  ASSERT_NE(formula, kInvalidUID);
+  InterfacePtr<IItemStrand> strand(
+      static_cast<IItemStrand*>(Model()->QueryStrand(kOwnedItemStrandBoss, IID_IITEMSTRAND)));
+  ASSERT_TRUE(strand);
+  const TextIndex start = strand->GetIndexOf(formula);
+  ASSERT_GE(start, 0);
+  const UID root = db->GetRootUID();
+  const struct {
+    const char* name;
+    UID toldFormula;
+    bool toldDataBase;
+    TextIndex toldStart;
+    UID expected;  // the context recorded
+  } cases[] = {
+      {"another formula", OtherMarker(formula), true, start, table},
+      {"another database", formula, false, start, table},
+      {"an index without the marker", formula, true, start + 1, table},
+      {"the marker's own place", formula, true, start, root},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The told context is the root, which a cell formula's own place does not give.
+    const ZelcorAddFormulaCmd::ReadContext told{
+        c.toldFormula, c.toldDataBase ? db : nullptr, strand.get(), story, c.toldStart, root, kInvalidUID};
+    const ZelcorAddFormulaCmd::ReadContext* before = ZelcorAddFormulaCmd::TellReadContext(&told);
+    const ErrorCode added = RunOnFormulas(kZelcorAddFormulaCmdBoss, {formula});
+    ZelcorAddFormulaCmd::TellReadContext(before);
+    ASSERT_EQ(added, kSuccess);
+    EXPECT_EQ(InterfacePtr<IUIDData>(db, formula, IID_IUIDDATA)->GetRef().GetUID(), c.expected);
+    EXPECT_TRUE(FormulaList()->ContainsFormula(formula));
+    // Put right for the next case.
+    ASSERT_EQ(RunOnFormulas(kZelcorAddFormulaCmdBoss, {formula}), kSuccess);
   }
 }
 
