@@ -206,6 +206,13 @@ struct KeptSymbols {
 
 KeptSymbols gKeptSymbols;
 
+// The values the last cell read of the evaluation read.
+void TakeRead(const ZelcorCellReads& reads, CellValue* value) {
+  value->decimalSymbol = reads.mDecimalSymbol;
+  value->thousandsSymbol = reads.mThousandsSymbol;
+  value->negativeFormat = reads.mNegativeFormat;
+}
+
 // The number symbols in force at numberIndex of the story; the cell's text ends at end.
 void ReadSymbolsAt(ITextModel* textModel, TextIndex numberIndex, TextIndex end, const KnownStyles* known,
                    CellValue* value, ZelcorCellReads* reads) {
@@ -246,16 +253,24 @@ void ReadSymbolsAt(ITextModel* textModel, TextIndex numberIndex, TextIndex end, 
     }
     if (styled && reads->HasValues() && reads->mStyled && reads->mCharStyle == charStyle &&
         reads->mParaStyle == paraStyle) {
-      value->decimalSymbol = reads->mDecimalSymbol;
-      value->thousandsSymbol = reads->mThousandsSymbol;
-      value->negativeFormat = reads->mNegativeFormat;
+      TakeRead(*reads, value);
       return;
     }
   }
-  auto keepStyles = [&] {
+  // The values of this read kept for the next, with the styles they were read under.
+  auto keepRead = [&](uint64 keptSerial) {
+    reads->mKeptSerial = keptSerial;
+    reads->mDecimalSymbol = value->decimalSymbol;
+    reads->mThousandsSymbol = value->thousandsSymbol;
+    reads->mNegativeFormat = value->negativeFormat;
     reads->mStyled = styled;
     reads->mCharStyle = charStyle;
     reads->mParaStyle = paraStyle;
+  };
+  // The same three attributes as the cell read last: the same values.
+  auto sameAsRead = [&](IPMUnknown* const* reports) {
+    return reads != nullptr && reports[0] != nullptr && reads->mReports[0].get() == reports[0] &&
+           reads->mReports[1].get() == reports[1] && reads->mReports[2].get() == reports[2];
   };
   // As a rule the attributes answer the interfaces their values are read through: those are asked for
   // at once, and the values read from them.
@@ -268,11 +283,7 @@ void ReadSymbolsAt(ITextModel* textModel, TextIndex numberIndex, TextIndex end, 
     value->thousandsSymbol = gKeptSymbols.thousandsSymbol;
     value->negativeFormat = &gKeptSymbols.negativeFormat;
     for (int i = 0; i < 3; ++i) reads->mReports[i].reset();
-    reads->mKeptSerial = serial;
-    reads->mDecimalSymbol = value->decimalSymbol;
-    reads->mThousandsSymbol = value->thousandsSymbol;
-    reads->mNegativeFormat = value->negativeFormat;
-    keepStyles();
+    keepRead(serial);
     return;
   }
   IPMUnknown* reports[3] = {nullptr, nullptr, nullptr};
@@ -287,12 +298,9 @@ void ReadSymbolsAt(ITextModel* textModel, TextIndex numberIndex, TextIndex end, 
       gKeptSymbols.negativeFormat = static_cast<ITextAttrString*>(reports[2])->Get();
       gKeptSymbols.serial = serial;
     }
-    if (reads != nullptr && reads->mReports[0].get() == reports[0] && reads->mReports[1].get() == reports[1] &&
-        reads->mReports[2].get() == reports[2]) {
-      value->decimalSymbol = reads->mDecimalSymbol;
-      value->thousandsSymbol = reads->mThousandsSymbol;
-      value->negativeFormat = reads->mNegativeFormat;
-      keepStyles();
+    if (sameAsRead(reports)) {
+      TakeRead(*reads, value);
+      keepRead(reads->mKeptSerial);
       return;
     }
     value->decimalSymbol = UTF32TextChar(static_cast<uint32>(static_cast<ITextAttrInt32*>(reports[0])->Get()));
@@ -300,11 +308,7 @@ void ReadSymbolsAt(ITextModel* textModel, TextIndex numberIndex, TextIndex end, 
     value->negativeFormat = &static_cast<ITextAttrString*>(reports[2])->Get();
     if (reads != nullptr) {
       for (int i = 0; i < 3; ++i) reads->mReports[i] = held[i];
-      reads->mKeptSerial = 0;
-      reads->mDecimalSymbol = value->decimalSymbol;
-      reads->mThousandsSymbol = value->thousandsSymbol;
-      reads->mNegativeFormat = value->negativeFormat;
-      keepStyles();
+      keepRead(0);
     }
     return;
   }
@@ -315,23 +319,15 @@ void ReadSymbolsAt(ITextModel* textModel, TextIndex numberIndex, TextIndex end, 
   // The three values are asked for at once; they are used in this order, each only after the one before.
   composeScanner->QueryAttributesAt(numberIndex, end, classes, 3, reports);
   for (int i = 0; i < 3; ++i) held[i].reset(reports[i]);
-  // The same three attributes as the cell read last: the same values.
-  if (reads != nullptr && reports[0] != nullptr && reads->mReports[0].get() == reports[0] &&
-      reads->mReports[1].get() == reports[1] && reads->mReports[2].get() == reports[2]) {
-    value->decimalSymbol = reads->mDecimalSymbol;
-    value->thousandsSymbol = reads->mThousandsSymbol;
-    value->negativeFormat = reads->mNegativeFormat;
-    keepStyles();
+  if (sameAsRead(reports)) {
+    TakeRead(*reads, value);
+    keepRead(reads->mKeptSerial);
     return;
   }
   // Values read with a failure logged are read again, so that each read logs it.
   if (ReadSymbols(reports, value) && reads != nullptr) {
     for (int i = 0; i < 3; ++i) reads->mReports[i] = held[i];
-    reads->mKeptSerial = 0;
-    reads->mDecimalSymbol = value->decimalSymbol;
-    reads->mThousandsSymbol = value->thousandsSymbol;
-    reads->mNegativeFormat = value->negativeFormat;
-    keepStyles();
+    keepRead(0);
   }
 }
 
