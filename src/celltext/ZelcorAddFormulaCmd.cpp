@@ -11,19 +11,17 @@
 #include "host/services/UtilsBoss.h"
 #include "host/tables/ICellContent.h"
 #include "host/tables/TableIDs.h"
-#include "host/text/IItemStrand.h"
 #include "host/text/IOwnedItem.h"
 #include "host/text/ITextModel.h"
 #include "host/text/ITextStoryThread.h"
 #include "host/text/TextIDs.h"
+#include "src/celltext/ZelcorNewFormula.h"
 #include "src/common/ZelcorID.h"
 #include "src/common/ZelcorLog.h"
 #include "src/contexts/IZelcorFormulaList.h"
 #include "src/engine/IZelcorFormula.h"
 
 namespace {
-
-const ZelcorAddFormulaCmd::ReadContext* gReadContext = nullptr;
 
 // False when the item fails, which ends the pass (logged).
 bool AddItem(IDataBase* db, const UIDRef& item) {
@@ -41,16 +39,14 @@ bool AddItem(IDataBase* db, const UIDRef& item) {
   }
   // The place read by the command that has just inserted the formula holds while its strand still binds
   // the start marker there.
-  const ZelcorAddFormulaCmd::ReadContext* read = gReadContext;
   TextIndex start = -1;
   UID story = kInvalidUID;
   UID table = kInvalidUID;
-  if (read != nullptr && read->formula == item.GetUID() && read->db == db &&
-      read->strand->GetOwnedUID(read->start) == read->formula) {
-    start = read->start;
-    story = read->story;
-    table = read->table;
-    uidData->Set(db, read->context);
+  if (const ZelcorNewFormula* made = ZelcorNewFormula::ToldFor(item)) {
+    start = made->start;
+    story = made->story;
+    table = made->table;
+    uidData->Set(db, made->context);
   } else {
     start = startMarker->GetTextIndex();
     if (start < 0) ZELCOR_LOG_FALSE("ownedItem->GetDiskPage() != kInvalidUID");
@@ -87,12 +83,6 @@ UID ZelcorAddFormulaCmd::ContextAt(IDataBase* db, ITextModel* textModel, TextInd
   }
   if (table != nullptr) *table = cellTable;
   return context;
-}
-
-const ZelcorAddFormulaCmd::ReadContext* ZelcorAddFormulaCmd::TellReadContext(const ReadContext* read) {
-  const ReadContext* before = gReadContext;
-  gReadContext = read;
-  return before;
 }
 
 PMString* ZelcorAddFormulaCmd::CreateName() { return new PMString("zq14f6kZelcorAddFormulaCmdKey"); }

@@ -28,6 +28,7 @@
 #include "host/text/TextAttrValues.h"
 #include "host/text/TextIDs.h"
 #include "src/celltext/IZelcorFormulaTextThread.h"
+#include "src/celltext/ZelcorNewFormula.h"
 #include "src/common/ZelcorID.h"
 #include "src/common/ZelcorLog.h"
 #include "src/engine/IZelcorFormula.h"
@@ -75,8 +76,6 @@ boost::shared_ptr<WideString> ResultText(WideString&& text) {
   return *last;
 }
 
-const ZelcorEvaluateFormulaCmd::NewSpan* gNewSpan = nullptr;
-
 // Whether the strand binds the item at the index: then the item's index is that one.
 bool BoundAt(IItemStrand* strand, TextIndex index, UID item) {
   return strand != nullptr && index >= 0 && strand->GetOwnedUID(index) == item;
@@ -97,12 +96,6 @@ class SpanHold {
 };
 
 }  // namespace
-
-const ZelcorEvaluateFormulaCmd::NewSpan* ZelcorEvaluateFormulaCmd::TellNewSpan(const NewSpan* span) {
-  const NewSpan* before = gNewSpan;
-  gNewSpan = span;
-  return before;
-}
 
 PMString* ZelcorEvaluateFormulaCmd::CreateName() { return new PMString("zq14f6kZelcorEvaluateFormulaCmdKey"); }
 
@@ -161,9 +154,8 @@ bool ZelcorEvaluateFormulaCmd::EvaluateItem(const UIDRef& item, bool16 showFormu
   TextIndex end = -1;
   InterfacePtr<ITextModel> textModel;
   InterfacePtr<IItemStrand> strand;
-  const NewSpan* made = gNewSpan;
-  if (made != nullptr && made->formula == item && BoundAt(made->strand, made->start, item.GetUID()) &&
-      BoundAt(made->strand, made->start + 1, made->endMarker)) {
+  const ZelcorNewFormula* made = ZelcorNewFormula::ToldFor(item);
+  if (made != nullptr && BoundAt(made->strand, made->start + 1, made->endMarker)) {
     made->textModel->AddRef();
     textModel.reset(made->textModel);
     made->strand->AddRef();

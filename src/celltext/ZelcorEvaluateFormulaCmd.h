@@ -1,10 +1,7 @@
 #pragma once
 
 #include "host/commands/Command.h"
-#include "host/db/UIDRef.h"
 
-class IItemStrand;
-class ITextModel;
 class IZelcorFormulaUtils;
 
 // Writes the display text of the formulas of its item list between their markers: "=" and the source
@@ -16,18 +13,6 @@ class ZelcorEvaluateFormulaCmd : public Command {
 
   // Undone and redone with the step before it, whose change it displays.
   Undoability GetUndoability() const override { return kAutoUndo; }
-
-  // Markers just bound by their maker, which an evaluation of their formula takes as its span once the
-  // strand still holds them there, instead of looking them up.
-  struct NewSpan {
-    UIDRef formula;
-    UID endMarker;
-    ITextModel* textModel;
-    IItemStrand* strand;
-    TextIndex start;
-  };
-  // The span is told while its maker holds it; answers the one told before, which its maker tells again.
-  static const NewSpan* TellNewSpan(const NewSpan* span);
 
  protected:
   void Do() override;

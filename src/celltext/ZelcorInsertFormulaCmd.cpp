@@ -16,7 +16,7 @@
 #include "host/text/TextIDs.h"
 #include "src/celltext/IZelcorFormulaOtherMarkerData.h"
 #include "src/celltext/ZelcorAddFormulaCmd.h"
-#include "src/celltext/ZelcorEvaluateFormulaCmd.h"
+#include "src/celltext/ZelcorNewFormula.h"
 #include "src/common/ZelcorID.h"
 #include "src/common/ZelcorLog.h"
 #include "src/engine/IZelcorFormula.h"
@@ -143,20 +143,12 @@ UIDRef ZelcorInsertFormulaCmd::Insert() {
   context->Set(db, contextUID);
 
   const UIDRef formulaRef(db, startMarker);
-  // Nothing moves the text before the add command reads the start: it takes the context read here.
-  const ZelcorAddFormulaCmd::ReadContext read{startMarker, db,   ownedItemStrand, storyRef.GetUID(), at,
-                                              contextUID,  table};
-  const ZelcorAddFormulaCmd::ReadContext* readBefore = ZelcorAddFormulaCmd::TellReadContext(&read);
-  const bool added = ProcessOnFormula(kZelcorAddFormulaCmdBoss, formulaRef);
-  ZelcorAddFormulaCmd::TellReadContext(readBefore);
-  if (!added) return UIDRef::gNull;
-  if (source.CharCount() > 0) {
-    // The evaluation takes the span made here while the strand still holds the markers there.
-    const ZelcorEvaluateFormulaCmd::NewSpan made{formulaRef, endMarker, textModel, ownedItemStrand, at};
-    const ZelcorEvaluateFormulaCmd::NewSpan* before = ZelcorEvaluateFormulaCmd::TellNewSpan(&made);
-    const bool evaluated = ProcessOnFormula(kZelcorEvaluateFormulaCmdBoss, formulaRef);
-    ZelcorEvaluateFormulaCmd::TellNewSpan(before);
-    if (!evaluated) return UIDRef::gNull;
-  }
+  // The add and evaluate commands take the place, context and span made and read here while the strand
+  // still binds the markers there.
+  const ZelcorNewFormula made{formulaRef,        endMarker, textModel,  ownedItemStrand,
+                              storyRef.GetUID(), at,        contextUID, table};
+  const ZelcorNewFormula::Telling telling(made);
+  if (!ProcessOnFormula(kZelcorAddFormulaCmdBoss, formulaRef)) return UIDRef::gNull;
+  if (source.CharCount() > 0 && !ProcessOnFormula(kZelcorEvaluateFormulaCmdBoss, formulaRef)) return UIDRef::gNull;
   return formulaRef;
 }

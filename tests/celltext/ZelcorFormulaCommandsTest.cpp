@@ -20,6 +20,7 @@
 #include "host/text/ITextAttributes.h"
 #include "host/text/TextAttrValues.h"
 #include "src/celltext/ZelcorAddFormulaCmd.h"
+#include "src/celltext/ZelcorNewFormula.h"
 #include "tests/celltext/ZelcorCellTextFixture.h"
 
 namespace zelcortest {
@@ -518,11 +519,19 @@ TEST_F(FormulaCommandsTest, AddTakesAToldPlaceOnlyWhileTheStrandBindsTheFormulaT
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     // The told context is the root, which a cell formula's own place does not give.
-    const ZelcorAddFormulaCmd::ReadContext told{
-        c.toldFormula, c.toldDataBase ? db : nullptr, strand.get(), story, c.toldStart, root, kInvalidUID};
-    const ZelcorAddFormulaCmd::ReadContext* before = ZelcorAddFormulaCmd::TellReadContext(&told);
-    const ErrorCode added = RunOnFormulas(kZelcorAddFormulaCmdBoss, {formula});
-    ZelcorAddFormulaCmd::TellReadContext(before);
+    const ZelcorNewFormula told{UIDRef(c.toldDataBase ? db : nullptr, c.toldFormula),
+                                kInvalidUID,
+                                nullptr,
+                                strand.get(),
+                                story,
+                                c.toldStart,
+                                root,
+                                kInvalidUID};
+    ErrorCode added = kFailure;
+    {
+      const ZelcorNewFormula::Telling telling(told);
+      added = RunOnFormulas(kZelcorAddFormulaCmdBoss, {formula});
+    }
     ASSERT_EQ(added, kSuccess);
     EXPECT_EQ(InterfacePtr<IUIDData>(db, formula, IID_IUIDDATA)->GetRef().GetUID(), c.expected);
     EXPECT_TRUE(FormulaList()->ContainsFormula(formula));

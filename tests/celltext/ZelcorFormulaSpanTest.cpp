@@ -6,7 +6,7 @@
 #include "host/layout/IWaxRun.h"
 #include "host/text/IItemStrand.h"
 #include "host/text/IOwnedItem.h"
-#include "src/celltext/ZelcorEvaluateFormulaCmd.h"
+#include "src/celltext/ZelcorNewFormula.h"
 #include "tests/celltext/ZelcorCellTextFixture.h"
 
 namespace zelcortest {
@@ -354,10 +354,12 @@ TEST_F(FormulaSpanTest, EvaluationTakesAToldSpanOnlyWhereItsMarkersAre) {
       {"another formula's span", other, OtherMarker(other), otherStart},
   };
   for (const Case& c : cases) {
-    const ZelcorEvaluateFormulaCmd::NewSpan told{UIDRef(db, c.told), c.endMarker, model, strand, c.start};
-    const ZelcorEvaluateFormulaCmd::NewSpan* before = ZelcorEvaluateFormulaCmd::TellNewSpan(&told);
-    EXPECT_EQ(Evaluate({formula}, true), kSuccess) << c.name;
-    ZelcorEvaluateFormulaCmd::TellNewSpan(before);
+    const ZelcorNewFormula told{UIDRef(db, c.told), c.endMarker, model,       strand,
+                                kInvalidUID,        c.start,     kInvalidUID, kInvalidUID};
+    {
+      const ZelcorNewFormula::Telling telling(told);
+      EXPECT_EQ(Evaluate({formula}, true), kSuccess) << c.name;
+    }
     EXPECT_EQ(CellText(B1), shown) << c.name;
     EXPECT_EQ(CellText(C1), otherShown) << c.name;
     EXPECT_EQ(Thread(formula)->GetStart(), start) << c.name;
