@@ -9,6 +9,9 @@
 #include "tools/zelcor/EvalVerb.h"
 #include "tools/zelcor/RunVerb.h"
 
+// Linked only into the build that records a profile of the program (ZELCOR_PGO); nil elsewhere.
+extern "C" void __gcov_dump() __attribute__((weak));
+
 int main(int argc, char** argv) {
   CLI::App app{"zelcor: the stand-in host of the Zelcor formula plug-in, on the command line."};
   app.require_subcommand(1);
@@ -87,6 +90,8 @@ int main(int argc, char** argv) {
     const int status = RunRun(runOptions, std::cout, std::cerr);
     std::cout.flush();
     std::cerr.flush();
+    // Leaving skips the exit handlers, which would have written the profile.
+    if (__gcov_dump != nullptr) __gcov_dump();
     std::_Exit(status);
   }
   return RunEval(options, std::cout, std::cerr);
