@@ -111,7 +111,8 @@ class Sized : public ValueDataImpl<int32, false> {
 
 struct PlacementCase {
   const char* name;
-  std::vector<int> sizes;  // of the implementations, in the order the class lists them: 8, 64 or 4000
+  // Of the implementations, in the order the class lists them: 8, 64 or 4000; -8 for 8 kept apart.
+  std::vector<int> sizes;
   int32 madeBeforeChange;  // implementations asked for before an interface is added to the class
 };
 
@@ -121,6 +122,8 @@ const PlacementCase kPlacementCases[] = {
     {"more than fit together", {4000, 64, 4000, 4000, 8}, 5},
     {"some made before the class changes", {64, 8, 64, 8}, 2},
     {"none made before the class changes", {8, 8}, 0},
+    {"one kept apart among small ones", {8, -8, 64}, 3},
+    {"kept apart, made after the class changes", {-8, 8, -8}, 1},
 };
 
 TEST(ClassLayoutTest, ImplementationsInTheBossMemoryLiveAndGoWithIt) {
@@ -139,6 +142,7 @@ TEST(ClassLayoutTest, ImplementationsInTheBossMemoryLiveAndGoWithIt) {
         const ImplementationID id(base + static_cast<uint32>(c.sizes.size() - i));
         const PMIID face(base + 100 + static_cast<uint32>(i));
         ImplementationFactory factory = c.sizes[i] == 8    ? CREATE_PMINTERFACE(Sized<8>, id)
+                                        : c.sizes[i] == -8 ? CREATE_APART_PMINTERFACE(Sized<8>, id)
                                         : c.sizes[i] == 64 ? CREATE_PMINTERFACE(Sized<64>, id)
                                                            : CREATE_PMINTERFACE(Sized<4000>, id);
         ASSERT_TRUE(FactoryRegistry::Instance().Register(factory));
