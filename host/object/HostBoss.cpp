@@ -34,7 +34,7 @@ HostBoss::HostBoss(ClassID classID, DataBase* db, UID uid, const ClassLayout* la
 namespace {
 // The memory of bosses gone, by size, for the next boss of that size: commands are made and let go one
 // after another, and most bosses are small.
-constexpr size_t kBlockGrain = 16;
+constexpr size_t kBlockGrain = 8;
 constexpr size_t kMaxSpareBlockSize = 2048;
 constexpr int32 kMaxSpareBlocks = 8;
 struct SpareBlocks {
@@ -68,10 +68,16 @@ void GiveBlock(void* memory, size_t size) {
 void HostBoss::Prepare(const ClassLayout* layout) {
   const size_t count = layout->implementations.size();
   if (count >= kNoSlot) std::abort();  // no class has that many implementations
-  constexpr size_t kAlign = alignof(std::max_align_t);
+  // The boss's memory is aligned as its size allows (see SmallBlocks::Take): to 16 bytes where a placed
+  // implementation needs that, else to 8.
+  size_t align = alignof(HostBoss);
+  for (size_t slot = 0; slot < count; ++slot) {
+    if (layout->offsets[slot] != ClassLayout::kNotPlaced)
+      align = std::max<size_t>(align, layout->factories[slot]->alignment);
+  }
   const size_t implementationsStart = sizeof(HostBoss) + MarksSize(count);
   const size_t slotsEnd = implementationsStart + count * sizeof(IPMUnknown*);
-  const size_t placedStart = (slotsEnd + kAlign - 1) / kAlign * kAlign;
+  const size_t placedStart = (slotsEnd + align - 1) / align * align;
   const size_t placedSize = layout->placedSize;
   layout->bossPlacedStart = placedSize != 0 ? static_cast<uint32>(placedStart) : 0;
   layout->bossImplementationsStart = static_cast<uint32>(implementationsStart);
@@ -80,7 +86,8 @@ void HostBoss::Prepare(const ClassLayout* layout) {
   layout->bossIDs = ids.get();
   layout->bossIDsMade.push_back(std::move(ids));
   layout->slotCount = static_cast<uint32>(count);
-  layout->bossSize = static_cast<uint32>(BlockSize(placedSize != 0 ? placedStart + placedSize : slotsEnd));
+  const size_t end = placedSize != 0 ? placedStart + placedSize : slotsEnd;
+  layout->bossSize = static_cast<uint32>(BlockSize((end + align - 1) / align * align));
 }
 
 HostBoss* HostBoss::Make(ClassID classID, DataBase* db, UID uid) {

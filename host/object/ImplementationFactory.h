@@ -32,6 +32,13 @@ struct ImplementationFactory {
         alignof(ClassName)                                                                                             \
   }
 
+// For an implementation that few bosses of its classes ever make: made apart when asked for, so that it
+// takes no room in the memory of every boss.
+#define CREATE_APART_PMINTERFACE(ClassName, ImplID)                                      \
+  ImplementationFactory {                                                                \
+    ImplID, [](IPMUnknown* boss) -> IPMUnknown* { return new ClassName(boss); }, nullptr \
+  }
+
 #define CREATE_PERSIST_PMINTERFACE(ClassName, ImplID)                                                                  \
   ImplementationFactory {                                                                                              \
     ImplID, [](IPMUnknown* boss) -> IPMUnknown* { return new ClassName(boss); },                                       \

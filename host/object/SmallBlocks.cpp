@@ -44,8 +44,11 @@ namespace {
 // Blocks are aligned to their size, so that a cell's address names its block; a block serves one size
 // class, hands out fresh room from its end and reuses the cells given back, and goes back to the empty
 // blocks when its last cell goes. Blocks are cut from large chunks, which are kept.
+// Cells go up in steps of 8 bytes: a cell whose size is a multiple of kAlign starts at a multiple of
+// kAlign, the others at a multiple of 8, which is all a type of a size not a multiple of kAlign needs.
 constexpr std::size_t kAlign = alignof(std::max_align_t);
-constexpr std::size_t kGrain = 16;
+constexpr std::size_t kGrain = 8;
+static_assert(kAlign % kGrain == 0, "the cells of a block stay aligned");
 constexpr std::size_t kMaxPooled = 1024;
 constexpr std::size_t kClasses = kMaxPooled / kGrain;
 constexpr std::size_t kBlockSize = 32 * 1024;

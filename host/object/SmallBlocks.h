@@ -6,7 +6,8 @@
 // one size share large blocks, so that making and freeing them costs little and leaves the general heap
 // with few small pieces. Larger requests go to the heap.
 namespace SmallBlocks {
-// Aligned for any type.
+// Aligned for any type of the size: to alignof(std::max_align_t) when the size is a multiple of it, to
+// 8 bytes otherwise.
 void* Take(std::size_t size);
 // Takes back memory of Take, with the size it was taken with.
 void Give(void* memory, std::size_t size);

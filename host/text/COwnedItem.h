@@ -36,6 +36,6 @@ class COwnedItem : public CPMUnknown<IOwnedItem> {
 
  private:
   UID mStory;
+  mutable UID mSelf;  // this object's UID, once asked for; beside mStory, in what would be padding
   StoryModelCache mModel;
-  mutable UID mSelf;  // this object's UID, once asked for
 };

@@ -27,7 +27,7 @@ static_assert(std::is_nothrow_move_constructible<TextModel::Run>::value,
               "runs move, never copy, as their vector grows");
 static_assert(sizeof(TextModel::Run) <= 40, "runs stay small");
 // Edit records are the most numerous undo records: they stay within a small block of this size.
-constexpr size_t kEditDeltaSize = 96;
+constexpr size_t kEditDeltaSize = 64;
 }  // namespace
 
 // Every delta recorded for the model is one of these: only the model records for its implementation. A
@@ -153,7 +153,8 @@ class TextModel::EditDelta final : public Delta {
   int32 itemSpan = 0;  // count or more
   uint32 run = 0;      // without wholeRuns: the run that takes resize
   int32 resize = 0;
-  // The characters an edit took out: a few in place, more on the heap.
+  // The characters an edit took out: two in place, more in a small block of their own (most records
+  // take out none).
   class Chars {
    public:
     Chars() = default;
@@ -177,7 +178,7 @@ class TextModel::EditDelta final : public Delta {
       if (mSize > kInPlace) SmallBlocks::Give(mHeap, mSize * sizeof(char32_t));
       mSize = 0;
     }
-    static constexpr size_t kInPlace = 10;
+    static constexpr size_t kInPlace = 2;
     uint32 mSize = 0;
     union {
       char32_t mInPlace[kInPlace] = {};

@@ -27,7 +27,8 @@ void ZelcorContextFactories(std::vector<ImplementationFactory>* factories) {
   factories->push_back(CREATE_PMINTERFACE(ZelcorContextUtils, kZelcorContextUtilsImpl));
   factories->push_back(CREATE_PERSIST_PMINTERFACE(ZelcorName, kZelcorNameImpl));
   factories->push_back(CREATE_PERSIST_PMINTERFACE(ZelcorNameTable, kZelcorNameTableImpl));
-  factories->push_back(CREATE_PMINTERFACE(ZelcorCellContextAccess, kZelcorCellContextAccessImpl));
+  // A cell's own context access and update mutex are seldom asked for: most cells only hold text.
+  factories->push_back(CREATE_APART_PMINTERFACE(ZelcorCellContextAccess, kZelcorCellContextAccessImpl));
   factories->push_back(CREATE_PMINTERFACE(ZelcorFormulaContextAccess, kZelcorFormulaContextAccessImpl));
   factories->push_back(CREATE_PMINTERFACE(ZelcorNameContextAccess, kZelcorNameContextAccessImpl));
   factories->push_back(CREATE_PMINTERFACE(ZelcorFormulaLocation, kZelcorFormulaLocationImpl));
@@ -38,7 +39,7 @@ void ZelcorContextFactories(std::vector<ImplementationFactory>* factories) {
       CREATE_PMINTERFACE(ZelcorFormulaValidatorFormulaLocation, kZelcorFormulaValidatorFormulaLocationImpl));
   factories->push_back(CREATE_PERSIST_PMINTERFACE(ZelcorCellDependencyList, kZelcorCellDependencyListImpl));
   factories->push_back(CREATE_PERSIST_PMINTERFACE(ZelcorNameDependencyList, kZelcorNameDependencyListImpl));
-  factories->push_back(CREATE_PMINTERFACE(BoolDataImpl<false>, kZelcorUpdateMutexImpl));
+  factories->push_back(CREATE_APART_PMINTERFACE(BoolDataImpl<false>, kZelcorUpdateMutexImpl));
   factories->push_back(CREATE_PMINTERFACE(ZelcorUpdateDependenciesCmd, kZelcorUpdateDependenciesCmdImpl));
   factories->push_back(CREATE_PERSIST_PMINTERFACE(ZelcorFormulaList, kZelcorFormulaListImpl));
   factories->push_back(CREATE_PMINTERFACE(ZelcorSortFormulaListCmd, kZelcorSortFormulaListCmdImpl));

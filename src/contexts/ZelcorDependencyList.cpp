@@ -104,7 +104,7 @@ class ZelcorDependencyList::EntryDelta : public UndoDelta {
 };
 
 bool ZelcorDependencyList::Contains(UID formula) const {
-  if (mIndexed) return mMembers.count(formula) != 0;
+  if (mMembers != nullptr) return mMembers->count(formula) != 0;
   const UIDSpan uids = mList.GetUIDs();
   return std::find(uids.begin(), uids.end(), formula) != uids.end();
 }
@@ -115,16 +115,15 @@ void ZelcorDependencyList::InsertAt(UID formula, int32 index) {
   } else {
     mList.Insert(formula, index);
   }
-  if (mIndexed) {
-    mMembers.insert(formula);
+  if (mMembers != nullptr) {
+    mMembers->insert(formula);
   } else if (mList.Length() > kScannedLength) {
-    mMembers.insert(mList.GetUIDs().begin(), mList.GetUIDs().end());
-    mIndexed = true;
+    mMembers = std::make_unique<std::unordered_set<UID>>(mList.GetUIDs().begin(), mList.GetUIDs().end());
   }
 }
 
 void ZelcorDependencyList::RemoveAt(int32 index) {
-  if (mIndexed) mMembers.erase(mList.At(index));
+  if (mMembers != nullptr) mMembers->erase(mList.At(index));
   mList.Remove(index);
 }
 
@@ -153,8 +152,7 @@ void ZelcorDependencyList::ReadWrite(IPMStream* stream, ImplementationID) {
   // A damaged document may list a formula twice; the list keeps it once.
   UIDList read = mList;
   mList.Clear();
-  mMembers.clear();
-  mIndexed = false;
+  mMembers.reset();
   for (UID uid : read.GetUIDs()) {
     if (!Contains(uid)) InsertAt(uid, mList.Length());
   }

@@ -40,9 +40,8 @@ class ZelcorDependencyList : public CPMUnknown<IZelcorDependencyList> {
   bool Contains(UID formula) const;
 
   // Most cells are read by a few formulas, whose list is searched as it is; a longer list gets a member
-  // set, kept from then on.
+  // set, kept from then on. Apart, so that every cell's list stays small.
   static constexpr int32 kScannedLength = 16;
   UIDList mList;
-  bool mIndexed = false;
-  std::unordered_set<UID> mMembers;
+  std::unique_ptr<std::unordered_set<UID>> mMembers;  // nil until the list grows long
 };

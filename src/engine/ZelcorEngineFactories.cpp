@@ -12,6 +12,7 @@ void ZelcorEngineFactories(std::vector<ImplementationFactory>* factories) {
   factories->push_back(CREATE_PMINTERFACE(ZelcorFormulaUtils, kZelcorFormulaUtilsImpl));
   factories->push_back(CREATE_PMINTERFACE(ZelcorFormulaValidator, kZelcorFormulaValidatorImpl));
   factories->push_back(CREATE_PMINTERFACE(ZelcorContent, kZelcorContentImpl));
-  factories->push_back(CREATE_PMINTERFACE(ZelcorAddressSpace, kZelcorAddressSpaceImpl));
+  // Asked of a cell only for the size of its table: most cells never make it.
+  factories->push_back(CREATE_APART_PMINTERFACE(ZelcorAddressSpace, kZelcorAddressSpaceImpl));
   factories->push_back(CREATE_PMINTERFACE(ZelcorAddressResolver, kZelcorAddressResolverImpl));
 }

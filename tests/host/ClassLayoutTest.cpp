@@ -90,14 +90,19 @@ TEST(ClassLayoutTest, LiveBossesFollowDefinitionChanges) {
   }
 }
 
-// Implementations of a chosen size that note their lives and the order they go in.
+// Implementations of a chosen size and alignment that note their lives, the order they go in, and
+// whether they were made where their type needs.
 std::vector<uint32> gGone;
 int32 gLive = 0;
+int32 gMisaligned = 0;
 
-template <size_t Size>
+template <size_t Size, size_t Align = alignof(int32)>
 class Sized : public ValueDataImpl<int32, false> {
  public:
-  explicit Sized(IPMUnknown* boss) : ValueDataImpl<int32, false>(boss) { ++gLive; }
+  explicit Sized(IPMUnknown* boss) : ValueDataImpl<int32, false>(boss) {
+    ++gLive;
+    if (reinterpret_cast<uintptr_t>(this) % alignof(Sized) != 0) ++gMisaligned;
+  }
   ~Sized() override {
     --gLive;
     gGone.push_back(mID);
@@ -106,12 +111,16 @@ class Sized : public ValueDataImpl<int32, false> {
 
  private:
   uint32 mID = 0;
-  char mBallast[Size] = {};
+  alignas(Align) char mBallast[Size] = {};
 };
+
+using WideSized = Sized<24, alignof(std::max_align_t)>;
 
 struct PlacementCase {
   const char* name;
-  std::vector<int> sizes;  // of the implementations, in the order the class lists them: 8, 64 or 4000
+  // Of the implementations, in the order the class lists them: 8, 64 or 4000; -8 for 8 kept apart; 24
+  // for 24 aligned like std::max_align_t.
+  std::vector<int> sizes;
   int32 madeBeforeChange;  // implementations asked for before an interface is added to the class
 };
 
@@ -121,6 +130,10 @@ const PlacementCase kPlacementCases[] = {
     {"more than fit together", {4000, 64, 4000, 4000, 8}, 5},
     {"some made before the class changes", {64, 8, 64, 8}, 2},
     {"none made before the class changes", {8, 8}, 0},
+    {"one kept apart among small ones", {8, -8, 64}, 3},
+    {"kept apart, made after the class changes", {-8, 8, -8}, 1},
+    {"one aligned widely after small ones", {8, 24, 8}, 3},
+    {"small ones only, the boss aligned less", {8, 8, 8}, 1},
 };
 
 TEST(ClassLayoutTest, ImplementationsInTheBossMemoryLiveAndGoWithIt) {
@@ -139,6 +152,8 @@ TEST(ClassLayoutTest, ImplementationsInTheBossMemoryLiveAndGoWithIt) {
         const ImplementationID id(base + static_cast<uint32>(c.sizes.size() - i));
         const PMIID face(base + 100 + static_cast<uint32>(i));
         ImplementationFactory factory = c.sizes[i] == 8    ? CREATE_PMINTERFACE(Sized<8>, id)
+                                        : c.sizes[i] == -8 ? CREATE_APART_PMINTERFACE(Sized<8>, id)
+                                        : c.sizes[i] == 24 ? CREATE_PMINTERFACE(WideSized, id)
                                         : c.sizes[i] == 64 ? CREATE_PMINTERFACE(Sized<64>, id)
                                                            : CREATE_PMINTERFACE(Sized<4000>, id);
         ASSERT_TRUE(FactoryRegistry::Instance().Register(factory));
@@ -151,6 +166,7 @@ TEST(ClassLayoutTest, ImplementationsInTheBossMemoryLiveAndGoWithIt) {
 
       gGone.clear();
       gLive = 0;
+      gMisaligned = 0;
       {
         std::unique_ptr<DataBase> db = DataBase::New(kDocBoss);
         const UID uid = stored ? db->NewUID(boss) : kInvalidUID;
@@ -166,6 +182,7 @@ TEST(ClassLayoutTest, ImplementationsInTheBossMemoryLiveAndGoWithIt) {
           if (auto* small = dynamic_cast<Sized<8>*>(data.get())) small->SetID(id);
           if (auto* medium = dynamic_cast<Sized<64>*>(data.get())) medium->SetID(id);
           if (auto* large = dynamic_cast<Sized<4000>*>(data.get())) large->SetID(id);
+          if (auto* wide = dynamic_cast<WideSized*>(data.get())) wide->SetID(id);
         };
         for (int32 i = 0; i < c.madeBeforeChange; ++i) ask(faces[i], ids[i], 10 + i);
         const PMIID addedFace(base + 99);
@@ -183,6 +200,7 @@ TEST(ClassLayoutTest, ImplementationsInTheBossMemoryLiveAndGoWithIt) {
         EXPECT_EQ(last->Get(), 99);
       }
       EXPECT_EQ(gLive, 0) << "every implementation went with its boss";
+      EXPECT_EQ(gMisaligned, 0) << "every implementation was made aligned as its type needs";
       // Made in the listed order, the added one last; the last made goes first.
       std::vector<uint32> order = ids;
       order.push_back(added.Get());

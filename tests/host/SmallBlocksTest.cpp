@@ -43,15 +43,17 @@ Cell Take(std::size_t size, std::size_t index) {
 }
 
 TEST(SmallBlocksTest, EverySizeGetsAlignedMemoryOfItsOwn) {
-  // Around the grain, the largest pooled size, and sizes the heap serves; 0 takes the smallest cell.
-  const std::size_t kSizes[] = {0, 1, 15, 16, 17, 100, 1023, 1024, 1025, 4096};
+  // Around the grains, the largest pooled size, and sizes the heap serves; 0 takes the smallest cell.
+  // A size that a type aligned like std::max_align_t can have gets that alignment; the others 8 bytes.
+  const std::size_t kSizes[] = {0, 1, 8, 9, 15, 16, 17, 24, 40, 48, 100, 1008, 1016, 1023, 1024, 1025, 4096};
   std::vector<Cell> cells;
   for (std::size_t size : kSizes) {
-    for (std::size_t i = 0; i < 3; ++i) {
+    const std::size_t alignment = size != 0 && size % alignof(std::max_align_t) == 0 ? alignof(std::max_align_t) : 8;
+    for (std::size_t i = 0; i < 5; ++i) {
       cells.push_back(Take(size, cells.size()));
       const auto address = reinterpret_cast<std::uintptr_t>(cells.back().memory);
       EXPECT_NE(cells.back().memory, nullptr) << size;
-      EXPECT_EQ(address % alignof(std::max_align_t), 0u) << size;
+      EXPECT_EQ(address % alignment, 0u) << size;
     }
   }
   ExpectIntact(cells);
@@ -62,7 +64,7 @@ TEST(SmallBlocksTest, EverySizeGetsAlignedMemoryOfItsOwn) {
 TEST(SmallBlocksTest, BlocksFilledAndEmptiedHandOutEachCellOnce) {
   // A block runs out of fresh room and of given-back cells, leaves the blocks with room, comes back when
   // a cell of it goes, and is emptied and reused for another size.
-  for (std::size_t size : {std::size_t{16}, std::size_t{48}, std::size_t{1024}}) {
+  for (std::size_t size : {std::size_t{8}, std::size_t{16}, std::size_t{24}, std::size_t{48}, std::size_t{1024}}) {
     SCOPED_TRACE(size);
     const std::size_t count = 3 * kBlockBytes / size + 5;
     std::vector<Cell> cells;

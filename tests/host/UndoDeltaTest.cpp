@@ -172,13 +172,14 @@ struct Made {
   std::unique_ptr<UndoDelta> delta;
   std::function<bool(const UndoDelta*)> holds;
   unsigned char mark;
+  size_t size;  // of the delta's type
 };
 
 template <size_t kSize>
 Made MakeSized(unsigned char mark) {
   return Made{std::make_unique<SizedDelta<kSize>>(mark),
               [mark](const UndoDelta* delta) { return static_cast<const SizedDelta<kSize>*>(delta)->Holds(mark); },
-              mark};
+              mark, sizeof(SizedDelta<kSize>)};
 }
 }  // namespace
 
@@ -225,7 +226,9 @@ TEST(UndoDeltaTest, DeltasOfManySizesKeepTheirOwnMemory) {
     }
     for (const Made& entry : made) {
       ASSERT_TRUE(entry.holds(entry.delta.get())) << "mark " << int(entry.mark);
-      EXPECT_EQ(reinterpret_cast<uintptr_t>(entry.delta.get()) % alignof(std::max_align_t), 0u);
+      // Aligned as any type of the delta's size may need.
+      const size_t alignment = entry.size % alignof(std::max_align_t) == 0 ? alignof(std::max_align_t) : 8;
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(entry.delta.get()) % alignment, 0u) << entry.size;
     }
   }
 }

@@ -28,6 +28,21 @@ TEST(SlotIndexTest, AnswersAsAMapThroughEveryChange) {
          return keys;
        }()},
       {"the largest keys", {0xFFFFFFFFu, 0xFFFFFFFEu, 0u, 1u, 0x80000000u}},
+      {"a run far from zero, keys below it and far beyond",
+       [] {
+         std::vector<uint32> keys;
+         for (uint32 k = 24000; k < 24300; ++k) keys.push_back(k);
+         for (uint32 k = 5; k < 60; k += 3) keys.push_back(k);
+         keys.push_back(1u << 30);
+         return keys;
+       }()},
+      {"a run across the largest key to zero",
+       [] {
+         std::vector<uint32> keys;
+         for (uint32 k = 0xFFFFFF00u; k != 0; ++k) keys.push_back(k);
+         for (uint32 k = 0; k < 100; ++k) keys.push_back(k);
+         return keys;
+       }()},
       {"one key", {7}},
   };
   for (const auto& c : cases) {
@@ -72,6 +87,54 @@ TEST(SlotIndexTest, AnswersAsAMapThroughEveryChange) {
     check();
     index.Clear();
     expected.clear();
+    check();
+  }
+}
+
+// Keys set mostly in increasing order, as IDs and UIDs come: runs too sparse for the array by key, and
+// keys beyond its end that it reaches later, are still found, also after erasures.
+TEST(SlotIndexTest, AnswersAsAMapForKeysInIncreasingRuns) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<uint32, uint32>> runs;  // keys from first to last, by step 1
+    uint32 step;
+  } cases[] = {
+      {"a run, keys far beyond, then the run up to and past them", {{1000, 1100}, {3000, 3010}, {1100, 3500}}, 1},
+      {"sparse, then the gaps filled", {{0, 4000}, {1, 4000}}, 5},
+      {"high keys first, then low ones", {{50000, 50500}, {0, 600}, {50500, 51000}}, 1},
+      {"every eighth UID", {{7, 20000}}, 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SlotIndex index;
+    std::unordered_map<uint32, size_t> expected;
+    auto check = [&] {
+      ASSERT_EQ(index.Count(), expected.size());
+      for (const auto& run : c.runs) {
+        for (uint32 key = run.first > 0 ? run.first - 1 : 0; key <= run.second + 1; ++key) {
+          auto found = expected.find(key);
+          ASSERT_EQ(index.Find(key), found == expected.end() ? SlotIndex::kNone : found->second) << key;
+        }
+      }
+    };
+    size_t slot = 0;
+    for (const auto& run : c.runs) {
+      for (uint32 key = run.first; key < run.second; key += c.step) {
+        index.Set(key, slot);
+        expected[key] = slot++;
+        if (key % 7 == 3) {
+          index.Erase(key - 3);
+          expected.erase(key - 3);
+        }
+      }
+      check();
+    }
+    for (const auto& run : c.runs) {
+      for (uint32 key = run.first; key < run.second; key += 2) {
+        index.Erase(key);
+        expected.erase(key);
+      }
+    }
     check();
   }
 }
