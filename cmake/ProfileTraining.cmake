@@ -22,4 +22,9 @@ set(sample --format Invoice!D2:D7=currency:2 --format Invoice!C6=percentage:0
 zelcor_train(${ZELCOR} run ${sample})
 zelcor_train(${ZELCOR} run --json --save ${WORK_DIR}/invoice.zdoc ${sample})
 zelcor_train(${ZELCOR} run ${WORK_DIR}/invoice.zdoc)
+# A program that left without writing its counts would leave the optimised build unprofiled, unseen.
+file(GLOB recorded ${PROFILE_DIR}/*.gcda)
+if(NOT recorded)
+  message(FATAL_ERROR "The profile's runs wrote no profile into ${PROFILE_DIR}")
+endif()
 file(TOUCH ${STAMP})
